@@ -1,0 +1,636 @@
+#include "db/DataSet.h"
+
+#include "db/Error.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace db {
+
+bool isNumericKind(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::BigInt:
+    case FieldKind::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTextKind(FieldKind kind)
+{
+    return kind == FieldKind::Text || kind == FieldKind::FixedText || kind == FieldKind::TextBlob;
+}
+
+QString fieldKindName(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Unknown: return QStringLiteral("Unknown");
+    case FieldKind::SmallInt: return QStringLiteral("SmallInt");
+    case FieldKind::Integer: return QStringLiteral("Integer");
+    case FieldKind::BigInt: return QStringLiteral("BigInt");
+    case FieldKind::Double: return QStringLiteral("Double");
+    case FieldKind::Text: return QStringLiteral("Text");
+    case FieldKind::FixedText: return QStringLiteral("FixedText");
+    case FieldKind::Boolean: return QStringLiteral("Boolean");
+    case FieldKind::Date: return QStringLiteral("Date");
+    case FieldKind::Time: return QStringLiteral("Time");
+    case FieldKind::Timestamp: return QStringLiteral("Timestamp");
+    case FieldKind::Blob: return QStringLiteral("Blob");
+    case FieldKind::TextBlob: return QStringLiteral("TextBlob");
+    }
+    return QString();
+}
+
+// --- Field -------------------------------------------------------------------
+
+bool Field::isValid() const
+{
+    return m_dataSet && m_index >= 0 && m_index < m_dataSet->fieldCount();
+}
+
+const FieldDef &Field::def() const
+{
+    if (!isValid())
+        throw Error(QStringLiteral("Invalid field reference"));
+    return m_dataSet->fieldDef(m_index);
+}
+
+QVariant Field::value() const
+{
+    if (!isValid())
+        return QVariant();
+    return m_dataSet->currentValue(m_index);
+}
+
+bool Field::isNull() const
+{
+    const QVariant v = value();
+    return !v.isValid() || v.isNull();
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double)
+        return QLocale().toString(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+int Field::asInteger() const
+{
+    return value().toInt();
+}
+
+qlonglong Field::asLargeInt() const
+{
+    return value().toLongLong();
+}
+
+double Field::asFloat() const
+{
+    return value().toDouble();
+}
+
+void Field::setValue(const QVariant &value)
+{
+    if (!isValid())
+        throw Error(QStringLiteral("Invalid field reference"));
+    m_dataSet->setEditValue(m_index, value);
+}
+
+// --- DataSet -----------------------------------------------------------------
+
+DataSet::DataSet(QObject *parent) : QObject(parent) {}
+
+DataSet::~DataSet() = default;
+
+QList<FieldDef> DataSet::fieldDefs() const
+{
+    return QList<FieldDef>(m_fields.begin(), m_fields.end());
+}
+
+int DataSet::fieldIndex(QStringView name) const
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        if (QStringView(m_fields[i].name).compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+Field DataSet::findField(QStringView name)
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? Field() : Field(this, i);
+}
+
+Field DataSet::fieldByName(QStringView name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        throw Error(QStringLiteral("%1: Field '%2' not found")
+                        .arg(objectName().isEmpty() ? QStringLiteral("DataSet") : objectName(),
+                             name.toString()));
+    }
+    return Field(this, i);
+}
+
+void DataSet::open()
+{
+    if (isActive())
+        return;
+    setActiveDirect(true);
+    resetCursor();
+    notifyReset();
+}
+
+void DataSet::close()
+{
+    if (!isActive())
+        return;
+    m_buffer.clear();
+    setActiveDirect(false);
+    m_current = -1;
+    m_eof = m_bof = true;
+    notifyReset();
+}
+
+void DataSet::checkActive() const
+{
+    if (!isActive()) {
+        throw Error(QStringLiteral("%1: Cannot perform this operation on a closed dataset")
+                        .arg(objectName().isEmpty() ? QStringLiteral("DataSet") : objectName()));
+    }
+}
+
+void DataSet::checkBrowse() const
+{
+    checkActive();
+}
+
+void DataSet::moveTo(int row, bool notify)
+{
+    if (isEditing())
+        post();
+    const int old = m_current;
+    m_current = row;
+    if (notify && old != m_current)
+        emitIfEnabled(&DataSet::currentRowChanged, m_current);
+}
+
+void DataSet::setCurrentRow(int row)
+{
+    checkBrowse();
+    if (m_rows.empty()) {
+        m_eof = m_bof = true;
+        moveTo(-1, true);
+        return;
+    }
+    row = std::clamp(row, 0, int(m_rows.size()) - 1);
+    m_eof = m_bof = false;
+    moveTo(row, true);
+}
+
+void DataSet::first()
+{
+    checkBrowse();
+    if (m_rows.empty()) {
+        m_eof = m_bof = true;
+        moveTo(-1, true);
+        return;
+    }
+    moveTo(0, true);
+    m_bof = true;
+    m_eof = false;
+}
+
+void DataSet::last()
+{
+    checkBrowse();
+    if (m_rows.empty()) {
+        m_eof = m_bof = true;
+        moveTo(-1, true);
+        return;
+    }
+    moveTo(int(m_rows.size()) - 1, true);
+    m_eof = true;
+    m_bof = false;
+}
+
+void DataSet::next()
+{
+    checkBrowse();
+    if (m_current + 1 < int(m_rows.size())) {
+        moveTo(m_current + 1, true);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        if (isEditing())
+            post();
+        m_eof = true;
+    }
+}
+
+void DataSet::prior()
+{
+    checkBrowse();
+    if (m_current > 0) {
+        moveTo(m_current - 1, true);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        if (isEditing())
+            post();
+        m_bof = true;
+    }
+}
+
+void DataSet::moveBy(int distance)
+{
+    checkBrowse();
+    if (m_rows.empty())
+        return;
+    const long target = long(m_current) + distance;
+    if (target < 0) {
+        first();
+    } else if (target >= long(m_rows.size())) {
+        last();
+    } else {
+        setCurrentRow(int(target));
+    }
+}
+
+bool DataSet::locate(QStringView fieldName, const QVariant &value)
+{
+    checkBrowse();
+    const int f = fieldIndex(fieldName);
+    if (f < 0)
+        fieldByName(fieldName); // throws with the standard message
+    if (!value.isValid() || value.isNull())
+        return false;
+    const QVariant wanted = coerce(m_fields[std::size_t(f)], value);
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        const QVariant &v = m_rows[r][std::size_t(f)];
+        if (v.isValid() && !v.isNull() && v == wanted) {
+            setCurrentRow(int(r));
+            return true;
+        }
+    }
+    return false;
+}
+
+DataSet::Bookmark DataSet::bookmark() const
+{
+    if (!isActive() || m_current < 0 || m_current >= int(m_rowIds.size()))
+        return 0;
+    return m_rowIds[std::size_t(m_current)];
+}
+
+bool DataSet::bookmarkValid(Bookmark bookmark) const
+{
+    if (bookmark == 0 || !isActive())
+        return false;
+    return std::find(m_rowIds.begin(), m_rowIds.end(), bookmark) != m_rowIds.end();
+}
+
+void DataSet::gotoBookmark(Bookmark bookmark)
+{
+    checkBrowse();
+    const auto it = std::find(m_rowIds.begin(), m_rowIds.end(), bookmark);
+    if (bookmark == 0 || it == m_rowIds.end())
+        throw Error(QStringLiteral("Record not found"));
+    setCurrentRow(int(it - m_rowIds.begin()));
+}
+
+QVariant DataSet::value(int row, int field) const
+{
+    if (!isActive() || row < 0 || row >= int(m_rows.size()) || field < 0 ||
+        field >= int(m_fields.size()))
+        return QVariant();
+    if (isEditing() && m_state == State::Edit && row == m_current)
+        return m_buffer[std::size_t(field)];
+    return m_rows[std::size_t(row)][std::size_t(field)];
+}
+
+QVariant DataSet::currentValue(int field) const
+{
+    if (field < 0 || field >= int(m_fields.size()))
+        return QVariant();
+    if (isEditing())
+        return m_buffer[std::size_t(field)];
+    return value(m_current, field);
+}
+
+void DataSet::append()
+{
+    checkActive();
+    if (isEditing())
+        post();
+    m_buffer.assign(m_fields.size(), QVariant());
+    m_state = State::Insert;
+    if (!controlsDisabled())
+        emit stateChanged();
+}
+
+void DataSet::edit()
+{
+    checkActive();
+    if (isEditing())
+        return;
+    if (m_rows.empty() || m_current < 0) {
+        append();
+        return;
+    }
+    m_buffer = m_rows[std::size_t(m_current)];
+    m_state = State::Edit;
+    if (!controlsDisabled())
+        emit stateChanged();
+}
+
+void DataSet::post()
+{
+    if (!isEditing())
+        return;
+    checkRow(m_buffer);
+    if (m_state == State::Edit) {
+        m_rows[std::size_t(m_current)] = std::move(m_buffer);
+        m_buffer.clear();
+        m_state = State::Browse;
+        emitIfEnabled(&DataSet::rowChanged, m_current);
+    } else {
+        m_rows.push_back(std::move(m_buffer));
+        m_rowIds.push_back(m_nextId++);
+        m_buffer.clear();
+        m_state = State::Browse;
+        m_current = int(m_rows.size()) - 1;
+        m_eof = m_bof = false;
+        emitIfEnabled(&DataSet::rowInserted, m_current);
+        emitIfEnabled(&DataSet::currentRowChanged, m_current);
+    }
+    if (!controlsDisabled())
+        emit stateChanged();
+}
+
+void DataSet::cancel()
+{
+    if (!isEditing())
+        return;
+    const bool wasEdit = m_state == State::Edit;
+    m_buffer.clear();
+    m_state = State::Browse;
+    if (wasEdit)
+        emitIfEnabled(&DataSet::rowChanged, m_current);
+    if (!controlsDisabled())
+        emit stateChanged();
+}
+
+void DataSet::deleteRecord()
+{
+    checkActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (m_current < 0 || m_current >= int(m_rows.size()))
+        throw Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    const int removed = m_current;
+    m_rows.erase(m_rows.begin() + removed);
+    m_rowIds.erase(m_rowIds.begin() + removed);
+    if (m_rows.empty()) {
+        m_current = -1;
+        m_eof = m_bof = true;
+    } else {
+        m_current = std::min(removed, int(m_rows.size()) - 1);
+    }
+    emitIfEnabled(&DataSet::rowRemoved, removed);
+    emitIfEnabled(&DataSet::currentRowChanged, m_current);
+}
+
+void DataSet::clearRows()
+{
+    m_buffer.clear();
+    if (isEditing())
+        m_state = State::Browse;
+    m_rows.clear();
+    m_rowIds.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    notifyReset();
+}
+
+void DataSet::disableControls()
+{
+    ++m_disableCount;
+}
+
+void DataSet::enableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0 && m_pendingReset) {
+        m_pendingReset = false;
+        emit reset();
+    }
+}
+
+void DataSet::emitIfEnabled(void (DataSet::*signal)(int), int arg)
+{
+    if (controlsDisabled()) {
+        m_pendingReset = true;
+        return;
+    }
+    (this->*signal)(arg);
+}
+
+void DataSet::notifyReset()
+{
+    if (controlsDisabled()) {
+        m_pendingReset = true;
+        return;
+    }
+    emit reset();
+}
+
+void DataSet::setEditValue(int field, const QVariant &value)
+{
+    if (!isEditing()) {
+        throw Error(QStringLiteral("%1: Dataset not in edit or insert mode")
+                        .arg(objectName().isEmpty() ? QStringLiteral("DataSet") : objectName()));
+    }
+    const FieldDef &def = m_fields[std::size_t(field)];
+    m_buffer[std::size_t(field)] = coerce(def, value);
+    if (controlsDisabled())
+        m_pendingReset = true;
+    else
+        emit editValueChanged(field);
+}
+
+void DataSet::setFieldDefs(QList<FieldDef> defs)
+{
+    m_fields.assign(defs.begin(), defs.end());
+    for (Row &row : m_rows)
+        row.resize(m_fields.size());
+    notifyReset();
+}
+
+void DataSet::clearFieldDefs()
+{
+    m_fields.clear();
+    m_rows.clear();
+    m_rowIds.clear();
+    m_buffer.clear();
+    m_current = -1;
+    notifyReset();
+}
+
+void DataSet::reserveRows(std::size_t count)
+{
+    m_rows.reserve(count);
+    m_rowIds.reserve(count);
+}
+
+void DataSet::appendRowDirect(Row row)
+{
+    row.resize(m_fields.size());
+    m_rows.push_back(std::move(row));
+    m_rowIds.push_back(m_nextId++);
+}
+
+void DataSet::setActiveDirect(bool active)
+{
+    const State old = m_state;
+    m_state = active ? State::Browse : State::Inactive;
+    if (old != m_state && !controlsDisabled())
+        emit stateChanged();
+}
+
+void DataSet::resetCursor()
+{
+    m_current = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+}
+
+void DataSet::checkRow(const Row &row) const
+{
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        const QVariant &v = row[i];
+        if (m_fields[i].required && (!v.isValid() || v.isNull()))
+            throw Error(QStringLiteral("Field '%1' must have a value").arg(m_fields[i].name));
+    }
+}
+
+namespace {
+
+[[noreturn]] void conversionError(const FieldDef &def, const QVariant &value, const char *kind)
+{
+    throw Error(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
+                    .arg(value.toString(), QLatin1String(kind), def.name),
+                QStringLiteral("EConvertError"));
+}
+
+double textToDouble(const QString &text, bool *ok)
+{
+    const QString t = text.trimmed();
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    double d = c.toDouble(t, ok);
+    if (*ok)
+        return d;
+    QLocale local;
+    local.setNumberOptions(QLocale::RejectGroupSeparator);
+    d = local.toDouble(t, ok);
+    return d;
+}
+
+} // namespace
+
+QVariant DataSet::coerce(const FieldDef &def, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const int type = value.typeId();
+    const bool isString = type == QMetaType::QString;
+    switch (def.kind) {
+    case FieldKind::SmallInt:
+    case FieldKind::Integer: {
+        bool ok = false;
+        qlonglong n = 0;
+        if (isString) {
+            n = value.toString().trimmed().toLongLong(&ok);
+        } else if (type == QMetaType::Double || type == QMetaType::Float) {
+            const double d = value.toDouble();
+            ok = d >= -2147483648.0 && d <= 2147483647.0;
+            n = qRound64(d);
+        } else {
+            n = value.toLongLong(&ok);
+        }
+        if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            conversionError(def, value, "integer");
+        return QVariant(int(n));
+    }
+    case FieldKind::BigInt: {
+        bool ok = false;
+        const qlonglong n = isString ? value.toString().trimmed().toLongLong(&ok)
+                                     : value.toLongLong(&ok);
+        if (!ok)
+            conversionError(def, value, "integer");
+        return QVariant(n);
+    }
+    case FieldKind::Double: {
+        bool ok = false;
+        const double d = isString ? textToDouble(value.toString(), &ok) : value.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            conversionError(def, value, "floating point");
+        return QVariant(d);
+    }
+    case FieldKind::Text:
+    case FieldKind::FixedText:
+    case FieldKind::TextBlob: {
+        QString s = value.toString();
+        if (def.size > 0 && s.size() > def.size)
+            s.truncate(def.size);
+        return QVariant(s);
+    }
+    case FieldKind::Boolean:
+        return QVariant(value.toBool());
+    case FieldKind::Date: {
+        const QDate d = value.toDate();
+        if (!d.isValid())
+            conversionError(def, value, "date");
+        return QVariant(d);
+    }
+    case FieldKind::Time: {
+        const QTime t = value.toTime();
+        if (!t.isValid())
+            conversionError(def, value, "time");
+        return QVariant(t);
+    }
+    case FieldKind::Timestamp: {
+        const QDateTime t = value.toDateTime();
+        if (!t.isValid())
+            conversionError(def, value, "date and time");
+        return QVariant(t);
+    }
+    case FieldKind::Blob:
+        return QVariant(value.toByteArray());
+    case FieldKind::Unknown:
+        break;
+    }
+    return value;
+}
+
+} // namespace db
