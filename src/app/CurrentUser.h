@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The logged-in user, filled by the login and kept until the program ends.
+// A permission flag of 0 denies, any other value allows.
+struct TCurrentUser
+{
+    QString UserName; // KULLANICIADI, trimmed
+    qint16 UserID = 0;
+    qint16 UserType = 0;
+    qint16 EKLE = 0;
+    qint16 DUZENLE = 0;
+    qint16 SIL = 0;
+    qint16 OKU = 0;
+};
+
+extern TCurrentUser CurrentUser;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The program's settings, declared once with their defaults and stored with
+// QSettings (organisation "Kestrav", application "Velmora"). Nothing here is
+// ever logged or shown.
+namespace Settings {
+
+// Password of the embedded database's SYSDBA account.
+QString DatabasePassword();
+void SetDatabasePassword(const QString &value);
+
+// The vendor's web address: status bars, about window, "Web Sayfası".
+QString VendorWebAddress();
+void SetVendorWebAddress(const QString &value);
+
+// Password given to the "Admin" account seeded into an empty user table.
+QString SeedInitialPassword();
+void SetSeedInitialPassword(const QString &value);
+
+// Vendor contact details shown in the about window.
+QString VendorNotice();
+QString VendorPhone1();
+QString VendorPhone2();
+QString VendorEmail();
+
+} // namespace Settings
