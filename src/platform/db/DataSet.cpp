@@ -34,19 +34,32 @@ bool isTextKind(FieldKind kind)
 QString fieldKindName(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::Unknown: return QStringLiteral("Unknown");
-    case FieldKind::SmallInt: return QStringLiteral("SmallInt");
-    case FieldKind::Integer: return QStringLiteral("Integer");
-    case FieldKind::BigInt: return QStringLiteral("BigInt");
-    case FieldKind::Double: return QStringLiteral("Double");
-    case FieldKind::Text: return QStringLiteral("Text");
-    case FieldKind::FixedText: return QStringLiteral("FixedText");
-    case FieldKind::Boolean: return QStringLiteral("Boolean");
-    case FieldKind::Date: return QStringLiteral("Date");
-    case FieldKind::Time: return QStringLiteral("Time");
-    case FieldKind::Timestamp: return QStringLiteral("Timestamp");
-    case FieldKind::Blob: return QStringLiteral("Blob");
-    case FieldKind::TextBlob: return QStringLiteral("TextBlob");
+    case FieldKind::Unknown:
+        return QStringLiteral("Unknown");
+    case FieldKind::SmallInt:
+        return QStringLiteral("SmallInt");
+    case FieldKind::Integer:
+        return QStringLiteral("Integer");
+    case FieldKind::BigInt:
+        return QStringLiteral("BigInt");
+    case FieldKind::Double:
+        return QStringLiteral("Double");
+    case FieldKind::Text:
+        return QStringLiteral("Text");
+    case FieldKind::FixedText:
+        return QStringLiteral("FixedText");
+    case FieldKind::Boolean:
+        return QStringLiteral("Boolean");
+    case FieldKind::Date:
+        return QStringLiteral("Date");
+    case FieldKind::Time:
+        return QStringLiteral("Time");
+    case FieldKind::Timestamp:
+        return QStringLiteral("Timestamp");
+    case FieldKind::Blob:
+        return QStringLiteral("Blob");
+    case FieldKind::TextBlob:
+        return QStringLiteral("TextBlob");
     }
     return QString();
 }
@@ -112,7 +125,9 @@ void Field::setValue(const QVariant &value)
 
 // --- DataSet -----------------------------------------------------------------
 
-DataSet::DataSet(QObject *parent) : QObject(parent) {}
+DataSet::DataSet(QObject *parent)
+    : QObject(parent)
+{}
 
 DataSet::~DataSet() = default;
 
@@ -121,22 +136,22 @@ QList<FieldDef> DataSet::fieldDefs() const
     return QList<FieldDef>(m_fields.begin(), m_fields.end());
 }
 
-int DataSet::fieldIndex(QStringView name) const
+int DataSet::fieldIndex(QAnyStringView name) const
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        if (QStringView(m_fields[i].name).compare(name, Qt::CaseInsensitive) == 0)
+        if (QAnyStringView::compare(m_fields[i].name, name, Qt::CaseInsensitive) == 0)
             return int(i);
     }
     return -1;
 }
 
-Field DataSet::findField(QStringView name)
+Field DataSet::findField(QAnyStringView name)
 {
     const int i = fieldIndex(name);
     return i < 0 ? Field() : Field(this, i);
 }
 
-Field DataSet::fieldByName(QStringView name)
+Field DataSet::fieldByName(QAnyStringView name)
 {
     const int i = fieldIndex(name);
     if (i < 0) {
@@ -272,7 +287,7 @@ void DataSet::moveBy(int distance)
     }
 }
 
-bool DataSet::locate(QStringView fieldName, const QVariant &value)
+bool DataSet::locate(QAnyStringView fieldName, const QVariant &value)
 {
     checkBrowse();
     const int f = fieldIndex(fieldName);
@@ -509,6 +524,41 @@ void DataSet::appendRowDirect(Row row)
     m_rowIds.push_back(m_nextId++);
 }
 
+void DataSet::clearRowsDirect()
+{
+    m_buffer.clear();
+    if (isEditing())
+        m_state = State::Browse;
+    m_rows.clear();
+    m_rowIds.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+}
+
+void DataSet::replaceRowsDirect(std::vector<Row> rows, std::vector<Bookmark> ids, int current)
+{
+    m_buffer.clear();
+    if (isEditing())
+        m_state = State::Browse;
+    if (ids.size() != rows.size()) {
+        ids.resize(rows.size());
+        for (Bookmark &id : ids)
+            id = m_nextId++;
+    }
+    for (Row &row : rows)
+        row.resize(m_fields.size());
+    m_rows = std::move(rows);
+    m_rowIds = std::move(ids);
+    if (m_rows.empty()) {
+        m_current = -1;
+        m_eof = m_bof = true;
+    } else {
+        m_current = std::clamp(current, 0, int(m_rows.size()) - 1);
+        m_bof = m_current == 0;
+        m_eof = false;
+    }
+}
+
 void DataSet::setActiveDirect(bool active)
 {
     const State old = m_state;
@@ -584,8 +634,8 @@ QVariant DataSet::coerce(const FieldDef &def, const QVariant &value)
     }
     case FieldKind::BigInt: {
         bool ok = false;
-        const qlonglong n = isString ? value.toString().trimmed().toLongLong(&ok)
-                                     : value.toLongLong(&ok);
+        const qlonglong n =
+            isString ? value.toString().trimmed().toLongLong(&ok) : value.toLongLong(&ok);
         if (!ok)
             conversionError(def, value, "integer");
         return QVariant(n);

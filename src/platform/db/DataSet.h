@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -47,7 +48,10 @@ class Field
 {
 public:
     Field() = default;
-    Field(DataSet *dataSet, int index) : m_dataSet(dataSet), m_index(index) {}
+    Field(DataSet *dataSet, int index)
+        : m_dataSet(dataSet)
+        , m_index(index)
+    {}
 
     bool isValid() const;
     DataSet *dataSet() const { return m_dataSet; }
@@ -96,11 +100,11 @@ public:
     const FieldDef &fieldDef(int index) const { return m_fields.at(std::size_t(index)); }
     QList<FieldDef> fieldDefs() const;
     // Case-insensitive (ASCII) lookup; -1 when there is no such field.
-    int fieldIndex(QStringView name) const;
+    int fieldIndex(QAnyStringView name) const;
     Field field(int index) { return Field(this, index); }
-    Field findField(QStringView name);
+    Field findField(QAnyStringView name);
     // Throws db::Error when there is no such field.
-    Field fieldByName(QStringView name);
+    Field fieldByName(QAnyStringView name);
 
     // --- lifecycle
     bool isActive() const { return m_state != State::Inactive; }
@@ -125,7 +129,7 @@ public:
     void moveBy(int distance);
 
     // Exact comparison of one field; moves to the first matching row.
-    bool locate(QStringView fieldName, const QVariant &value);
+    bool locate(QAnyStringView fieldName, const QVariant &value);
 
     Bookmark bookmark() const;
     bool bookmarkValid(Bookmark bookmark) const;
@@ -154,10 +158,10 @@ public:
     static QVariant coerce(const FieldDef &def, const QVariant &value);
 
 signals:
-    void reset();                  // fields, rows or activity changed wholesale
-    void rowChanged(int row);      // a posted row's values changed
-    void rowInserted(int row);     // a row was posted by append
-    void rowRemoved(int row);      // a row was deleted
+    void reset();              // fields, rows or activity changed wholesale
+    void rowChanged(int row);  // a posted row's values changed
+    void rowInserted(int row); // a row was posted by append
+    void rowRemoved(int row);  // a row was deleted
     void currentRowChanged(int row);
     void stateChanged();
     void editValueChanged(int field); // the edit buffer changed
@@ -171,6 +175,13 @@ protected:
     void clearFieldDefs();
     void reserveRows(std::size_t count);
     void appendRowDirect(Row row); // no notification, no state change
+    void clearRowsDirect();        // no notification
+    // Replaces every row at once, without notification. ids are the rows'
+    // bookmarks (unique, from newBookmark() or bookmarks of earlier rows);
+    // empty gives fresh ones. current is clamped to the rows.
+    void replaceRowsDirect(std::vector<Row> rows, std::vector<Bookmark> ids, int current);
+    Bookmark rowBookmark(int row) const { return m_rowIds.at(std::size_t(row)); }
+    Bookmark newBookmark() { return m_nextId++; }
     void setActiveDirect(bool active);
     void resetCursor();
     void notifyReset();
