@@ -1,0 +1,211 @@
+#include "work/PriceColumns.h"
+
+#include "common/uHata.h"
+#include "work/PasteParser.h"
+
+namespace {
+
+// Field names are ASCII identifiers; the prefixes are compared as ASCII
+// upper case so that no locale's casing rules come into it.
+bool StartsWithUpper(QStringView name, QStringView upperPrefix)
+{
+    if (name.size() < upperPrefix.size())
+        return false;
+    for (qsizetype i = 0; i < upperPrefix.size(); ++i) {
+        char16_t c = name.at(i).unicode();
+        if (c >= u'a' && c <= u'z')
+            c -= u'a' - u'A';
+        if (c != upperPrefix.at(i).unicode())
+            return false;
+    }
+    return true;
+}
+
+bool EqualsUpper(QStringView name, QStringView upper)
+{
+    return name.size() == upper.size() && StartsWithUpper(name, upper);
+}
+
+QStringList PriceFieldList(std::initializer_list<int> thicknesses)
+{
+    QStringList fields;
+    for (int t : thicknesses)
+        fields.append(QStringLiteral("HR_%1").arg(t));
+    return fields;
+}
+
+bool IsIdentifierChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+           u == u'_';
+}
+
+// The record helper's identifier rule with its messages.
+// TODO: use TCrudUtils::ValidateIdentifier once the record helper exists.
+void CheckIdentifier(const QString &name)
+{
+    if (TrimBlanks(name).isEmpty())
+        throw EHata(QStringLiteral("Tanımlayıcı (tablo/alan adı) boş olamaz."));
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (IsIdentifierChar(name.at(i)))
+            continue;
+        const qsizetype len = (name.at(i).isHighSurrogate() && i + 1 < name.size()) ? 2 : 1;
+        throw EHata(QStringLiteral("Geçersiz tanımlayıcı karakter: \"%1\" → \"%2\"")
+                        .arg(name.mid(i, len), name));
+    }
+}
+
+} // namespace
+
+bool IsSizeField(QStringView fieldName)
+{
+    return StartsWithUpper(fieldName, u"EBAT");
+}
+
+bool IsPriceField(QStringView fieldName)
+{
+    return StartsWithUpper(fieldName, u"HR_");
+}
+
+QString PriceCaption(QStringView fieldName)
+{
+    const QStringView digits = IsPriceField(fieldName) ? fieldName.sliced(3) : QStringView();
+    if (digits.isEmpty() || digits.size() > 9)
+        return fieldName.toString();
+    int hundredths = 0;
+    for (QChar c : digits) {
+        const char16_t u = c.unicode();
+        if (u < u'0' || u > u'9')
+            return fieldName.toString();
+        hundredths = hundredths * 10 + (u - u'0');
+    }
+    return QStringLiteral("%1,%2 HR")
+        .arg(hundredths / 100)
+        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+const QList<TPriceTab> &PriceTabs()
+{
+    static const QList<TPriceTab> tabs = [] {
+        const QStringList profileSizes{QStringLiteral("EBAT1"), QStringLiteral("EBAT2"),
+                                       QStringLiteral("EBAT3")};
+        const QStringList pipeSizes{QStringLiteral("EBAT")};
+        const QStringList profilePrices = PriceFieldList(
+            {100, 120, 140, 150, 190, 200, 240, 250, 290, 300, 400, 500, 600, 700, 800, 900, 1000});
+        const QStringList pipePrices = PriceFieldList(
+            {100, 120, 150, 200, 240, 250, 290, 300, 400, 500, 600, 700, 800, 1000, 1200});
+        const QStringList scaffoldPrices = PriceFieldList({250, 300, 320, 360, 400, 500});
+        return QList<TPriceTab>{
+            {QStringLiteral("tsProfil"), QStringLiteral("Profil"),
+             QStringLiteral("grProfilDBTableView1"), QStringLiteral("ZLV_KPROFIL"), profileSizes,
+             profilePrices, QStringLiteral(" Profil"), true},
+            {QStringLiteral("tsBProfil"), QStringLiteral("Boyalı Profil"),
+             QStringLiteral("grBProfilDBTableView1"), QStringLiteral("ZLV_BKPROFIL"), profileSizes,
+             profilePrices, QStringLiteral(" Boyalı Profil"), true},
+            {QStringLiteral("tsBorular"), QStringLiteral("Borular"),
+             QStringLiteral("grBorularDBTableView1"), QStringLiteral("ZLV_KBORU"), pipeSizes,
+             pipePrices, QStringLiteral(" Boru"), true},
+            {QStringLiteral("tsBBorular"), QStringLiteral("Boyalı Borular"),
+             QStringLiteral("grBBorularDBTableView1"), QStringLiteral("ZLV_BKBORU"), pipeSizes,
+             pipePrices, QStringLiteral(" Boyalı Boru"), true},
+            {QStringLiteral("tsIskBorular"), QStringLiteral("İskele Boruları"),
+             QStringLiteral("grIskBorularDBTableView1"), QStringLiteral("ZLV_ISKELEBORU"),
+             pipeSizes, scaffoldPrices, QStringLiteral(" İskele Borusu"), true},
+            {QStringLiteral("tsDigerMalz"), QStringLiteral("Diğer Malzeme"),
+             QStringLiteral("grDigerMalzDBTableView1"), QStringLiteral("ZLV_DIGERMALZ"),
+             QStringList{QStringLiteral("MALZEMEADI")}, QStringList(), QString(), false},
+        };
+    }();
+    return tabs;
+}
+
+const TPriceTab *FindPriceTab(QStringView name)
+{
+    for (const TPriceTab &tab : PriceTabs()) {
+        if (name == tab.tabSheet || name == tab.viewName || name == tab.tableName)
+            return &tab;
+    }
+    return nullptr;
+}
+
+QString ColumnCaption(QStringView viewOrTable, const QString &fieldName)
+{
+    if (IsPriceField(fieldName)) {
+        // The painted-pipe view's 7,00 column has always had a leading blank;
+        // the size text of its cells keeps two blanks because of it.
+        const TPriceTab *tab = FindPriceTab(viewOrTable);
+        if (tab && tab->tableName == u"ZLV_BKBORU" && EqualsUpper(fieldName, u"HR_700"))
+            return QStringLiteral(" 7,00 HR");
+        return PriceCaption(fieldName);
+    }
+    static const struct
+    {
+        QStringView field;
+        QStringView caption;
+    } fixed[] = {
+        {u"EBAT", u"Ebat"},    {u"EBAT1", u"Ebat 1"},           {u"EBAT2", u"Ebat 2"},
+        {u"EBAT3", u"Ebat 3"}, {u"MALZEMEADI", u"Malzeme Adı"}, {u"FIYATI", u"Fiyatı"},
+    };
+    for (const auto &f : fixed) {
+        if (EqualsUpper(fieldName, f.field))
+            return f.caption.toString();
+    }
+    return fieldName;
+}
+
+bool IsZeroPriceText(QStringView text)
+{
+    return text == u"0" || text == u"0,00" || text == u"0,00 " || text == u"0,00 ₺" ||
+           text == u"0 ₺" || text == u"0,0 %";
+}
+
+QString PriceDisplayText(const QString &text)
+{
+    return IsZeroPriceText(text) ? QString() : text;
+}
+
+QString SizeTextForPriceCell(const QString &rememberedSize, const QString &columnCaption,
+                             const QString &suffix)
+{
+    const QString joined = rememberedSize + u' ' + columnCaption;
+    return TrimBlanks(joined).toString() + suffix;
+}
+
+TCellTransfer TransferCell(const TPriceTab &tab, bool isSizeColumn, const QVariant &value,
+                           const QString &columnCaption, const QString &rememberedSize,
+                           const QString &currentSizeText)
+{
+    TCellTransfer t;
+    if (isSizeColumn) {
+        t.sizeCell = true;
+        t.rememberedSize = value.isNull() ? QString() : value.toString();
+        t.sizeText = t.rememberedSize;
+        return t;
+    }
+    t.rememberedSize = rememberedSize;
+    t.unitPriceSet = true;
+    t.unitPrice = (!value.isNull() && !value.toString().isEmpty()) ? value.toDouble() : 0.0;
+    t.sizeText = tab.composesSizeText
+                     ? SizeTextForPriceCell(rememberedSize, columnCaption, tab.suffix)
+                     : currentSizeText;
+    return t;
+}
+
+QString SaveStatementText(const QString &tableName, const QStringList &fieldNames)
+{
+    CheckIdentifier(tableName);
+    QString assignments;
+    for (const QString &field : fieldNames) {
+        if (!IsPriceField(field))
+            continue;
+        CheckIdentifier(field);
+        if (!assignments.isEmpty())
+            assignments += QLatin1String(", ");
+        assignments += field + QLatin1String(" = :") + field;
+    }
+    if (assignments.isEmpty())
+        return QString();
+    return QLatin1String("UPDATE ") + tableName + QLatin1String(" SET ") + assignments +
+           QLatin1String(" WHERE ID = :ID");
+}
