@@ -1,6 +1,6 @@
 #include "work/PriceColumns.h"
 
-#include "common/uHata.h"
+#include "common/uUtilCrud.h"
 #include "work/PasteParser.h"
 
 namespace {
@@ -32,28 +32,6 @@ QStringList PriceFieldList(std::initializer_list<int> thicknesses)
     for (int t : thicknesses)
         fields.append(QStringLiteral("HR_%1").arg(t));
     return fields;
-}
-
-bool IsIdentifierChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
-           u == u'_';
-}
-
-// The record helper's identifier rule with its messages.
-// TODO: use TCrudUtils::ValidateIdentifier once the record helper exists.
-void CheckIdentifier(const QString &name)
-{
-    if (TrimBlanks(name).isEmpty())
-        throw EHata(QStringLiteral("Tanımlayıcı (tablo/alan adı) boş olamaz."));
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        if (IsIdentifierChar(name.at(i)))
-            continue;
-        const qsizetype len = (name.at(i).isHighSurrogate() && i + 1 < name.size()) ? 2 : 1;
-        throw EHata(QStringLiteral("Geçersiz tanımlayıcı karakter: \"%1\" → \"%2\"")
-                        .arg(name.mid(i, len), name));
-    }
 }
 
 } // namespace
@@ -194,12 +172,12 @@ TCellTransfer TransferCell(const TPriceTab &tab, bool isSizeColumn, const QVaria
 
 QString SaveStatementText(const QString &tableName, const QStringList &fieldNames)
 {
-    CheckIdentifier(tableName);
+    ValidateIdentifier(tableName);
     QString assignments;
     for (const QString &field : fieldNames) {
         if (!IsPriceField(field))
             continue;
-        CheckIdentifier(field);
+        ValidateIdentifier(field);
         if (!assignments.isEmpty())
             assignments += QLatin1String(", ");
         assignments += field + QLatin1String(" = :") + field;

@@ -84,6 +84,6 @@ TCellTransfer TransferCell(const TPriceTab &tab, bool isSizeColumn, const QVaria
 // The statement that saves the prices of a tab's rows:
 // "UPDATE T SET HR_a = :HR_a, HR_b = :HR_b WHERE ID = :ID" over the price
 // fields among fieldNames, in their order. Empty when there is none. The table
-// and every price field name must be identifiers (A–Z, a–z, 0–9, "_"); throws
-// EHata with the record helper's messages otherwise.
+// and every price field name must pass the record helper's ValidateIdentifier
+// (A–Z, a–z, 0–9, "_"), which throws EHata otherwise.
 QString SaveStatementText(const QString &tableName, const QStringList &fieldNames);
