@@ -1,1 +1,55 @@
-int main() { return 0; }
+// velmora-dbinit: creates the delivered database from the schema and the
+// delivered price lists.
+//   velmora-dbinit [--force] [--empty] [--bundle DIR] FILE.FDB
+#include "app/Settings.h"
+#include "data/DatabaseBuilder.h"
+#include "db/Client.h"
+#include "db/Error.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora-dbinit"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velmora veritabanını oluşturur."));
+    parser.addHelpOption();
+    const QCommandLineOption force(QStringLiteral("force"),
+                                   QStringLiteral("Var olan dosyanın üzerine yaz."));
+    const QCommandLineOption empty(QStringLiteral("empty"),
+                                   QStringLiteral("Yalnızca tablolar, içerik yok."));
+    const QCommandLineOption bundle(
+        QStringLiteral("bundle"), QStringLiteral("FbDb503 klasörü."), QStringLiteral("DIR"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/AppFolder/FbDb503"));
+    parser.addOptions({force, empty, bundle});
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("Oluşturulacak .FDB dosyası."));
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+
+    DatabaseBuildOptions options;
+    options.databasePath =
+        QDir::cleanPath(QDir::current().absoluteFilePath(parser.positionalArguments().first()));
+    options.clientLibrary =
+        QDir(parser.value(bundle)).absoluteFilePath(QStringLiteral("libfbclient.so.2"));
+    options.password = Settings::DatabasePassword();
+    options.withContent = !parser.isSet(empty);
+    options.overwrite = parser.isSet(force);
+    int rc = 0;
+    try {
+        BuildDatabase(options);
+        std::printf("%s\n", qPrintable(options.databasePath));
+    } catch (const db::Error &e) {
+        std::fprintf(stderr, "velmora-dbinit: %s\n", e.what());
+        rc = 1;
+    }
+    db::Client::shutdown();
+    return rc;
+}

@@ -1,0 +1,80 @@
+#include "data/DatabaseBuilder.h"
+
+#include "data/DeliveredContent.h"
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/ScriptRunner.h"
+#include "db/Transaction.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString SchemaScript()
+{
+    QFile f(QStringLiteral(":/data/schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw db::Error(QStringLiteral("Veritabanı şeması okunamadı: %1").arg(f.errorString()));
+    return QString::fromUtf8(f.readAll());
+}
+
+namespace {
+
+void insertContent(db::Connection &connection)
+{
+    db::Transaction transaction;
+    transaction.setConnection(&connection);
+    transaction.start();
+    db::Query query;
+    query.setConnection(&connection);
+    query.setTransaction(&transaction);
+    for (const ContentTable &table : DeliveredContent()) {
+        QStringList params;
+        for (const QString &c : table.columns)
+            params << u':' + c;
+        query.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table.table, table.columns.join(QStringLiteral(", ")),
+                              params.join(QStringLiteral(", "))));
+        query.prepare();
+        for (const QVariantList &row : table.rows) {
+            for (int i = 0; i < table.columns.size(); ++i)
+                query.paramByName(table.columns.at(i)).setValue(row.value(i));
+            query.execute();
+        }
+    }
+    transaction.commit();
+}
+
+} // namespace
+
+void BuildDatabase(const DatabaseBuildOptions &options)
+{
+    const QFileInfo target(options.databasePath);
+    if (target.exists()) {
+        if (!options.overwrite) {
+            throw db::Error(QStringLiteral("%1 zaten var; üzerine yazmak için --force verin.")
+                                .arg(options.databasePath));
+        }
+        if (!QFile::remove(options.databasePath))
+            throw db::Error(QStringLiteral("%1 silinemedi.").arg(options.databasePath));
+    }
+
+    db::Connection connection;
+    connection.setUserName(QStringLiteral("SYSDBA"));
+    connection.setPassword(options.password);
+    connection.setDatabase(options.databasePath);
+    connection.setOption(QStringLiteral("ClientLibrary"), options.clientLibrary);
+    connection.setOption(QStringLiteral("Charset"), QStringLiteral("UTF8"));
+    connection.setOption(QStringLiteral("Protocol"), QStringLiteral("Local"));
+    try {
+        connection.createDatabase();
+        db::runScript(connection, SchemaScript());
+        if (options.withContent)
+            insertContent(connection);
+        connection.disconnect();
+    } catch (...) {
+        connection.disconnect();
+        QFile::remove(options.databasePath);
+        throw;
+    }
+}

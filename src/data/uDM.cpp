@@ -1,0 +1,164 @@
+#include "data/uDM.h"
+
+#include "app/AppFolder.h"
+#include "app/Settings.h"
+#include "db/Client.h"
+#include "db/Connection.h"
+#include "db/DataSource.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+TDM *DM = nullptr;
+
+namespace {
+
+QString selectList(const QString &alias, const QStringList &columns)
+{
+    QStringList qualified;
+    for (const QString &c : columns)
+        qualified << alias + u'.' + c;
+    return qualified.join(QStringLiteral(", "));
+}
+
+const QStringList ProfilePrices = {"HR_100", "HR_120", "HR_140", "HR_150", "HR_190", "HR_200",
+                                   "HR_240", "HR_250", "HR_290", "HR_300", "HR_400", "HR_500",
+                                   "HR_600", "HR_700", "HR_800", "HR_900", "HR_1000"};
+const QStringList PipePrices = {"HR_100", "HR_120", "HR_150", "HR_200",  "HR_240",
+                                "HR_250", "HR_290", "HR_300", "HR_400",  "HR_500",
+                                "HR_600", "HR_700", "HR_800", "HR_1000", "HR_1200"};
+const QStringList ScaffoldPrices = {"HR_250", "HR_300", "HR_320", "HR_360", "HR_400", "HR_500"};
+
+QString listStatement(const QString &table, const QString &alias, const QStringList &columns)
+{
+    return QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY %3.ID")
+        .arg(selectList(alias, columns), table, alias);
+}
+
+} // namespace
+
+TDM::TDM(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("DM"));
+    fbProvider = &db::Client::instance();
+
+    ConFbVelmora = new db::Connection(this);
+    ConFbVelmora->setObjectName(QStringLiteral("ConFbVelmora"));
+    ConFbVelmora->setProviderName(QStringLiteral("InterBase"));
+    ConFbVelmora->setUserName(QStringLiteral("SYSDBA"));
+    ConFbVelmora->setLoginPrompt(false);
+    ConFbVelmora->setAutoCommit(false); // overridden on every connect
+
+    TransFbDefault = new db::Transaction(this);
+    TransFbDefault->setObjectName(QStringLiteral("TransFbDefault"));
+    TransFbDefault->setConnection(ConFbVelmora);
+    TransFbDefault->setReadOnly(true);
+
+    TransFbUpdate = new db::Transaction(this);
+    TransFbUpdate->setObjectName(QStringLiteral("TransFbUpdate"));
+    TransFbUpdate->setConnection(ConFbVelmora);
+    TransFbUpdate->setReadOnly(false);
+
+    ConFbVelmora->setDefaultTransaction(TransFbDefault);
+    ConFbVelmora->setBeforeConnect([this] { ConFbVelmoraBeforeConnect(); });
+
+    QryDataislem = makeQuery("QryDataislem", TransFbUpdate);
+    QryDataislem->setUpdateTransaction(TransFbUpdate);
+    QryDataOku = makeQuery("QryDataOku", TransFbDefault);
+
+    QryUsers = makeQuery("QryUsers", TransFbDefault);
+    QryUsers->setSqlLines({
+        QStringLiteral("Select "),
+        QStringLiteral("  u.ID,"),
+        QStringLiteral("  u.KULLANICIADI,"),
+        QStringLiteral("  u.SIFRE,"),
+        QStringLiteral("  u.SIFRETEKRAR,"),
+        QStringLiteral("  u.EKLE,"),
+        QStringLiteral("  u.DUZENLE,"),
+        QStringLiteral("  u.SIL,"),
+        QStringLiteral("  u.OKU,"),
+        QStringLiteral("  u.KULLANICITIPI,"),
+        QStringLiteral("  CASE u.KULLANICITIPI "),
+        QStringLiteral("    WHEN '1' THEN 'Yonetici' "),
+        QStringLiteral("    WHEN '2' THEN 'Kullanici' "),
+        QStringLiteral("    WHEN '3' THEN 'Misafir' END as KullTipi,"),
+        QStringLiteral("  u.AKTIFPASIFID "),
+        QStringLiteral("From SIS_USERS u"),
+        QStringLiteral("Where"),
+        QStringLiteral("( :APID IS NULL OR COALESCE(u.AKTIFPASIFID, 0) = :APID )"),
+        QStringLiteral("Order By u.ID"),
+    });
+
+    const QStringList profileColumns = QStringList{"ID", "EBAT1", "EBAT2", "EBAT3"} + ProfilePrices;
+    const QStringList pipeColumns = QStringList{"ID", "EBAT"} + PipePrices;
+    Zlv_Profil = makeQuery("Zlv_Profil", TransFbDefault);
+    Zlv_Profil->setSql(
+        listStatement(QStringLiteral("ZLV_KPROFIL"), QStringLiteral("p"), profileColumns));
+    Zlv_BProfil = makeQuery("Zlv_BProfil", TransFbDefault);
+    Zlv_BProfil->setSql(
+        listStatement(QStringLiteral("ZLV_BKPROFIL"), QStringLiteral("bp"), profileColumns));
+    Zlv_Borular = makeQuery("Zlv_Borular", TransFbDefault);
+    Zlv_Borular->setSql(
+        listStatement(QStringLiteral("ZLV_KBORU"), QStringLiteral("b"), pipeColumns));
+    Zlv_BBorular = makeQuery("Zlv_BBorular", TransFbDefault);
+    Zlv_BBorular->setSql(
+        listStatement(QStringLiteral("ZLV_BKBORU"), QStringLiteral("bb"), pipeColumns));
+    Zlv_IskBorular = makeQuery("Zlv_IskBorular", TransFbDefault);
+    Zlv_IskBorular->setSql(listStatement(QStringLiteral("ZLV_ISKELEBORU"), QStringLiteral("ib"),
+                                         QStringList{"ID", "EBAT"} + ScaffoldPrices));
+    Zlv_DigerMalz = makeQuery("Zlv_DigerMalz", TransFbDefault);
+    Zlv_DigerMalz->setSql(listStatement(QStringLiteral("ZLV_DIGERMALZ"), QStringLiteral("dm"),
+                                        {"ID", "MALZEMEADI", "FIYATI"}));
+    Zlv_DigerMalzBul = makeQuery("Zlv_DigerMalzBul", TransFbDefault);
+    Zlv_DigerMalzBul->setSql(
+        QStringLiteral("SELECT dm.ID, dm.MALZEMEADI, dm.FIYATI FROM ZLV_DIGERMALZ dm "
+                       "WHERE dm.ID=:MID ORDER BY dm.ID"));
+    QryOranlar = makeQuery("QryOranlar", nullptr); // the connection's default transaction
+    QryOranlar->setSql(listStatement(QStringLiteral("SIS_ORANLAR"), QStringLiteral("o"),
+                                     {"ID", "KDVORAN", "ISKONTOORAN"}));
+
+    DsUsers = new db::DataSource(this, QryUsers);
+    DsUsers->setObjectName(QStringLiteral("DsUsers"));
+
+    DM = this;
+}
+
+TDM::~TDM()
+{
+    if (DM == this)
+        DM = nullptr;
+    // Queries first, then the connection rolls back what is open and detaches.
+    const auto queries = findChildren<db::Query *>(Qt::FindDirectChildrenOnly);
+    for (db::Query *q : queries)
+        q->close();
+    ConFbVelmora->disconnect();
+}
+
+db::Query *TDM::makeQuery(const char *name, db::Transaction *transaction)
+{
+    auto *q = new db::Query(this);
+    q->setObjectName(QLatin1String(name));
+    q->setConnection(ConFbVelmora);
+    if (transaction)
+        q->setTransaction(transaction);
+    q->setUpdateTransaction(TransFbUpdate);
+    return q;
+}
+
+void TDM::ConFbVelmoraBeforeConnect()
+{
+    ConFbVelmora->disconnect();
+    ConFbVelmora->setDefaultTransaction(TransFbDefault);
+    ConFbVelmora->setProviderName(QStringLiteral("InterBase"));
+    ConFbVelmora->setUserName(QStringLiteral("SYSDBA"));
+    ConFbVelmora->setPassword(Settings::DatabasePassword());
+    ConFbVelmora->setDatabase(
+        QStringLiteral("%1").arg(AppFolder() + QStringLiteral("datalar/VELMORA.FDB")));
+    ConFbVelmora->setOption(QStringLiteral("ClientLibrary"),
+                            AppFolder() + QStringLiteral("FbDb503/libfbclient.so.2"));
+    ConFbVelmora->setOption(QStringLiteral("Charset"), QStringLiteral("UTF8"));
+    ConFbVelmora->setOption(QStringLiteral("Protocol"), QStringLiteral("Local"));
+    ConFbVelmora->setOption(QStringLiteral("UseUnicode"), QStringLiteral("True"));
+    ConFbVelmora->setLoginPrompt(false);
+    ConFbVelmora->setAutoCommit(true);
+}

@@ -1,0 +1,82 @@
+#include "support/AppTestFolder.h"
+
+#include "app/AppFolder.h"
+#include "data/DatabaseBuilder.h"
+#include "data/uDM.h"
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+namespace velmora::test {
+
+AppTestFolder::AppTestFolder() = default;
+
+AppTestFolder::~AppTestFolder()
+{
+    destroyDataModule();
+}
+
+bool AppTestFolder::create(Content content)
+{
+    if (!m_base.create()) {
+        m_error = m_base.errorString();
+        return false;
+    }
+    DatabaseBuildOptions options;
+    options.databasePath = m_base.databasePath();
+    options.clientLibrary = m_base.clientLibraryPath();
+    options.password = QStringLiteral("masterkey");
+    options.withContent = content == Content::Delivered;
+    options.overwrite = true;
+    try {
+        BuildDatabase(options);
+    } catch (const std::exception &e) {
+        m_error = QString::fromUtf8(e.what());
+        return false;
+    }
+    SetAppFolder(m_base.folder());
+    return true;
+}
+
+TDM *AppTestFolder::createDataModule()
+{
+    if (!m_dm) {
+        SetAppFolder(m_base.folder());
+        m_dm = std::make_unique<TDM>();
+    }
+    return m_dm.get();
+}
+
+TDM *AppTestFolder::connectDataModule()
+{
+    TDM *dm = createDataModule();
+    if (!dm->ConFbVelmora->isConnected())
+        dm->ConFbVelmora->connect();
+    return dm;
+}
+
+void AppTestFolder::destroyDataModule()
+{
+    m_dm.reset();
+}
+
+void AppTestFolder::exec(const QString &sql)
+{
+    if (m_dm && m_dm->ConFbVelmora->isConnected()) {
+        // Super mode allows one attachment per process file; reuse the module's.
+        db::Query q;
+        q.setConnection(m_dm->ConFbVelmora);
+        q.setTransaction(m_dm->TransFbUpdate);
+        q.setSql(sql);
+        q.execute();
+        return;
+    }
+    std::unique_ptr<db::Connection> connection = m_base.connect();
+    db::Query q;
+    q.setConnection(connection.get());
+    q.setSql(sql);
+    q.execute();
+}
+
+} // namespace velmora::test

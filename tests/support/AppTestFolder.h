@@ -1,0 +1,43 @@
+#pragma once
+
+#include "support/FbTestFolder.h"
+
+#include <memory>
+
+class TDM;
+
+namespace velmora::test {
+
+// A fresh temporary program folder holding the schema's tables (and, when
+// asked, the delivered price lists), with AppFolder pointed at it and a data
+// module that connects to it exactly as the program does.
+class AppTestFolder
+{
+public:
+    enum class Content { SchemaOnly, Delivered };
+
+    AppTestFolder();
+    ~AppTestFolder();
+
+    bool create(Content content = Content::Delivered);
+    QString errorString() const { return m_error; }
+    QString folder() const { return m_base.folder(); }
+    QString databasePath() const { return m_base.databasePath(); }
+    FbTestFolder &base() { return m_base; }
+
+    // Creates the data module (the global DM), not connected.
+    TDM *createDataModule();
+    // Creates it if needed and connects it.
+    TDM *connectDataModule();
+    void destroyDataModule();
+
+    // A separate connection (own attachment) to run set-up statements through.
+    void exec(const QString &sql);
+
+private:
+    FbTestFolder m_base;
+    QString m_error;
+    std::unique_ptr<TDM> m_dm;
+};
+
+} // namespace velmora::test
