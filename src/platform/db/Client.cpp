@@ -3,6 +3,7 @@
 #include "db/Error.h"
 #include "db/FbCommon.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,29 +85,31 @@ Client &Client::instance()
     return client;
 }
 
+namespace {
+
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
+}
+
+} // namespace
+
 bool Client::sameLibrary(const QString &path) const
 {
     if (path == m_libraryPath)
         return true;
-    const QFileInfo a(path);
-    const QFileInfo b(m_libraryPath);
-    if (a.canonicalFilePath().isEmpty())
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    if (a.canonicalFilePath() == b.canonicalFilePath())
+    if (quint64(st.st_dev) == m_device && quint64(st.st_ino) == m_inode)
         return true;
-    // A hard-linked or copied program folder carries the very same library.
-    struct stat sa = {}, sb = {};
-    if (::stat(QFile::encodeName(path).constData(), &sa) != 0 ||
-        ::stat(QFile::encodeName(m_libraryPath).constData(), &sb) != 0)
-        return false;
-    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
-        return true;
-    if (sa.st_size != sb.st_size)
-        return false;
-    QFile fa(path), fb(m_libraryPath);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    return fa.readAll() == fb.readAll();
+    // A copied program folder carries the very same library.
+    return qint64(st.st_size) == m_size && fileDigest(path) == m_digest;
 }
 
 void Client::prepareEnvironment(const QString &bundleFolder)
@@ -165,6 +168,13 @@ void Client::load(const QString &clientLibraryPath)
     m_provider = master->getDispatcher();
     m_libraryPath = path;
     m_bundleFolder = bundle;
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        m_device = quint64(st.st_dev);
+        m_inode = quint64(st.st_ino);
+        m_size = qint64(st.st_size);
+    }
+    m_digest = fileDigest(path);
     // Registered after the library's own exit handlers, so it runs before them.
     static const bool registered = (std::atexit(shutdownAtExit), true);
     Q_UNUSED(registered);

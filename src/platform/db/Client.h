@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -56,6 +57,11 @@ private:
     Firebird::IProvider *m_provider = nullptr;
     SqlCodeFn m_sqlCode = nullptr;
     QString m_libraryPath;
+    // Identity of the loaded file, which may be deleted later (a test folder).
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    qint64 m_size = -1;
+    QByteArray m_digest;
     QString m_bundleFolder;
     QString m_lockFolder;
     bool m_shutDown = false;

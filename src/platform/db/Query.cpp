@@ -655,7 +655,7 @@ void Query::bindOutputParams()
 {
     m_outputParam.clear();
     for (qsizetype k = 0; k < m_resultFields.size(); ++k) {
-        const QString name = QStringLiteral("RET_") + m_columns[std::size_t(k)].name;
+        const QString name = QStringLiteral("RET_") + m_resultFields[k].name;
         int index = -1;
         for (std::size_t i = 0; i < m_params.size(); ++i) {
             if (m_params[i]->name().compare(name, Qt::CaseInsensitive) == 0) {
