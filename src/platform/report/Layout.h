@@ -1,0 +1,99 @@
+#pragma once
+
+#include "report/DataBindings.h"
+#include "report/Template.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QLocale>
+#include <QPoint>
+#include <QRect>
+
+#include <optional>
+
+#include <vector>
+
+namespace report {
+
+// Inner gaps between a cell's edge and its text.
+constexpr int textPaddingX = 1000; // µm
+constexpr int textPaddingY = 500;  // µm
+
+struct TextStyle
+{
+    QString family = QStringLiteral("Arial");
+    int pixelSize = 13; // 1/96 inch
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+
+    static TextStyle of(const TextObject &o);
+    // The font at its true size in points (13 px = 9.75 pt).
+    QFont font() const;
+    bool operator==(const TextStyle &) const = default;
+};
+
+struct TextLine
+{
+    QString text;
+    QPoint baseline; // µm: start of the line's baseline
+};
+
+// One cell as printed: everything in µm, on the page with the paper's corner
+// as origin.
+struct PlacedText
+{
+    QString objectName;
+    QRect rect;
+    QString text; // after expressions were replaced
+    std::vector<TextLine> lines;
+    TextStyle style;
+    FrameSides frame;
+    int frameWidth = 0;
+    bool clipped = false; // the text overflows rect and is cut at its edges
+};
+
+struct Page
+{
+    std::vector<PlacedText> items;
+};
+
+// A prepared report: pages of positioned items, device independent.
+struct Document
+{
+    PageSettings page;
+    std::vector<Page> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    QPageLayout pageLayout() const { return page.pageLayout(); }
+    // Every item of every page, in order (tests, searching).
+    std::vector<const PlacedText *> items() const;
+};
+
+struct LayoutOptions
+{
+    QLocale locale = QLocale();
+    QDateTime now = QDateTime::currentDateTime();
+    // Replaces the template's page settings (page setup in the preview).
+    std::optional<PageSettings> page;
+};
+
+// Lays the template out over the bound data: report title once at the top of
+// page 1, page header on every page, column header once with the first row,
+// one master row per record stretched to its tallest cell, footer after the
+// last row, page footer pinned to the bottom of every page. Totals count a
+// row when it is placed. Throws report::Error for an unknown data set, field
+// or band, or an expression it cannot read.
+Document layoutReport(const Template &t, const DataBindings &bindings,
+                      const LayoutOptions &options = LayoutOptions());
+
+// Lines of text laid inside rect (µm) as a cell of o would show them;
+// rect.height() only matters for vertical alignment and clipping.
+PlacedText layoutText(const TextObject &o, const QString &text, const QRect &rect);
+// Height (µm) the text of o needs at the given width, padding included.
+int textHeight(const TextObject &o, const QString &text, int width);
+
+// Formats one expression value as a cell shows it.
+QString valueText(const QVariant &value, const QString &format, const QLocale &locale);
+
+} // namespace report

@@ -1,0 +1,153 @@
+#include "report/Render.h"
+
+#include "report/Error.h"
+#include "report/Texts.h"
+
+#include <QDir>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace report {
+
+namespace {
+constexpr double dotsPerUm = 1200.0 / 25400.0;
+
+QPointF dots(const QPoint &um)
+{
+    return QPointF(um.x() * dotsPerUm, um.y() * dotsPerUm);
+}
+
+QRectF dots(const QRect &um)
+{
+    return QRectF(um.x() * dotsPerUm, um.y() * dotsPerUm, um.width() * dotsPerUm,
+                  um.height() * dotsPerUm);
+}
+} // namespace
+
+QFont deviceFont(const TextStyle &style, const QPainter &painter)
+{
+    QFont f = style.font();
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    // pt × 1200 / dpi: under the 1/1200-inch transform this is the true size.
+    f.setPointSizeF(style.pixelSize * 0.75 * 1200.0 / dpi);
+    return f;
+}
+
+void paintItem(QPainter &painter, const PlacedText &item)
+{
+    if (!item.lines.empty()) {
+        if (item.clipped) {
+            painter.save();
+            painter.setClipRect(dots(item.rect), Qt::IntersectClip);
+        }
+        painter.setFont(deviceFont(item.style, painter));
+        painter.setPen(QPen(Qt::black));
+        for (const TextLine &line : item.lines)
+            painter.drawText(dots(line.baseline), line.text);
+        if (item.clipped)
+            painter.restore();
+    }
+    if (item.frame && item.frameWidth > 0) {
+        QPen pen(Qt::black, item.frameWidth * dotsPerUm, Qt::SolidLine, Qt::SquareCap,
+                 Qt::MiterJoin);
+        painter.setPen(pen);
+        const QRectF r = dots(item.rect);
+        if (item.frame.testFlag(FrameSide::Left))
+            painter.drawLine(r.topLeft(), r.bottomLeft());
+        if (item.frame.testFlag(FrameSide::Top))
+            painter.drawLine(r.topLeft(), r.topRight());
+        if (item.frame.testFlag(FrameSide::Right))
+            painter.drawLine(r.topRight(), r.bottomRight());
+        if (item.frame.testFlag(FrameSide::Bottom))
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+}
+
+void paintPage(QPainter &painter, const Page &page)
+{
+    QPaintDevice *device = painter.device();
+    const double dpiX = device ? device->logicalDpiX() : 96;
+    const double dpiY = device ? device->logicalDpiY() : 96;
+    painter.save();
+    if (auto *paged = dynamic_cast<QPagedPaintDevice *>(device)) {
+        const QPageLayout layout = paged->pageLayout();
+        if (layout.mode() == QPageLayout::StandardMode)
+            painter.translate(-layout.paintRectPixels(int(dpiX)).topLeft());
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(dpiX / 1200.0, dpiY / 1200.0);
+    for (const PlacedText &item : page.items)
+        paintItem(painter, item);
+    painter.restore();
+}
+
+void printDocument(const Document &doc, QPrinter *printer)
+{
+    int from = 1;
+    int to = doc.pageCount();
+    if (printer->printRange() == QPrinter::PageRange && printer->fromPage() > 0) {
+        from = std::max(1, printer->fromPage());
+        to = std::min(to, printer->toPage() > 0 ? printer->toPage() : to);
+    }
+    if (from > to)
+        return;
+    // Copies the printer cannot make itself are painted again.
+    const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
+    const bool collate = printer->collateCopies();
+    QPainter painter;
+    if (!painter.begin(printer))
+        throw Error(texts().printError.arg(printer->printerName()));
+    bool first = true;
+    auto emitPage = [&](int index) {
+        if (!first)
+            printer->newPage();
+        first = false;
+        paintPage(painter, doc.pages[std::size_t(index - 1)]);
+    };
+    if (collate) {
+        for (int c = 0; c < copies; ++c) {
+            for (int p = from; p <= to; ++p)
+                emitPage(p);
+        }
+    } else {
+        for (int p = from; p <= to; ++p) {
+            for (int c = 0; c < copies; ++c)
+                emitPage(p);
+        }
+    }
+    painter.end();
+}
+
+void writePdf(const Document &doc, QIODevice *device, int resolution, const QString &title)
+{
+    QPdfWriter writer(device);
+    writer.setResolution(resolution);
+    writer.setPageLayout(doc.pageLayout());
+    writer.setTitle(title);
+    writer.setCreator(QString());
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw Error(texts().pdfError.arg(QString(), device->errorString()));
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, doc.pages[std::size_t(i)]);
+    }
+    painter.end();
+}
+
+void exportPdf(const Document &doc, const QString &path, int resolution, const QString &title)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(texts().pdfError.arg(QDir::toNativeSeparators(path), file.errorString()));
+    writePdf(doc, &file, resolution, title);
+    if (!file.commit())
+        throw Error(texts().pdfError.arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+} // namespace report

@@ -1,0 +1,296 @@
+#include "QuoteLines.h"
+#include "report/Error.h"
+#include "report/Layout.h"
+#include "report/TemplateFile.h"
+
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+int countOn(const Page &page, const QString &objectName)
+{
+    int n = 0;
+    for (const PlacedText &p : page.items)
+        n += p.objectName == objectName;
+    return n;
+}
+
+// Pages (from 1) on which an object appears, once per appearance.
+QList<int> pagesOf(const Document &doc, const QString &objectName)
+{
+    QList<int> out;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        for (int k = countOn(doc.pages[std::size_t(i)], objectName); k > 0; --k)
+            out << i + 1;
+    }
+    return out;
+}
+
+std::vector<const PlacedText *> itemsNamed(const Document &doc, const QString &objectName)
+{
+    std::vector<const PlacedText *> out;
+    for (const PlacedText *p : doc.items()) {
+        if (p->objectName == objectName)
+            out.push_back(p);
+    }
+    return out;
+}
+
+LayoutOptions turkish()
+{
+    LayoutOptions o;
+    o.locale = QLocale(QLocale::Turkish, QLocale::Turkey);
+    return o;
+}
+
+} // namespace
+
+class TestReportLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pagination_data();
+    void pagination();
+    void rowsFollowEachOther();
+    void exactFit_data();
+    void exactFit();
+    void rowTallerThanPageIsClipped();
+    void stretchedRowKeepsCellsTogether();
+    void movedRowCountsOnceInTotal();
+    void pageFooterPinnedWithPageNumbers();
+    void unboundBandDataSetFails();
+    void pageSettingsOverride();
+};
+
+void TestReportLayout::pagination_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QList<int>>("rowsPerPage");
+    QTest::addColumn<int>("footerPage");
+
+    // A5 body 190 mm: page 1 leaves 160 mm under title (10) and page header
+    // (15) above the page footer (5); later pages 170 mm.
+    QTest::newRow("empty") << 0 << 1 << QList<int>{0} << 1;
+    QTest::newRow("one line") << 1 << 1 << QList<int>{1} << 1;
+    QTest::newRow("24 lines and footer fit") << 24 << 1 << QList<int>{24} << 1;
+    QTest::newRow("25 lines push the footer") << 25 << 2 << QList<int>{25, 0} << 2;
+    QTest::newRow("26 lines push line and footer") << 26 << 2 << QList<int>{25, 1} << 2;
+    QTest::newRow("60 lines, three pages") << 60 << 3 << QList<int>{25, 28, 7} << 3;
+}
+
+void TestReportLayout::pagination()
+{
+    QFETCH(int, lines);
+    QFETCH(int, pages);
+    QFETCH(QList<int>, rowsPerPage);
+    QFETCH(int, footerPage);
+
+    auto data = makeQuoteLines(lines);
+    DataBindings bindings;
+    bindings.bind(QStringLiteral("dbTeklif"), data.get());
+    const Document doc = layoutReport(defaultTemplate(), bindings, turkish());
+
+    QCOMPARE(doc.pageCount(), pages);
+    QList<int> rows;
+    for (const Page &p : doc.pages)
+        rows << countOn(p, QStringLiteral("Memo8"));
+    QCOMPARE(rows, rowsPerPage);
+    QCOMPARE(pagesOf(doc, QStringLiteral("Memo12")), QList<int>{footerPage});
+    QCOMPARE(pagesOf(doc, QStringLiteral("Memo1")), QList<int>{1}); // title once
+    QCOMPARE(pagesOf(doc, QStringLiteral("Memo4")), QList<int>{1}); // column header once
+    QList<int> every;
+    for (int i = 1; i <= pages; ++i)
+        every << i;
+    QCOMPARE(pagesOf(doc, QStringLiteral("Memo3")), every); // page header on every page
+    QCOMPARE(pagesOf(doc, QStringLiteral("UnvanSirketZaman")), every);
+
+    // The page header starts every page at the top margin, under the title on page 1.
+    for (const PlacedText *p : itemsNamed(doc, QStringLiteral("Memo3")))
+        QCOMPARE(p->rect.y(), p == itemsNamed(doc, QStringLiteral("Memo3"))[0] ? mm(20) : mm(10));
+}
+
+void TestReportLayout::rowsFollowEachOther()
+{
+    auto data = makeQuoteLines(30);
+    DataBindings bindings;
+    bindings.bind(QStringLiteral("dbTeklif"), data.get());
+    const Document doc = layoutReport(defaultTemplate(), bindings, turkish());
+    const auto header = itemsNamed(doc, QStringLiteral("Memo4"));
+    QCOMPARE(header.size(), std::size_t(1));
+    QCOMPARE(header[0]->rect, QRect(mm(10), mm(35), mm(56), mm(6)));
+    const auto rows = itemsNamed(doc, QStringLiteral("Memo8"));
+    QCOMPARE(rows.size(), std::size_t(30));
+    for (int i = 0; i < 25; ++i)
+        QCOMPARE(rows[std::size_t(i)]->rect, QRect(mm(10), mm(41 + 6 * i), mm(56), mm(6)));
+    // Page 2 continues right under its page header.
+    QCOMPARE(rows[25]->rect.y(), mm(25));
+    const auto total = itemsNamed(doc, QStringLiteral("Memo13"));
+    QCOMPARE(total[0]->rect.y(), mm(25 + 5 * 6));
+    QCOMPARE(total[0]->rect.x(), mm(108));
+}
+
+void TestReportLayout::exactFit_data()
+{
+    QTest::addColumn<int>("marginBottom");
+    QTest::addColumn<int>("pages");
+
+    // 25 lines: 6 + 150 + 6 = 162 mm; a bottom margin of 8 mm leaves exactly that.
+    QTest::newRow("exactly fits") << mm(8) << 1;
+    QTest::newRow("one micrometre short") << mm(8) + 1 << 2;
+}
+
+void TestReportLayout::exactFit()
+{
+    QFETCH(int, marginBottom);
+    QFETCH(int, pages);
+    Template t = defaultTemplate();
+    t.page.marginBottom = marginBottom;
+    auto data = makeQuoteLines(25);
+    DataBindings bindings;
+    bindings.bind(QStringLiteral("dbTeklif"), data.get());
+    const Document doc = layoutReport(t, bindings, turkish());
+    QCOMPARE(doc.pageCount(), pages);
+    QCOMPARE(pagesOf(doc, QStringLiteral("Memo12")), QList<int>{pages});
+    QCOMPARE(countOn(doc.pages[0], QStringLiteral("Memo8")), 25);
+}
+
+void TestReportLayout::rowTallerThanPageIsClipped()
+{
+    auto data = std::make_unique<db::MemTable>();
+    data->addField(QStringLiteral("Ebat"), db::FieldKind::Text);
+    data->addField(QStringLiteral("SatisFiyat"), db::FieldKind::Double);
+    data->addField(QStringLiteral("Miktar"), db::FieldKind::Double);
+    data->addField(QStringLiteral("NetTutar"), db::FieldKind::Double);
+    data->open();
+    addQuoteLine(data.get(), QStringLiteral("short"), 1, 1, 1);
+    addQuoteLine(data.get(), QStringLiteral("very long size text ").repeated(300), 2, 1, 2);
+    addQuoteLine(data.get(), QStringLiteral("after"), 3, 1, 3);
+    DataBindings bindings;
+    bindings.bind(QStringLiteral("dbTeklif"), data.get());
+
+    const Document doc = layoutReport(defaultTemplate(), bindings, turkish());
+
+    const auto rows = itemsNamed(doc, QStringLiteral("Memo8"));
+    QCOMPARE(rows.size(), std::size_t(3));
+    // The tall line got a page of its own, cut above the page footer.
+    const PlacedText *tall = rows[1];
+    QVERIFY(tall->clipped);
+    QCOMPARE(tall->rect.y(), mm(25));
+    QCOMPARE(tall->rect.y() + tall->rect.height(), mm(195));
+    QCOMPARE(pagesOf(doc, QStringLiteral("Memo8")), (QList<int>{1, 2, 3}));
+    // Its neighbours in the row were cut to the same height.
+    for (const PlacedText &p : doc.pages[1].items) {
+        if (p.objectName == QLatin1String("Memo11"))
+            QCOMPARE(p.rect.height(), tall->rect.height());
+    }
+    const auto total = itemsNamed(doc, QStringLiteral("Memo13"));
+    QCOMPARE(total[0]->text, QStringLiteral("6,00 ₺"));
+}
+
+void TestReportLayout::stretchedRowKeepsCellsTogether()
+{
+    auto data = makeQuoteLines();
+    addQuoteLine(data.get(), QStringLiteral("Kutu profil 100x100x3 boyalı uzun açıklama satırı"),
+                 10, 1, 10);
+    addQuoteLine(data.get(), QStringLiteral("20x20"), 10, 1, 10);
+    DataBindings bindings;
+    bindings.bind(QStringLiteral("dbTeklif"), data.get());
+    const Document doc = layoutReport(defaultTemplate(), bindings, turkish());
+
+    const auto size = itemsNamed(doc, QStringLiteral("Memo8"));
+    QVERIFY(size[0]->lines.size() >= 2);
+    QVERIFY(size[0]->rect.height() > mm(6));
+    QVERIFY(!size[0]->clipped);
+    for (const QString &name :
+         {QStringLiteral("Memo9"), QStringLiteral("Memo10"), QStringLiteral("Memo11")}) {
+        const auto cells = itemsNamed(doc, name);
+        QCOMPARE(cells[0]->rect.height(), size[0]->rect.height());
+        QCOMPARE(cells[0]->rect.y(), size[0]->rect.y());
+        QCOMPARE(cells[1]->rect.height(), mm(6));
+        // Vertically centred in the taller row.
+        const int mid = cells[0]->rect.y() + cells[0]->rect.height() / 2;
+        QVERIFY(qAbs(cells[0]->lines[0].baseline.y() - mid) < mm(2));
+    }
+    QCOMPARE(size[1]->rect.y(), size[0]->rect.y() + size[0]->rect.height());
+}
+
+void TestReportLayout::movedRowCountsOnceInTotal()
+{
+    // 24 short lines, then one of three lines that no longer fits on page 1.
+    auto data = makeQuoteLines(24);
+    addQuoteLine(data.get(), QStringLiteral("Boru 114,3x4,5\ngalvaniz kaplı\niskele borusu"),
+                 1000.5, 3, 3001.5);
+    addQuoteLine(data.get(), QStringLiteral("son"), 0.25, 2, 0.5);
+    DataBindings bindings;
+    bindings.bind(QStringLiteral("dbTeklif"), data.get());
+    const Document doc = layoutReport(defaultTemplate(), bindings, turkish());
+
+    QCOMPARE(pagesOf(doc, QStringLiteral("Memo8")).count(2), 2);
+    double sum = 0;
+    for (int r = 0; r < data->recordCount(); ++r)
+        sum += data->value(r, data->fieldIndex(u"NetTutar")).toDouble();
+    const auto total = itemsNamed(doc, QStringLiteral("Memo13"));
+    QCOMPARE(total.size(), std::size_t(1));
+    QCOMPARE(total[0]->text, valueText(sum, QStringLiteral("#,##0.00 ₺"), turkish().locale));
+    QCOMPARE(total[0]->text, QStringLiteral("8.402,00 ₺"));
+}
+
+void TestReportLayout::pageFooterPinnedWithPageNumbers()
+{
+    Template t = defaultTemplate();
+    Band *pageFooter = t.findBand(u"PageFooter1");
+    QVERIFY(pageFooter);
+    TextObject o;
+    o.name = QStringLiteral("PageNo");
+    o.rect = QRect(0, 0, mm(128), mm(5));
+    o.hAlign = HAlign::Right;
+    o.text = QStringLiteral("Sayfa [Page#] / [TotalPages#]");
+    pageFooter->objects.push_back(o);
+    auto data = makeQuoteLines(60);
+    DataBindings bindings;
+    bindings.bind(QStringLiteral("dbTeklif"), data.get());
+    const Document doc = layoutReport(t, bindings, turkish());
+
+    const auto footers = itemsNamed(doc, QStringLiteral("PageNo"));
+    QCOMPARE(footers.size(), std::size_t(3));
+    for (std::size_t i = 0; i < footers.size(); ++i) {
+        QCOMPARE(footers[i]->rect.y(), mm(195));
+        QCOMPARE(footers[i]->text, QStringLiteral("Sayfa %1 / 3").arg(i + 1));
+    }
+    // No row reaches into the page footer.
+    for (const PlacedText *p : itemsNamed(doc, QStringLiteral("Memo8")))
+        QVERIFY(p->rect.y() + p->rect.height() <= mm(195));
+}
+
+void TestReportLayout::unboundBandDataSetFails()
+{
+    DataBindings none;
+    try {
+        layoutReport(defaultTemplate(), none);
+        QFAIL("no error");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().contains(QLatin1String("dbTeklif")), qPrintable(e.message()));
+        QVERIFY(e.message().contains(QLatin1String("MasterData1")));
+    }
+}
+
+void TestReportLayout::pageSettingsOverride()
+{
+    auto data = makeQuoteLines(30);
+    DataBindings bindings;
+    bindings.bind(QStringLiteral("dbTeklif"), data.get());
+    LayoutOptions options = turkish();
+    PageSettings a4;
+    a4.paper = Paper::A4;
+    options.page = a4;
+    const Document doc = layoutReport(defaultTemplate(), bindings, options);
+    QCOMPARE(doc.page.paperSize(), QSize(mm(210), mm(297)));
+    QCOMPARE(doc.pageCount(), 1); // 30 lines fit on A4
+}
+
+QTEST_MAIN(TestReportLayout)
+#include "tst_reportlayout.moc"
