@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Centres a top-level window on the window that owns it (or on its screen).
+void CenterOnOwner(QWidget *Window);

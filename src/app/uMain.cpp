@@ -1,0 +1,444 @@
+#include "app/uMain.h"
+
+#include "app/AppFolder.h"
+#include "app/CurrentUser.h"
+#include "app/Settings.h"
+#include "app/uHakkimizda.h"
+#include "ui/Localizer.h"
+#include "ui/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QSvgRenderer>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+TfrmMain *frmMain = nullptr;
+
+namespace {
+
+TfrmMain::TChildFactory &zelvaranFactory()
+{
+    static TfrmMain::TChildFactory factory;
+    return factory;
+}
+
+TfrmMain::TChildFactory &usersFactory()
+{
+    static TfrmMain::TChildFactory factory;
+    return factory;
+}
+
+// A status-bar panel: normally 230 pixels wide, never narrower than 200.
+class TStatusPanel : public QLabel
+{
+public:
+    explicit TStatusPanel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setMinimumWidth(200);
+    }
+    QSize sizeHint() const override { return QSize(230, QLabel::sizeHint().height()); }
+};
+
+QFont arialBold(int pixels)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent, const QString &appFolder)
+    : QMainWindow(parent)
+    , m_appFolder(appFolder)
+{
+    frmMain = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("VELMORA -  Tarvenis"));
+    setWindowIcon(QIcon(QStringLiteral(":/app/icons/pricelist.svg")));
+
+    tmmVelmora = new QMdiArea(this);
+    tmmVelmora->setObjectName(QStringLiteral("tmmVelmora"));
+    setCentralWidget(tmmVelmora);
+
+    cxLocalizer1 = new ui::Localizer(this);
+    cxLocalizer1->setObjectName(QStringLiteral("cxLocalizer1"));
+
+    buildMenu();
+    buildStatusBar();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    FormDestroy();
+}
+
+QFont TfrmMain::MainFont()
+{
+    return arialBold(13);
+}
+
+QFont TfrmMain::BarFont()
+{
+    return arialBold(12);
+}
+
+void TfrmMain::buildMenu()
+{
+    bmMain = new QMenuBar(this);
+    bmMain->setObjectName(QStringLiteral("bmMain"));
+    bmMain->setFont(BarFont());
+    setMenuBar(bmMain);
+
+    const QList<QIcon> &icons = svgMm();
+    auto command = [this, &icons](QMenu *menu, const char *name, const QString &caption, int icon,
+                                  void (TfrmMain::*handler)()) {
+        QAction *a = menu->addAction(icons.value(icon), caption);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(caption);
+        a->setStatusTip(caption);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    // A menu-bar entry with an icon shows the icon instead of its caption.
+    auto menu = [this](const char *name, const QString &caption) {
+        QMenu *m = bmMain->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->setFont(BarFont());
+        m->setToolTipsVisible(true);
+        m->menuAction()->setObjectName(QLatin1String(name) + QLatin1String("Action"));
+        return m;
+    };
+
+    smFirmalar = menu("smFirmalar", QStringLiteral("Firmalar"));
+    barZelvaran = command(smFirmalar, "barZelvaran", QStringLiteral("ZELVARAN"), miZelvaran,
+                          &TfrmMain::barZelvaranClick);
+    smAraclar = menu("smAraclar", QStringLiteral("Araçlar"));
+    niKullanicilar = command(smAraclar, "niKullanicilar", QStringLiteral("Kullanıcılar"),
+                             miKullanicilar, &TfrmMain::niKullanicilarClick);
+    niHakkimizda = command(smAraclar, "niHakkimizda", QStringLiteral("Hakkımızda"), miHakkimizda,
+                           &TfrmMain::niHakkimizdaClick);
+    niWebSayfasi = command(smAraclar, "niWebSayfasi", QStringLiteral("Web Sayfası"), miWebSayfasi,
+                           &TfrmMain::niWebSayfasiClick);
+    smCikis = menu("smCikis", QStringLiteral("Çıkış"));
+    smiProgramiKapat = command(smCikis, "smiProgramiKapat", QStringLiteral("Programı Kapat"),
+                               miProgramiKapat, &TfrmMain::smiProgramiKapatClick);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    sbMain = new QStatusBar(this);
+    sbMain->setObjectName(QStringLiteral("sbMain"));
+    sbMain->setFont(BarFont());
+    sbMain->setSizeGripEnabled(false);
+    setStatusBar(sbMain);
+    static const char *const accessible[] = {"Kullanıcı", "Veri Tabanı", "Web Adresi", "Bilgi"};
+    for (int i = 0; i < 4; ++i) {
+        QLabel *panel = i < 3 ? new TStatusPanel(sbMain) : new QLabel(sbMain);
+        panel->setObjectName(QStringLiteral("sbMainPanel%1").arg(i + 1));
+        panel->setAccessibleName(QString::fromUtf8(accessible[i]));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+        // Permanent widgets stay visible while a menu's status tip shows.
+        sbMain->addPermanentWidget(panel, i == 3 ? 1 : 0);
+        m_panels << panel;
+    }
+}
+
+void TfrmMain::SetStatusText(int Panel, const QString &Text)
+{
+    if (Panel >= 1 && Panel <= m_panels.size())
+        m_panels.at(Panel - 1)->setText(Text);
+}
+
+QString TfrmMain::StatusText(int Panel) const
+{
+    if (Panel >= 1 && Panel <= m_panels.size())
+        return m_panels.at(Panel - 1)->text();
+    return QString();
+}
+
+bool TfrmMain::event(QEvent *e)
+{
+    // Menu hints go to the last, otherwise empty panel, so the user, the
+    // database and the web address stay in view.
+    if (e->type() == QEvent::StatusTip) {
+        SetStatusText(4, static_cast<QStatusTipEvent *>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+void TfrmMain::FormCreate()
+{
+    // Shown by the caller; opens maximised on the primary screen.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry().adjusted(40, 40, -40, -40));
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    setupTabs();
+
+    SetAppFolder(m_appFolder.isEmpty() ? ExecutableFolder() : m_appFolder);
+
+    loadLanguageFile();
+}
+
+void TfrmMain::loadLanguageFile()
+{
+    const QString path = AppFolder() + QStringLiteral("Tumu.ini");
+    if (!QFileInfo::exists(path)) {
+        cxLocalizer1->setActive(false);
+        return;
+    }
+    if (!cxLocalizer1->loadFile(path)) {
+        cxLocalizer1->setActive(false);
+        ui::messageBox(this,
+                       QStringLiteral("Dil dosyası yüklenemedi: ") + cxLocalizer1->errorString(),
+                       QStringLiteral("Tarvenis"));
+        return;
+    }
+    // Language 1; a file with a single language gets that one.
+    const int count = int(cxLocalizer1->languages().size());
+    cxLocalizer1->selectLanguage(count >= 2 ? 1 : count - 1);
+    cxLocalizer1->setActive(true);
+}
+
+void TfrmMain::setupTabs()
+{
+    tmmVelmora->setViewMode(QMdiArea::TabbedView);
+    tmmVelmora->setDocumentMode(true);
+    tmmVelmora->setTabsMovable(true);
+    tmmVelmora->setTabsClosable(false); // one close button, on the active tab
+    tmmVelmora->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tmmVelmora->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tmmVelmora->viewport()->installEventFilter(this);
+
+    m_tabBar = tmmVelmora->findChild<QTabBar *>();
+    if (m_tabBar) {
+        m_tabBar->setObjectName(QStringLiteral("tmmVelmoraTabs"));
+        m_tabBar->setFont(MainFont());
+        m_tabBar->setElideMode(Qt::ElideRight);
+        m_tabBar->setExpanding(false);
+        // 162 + 2 x 4 padding = 170 pixels a tab.
+        m_tabBar->setStyleSheet(
+            QStringLiteral("QTabBar::tab { height: 25px; width: 162px; padding: 0 4px; }"));
+        // Queued: the tab bar signals while it is still inserting a tab.
+        connect(m_tabBar, &QTabBar::currentChanged, this, &TfrmMain::updateTabCloseButton,
+                Qt::QueuedConnection);
+    }
+    connect(tmmVelmora, &QMdiArea::subWindowActivated, this, &TfrmMain::updateTabCloseButton,
+            Qt::QueuedConnection);
+    updateBackground();
+}
+
+void TfrmMain::updateTabCloseButton()
+{
+    if (!m_tabBar)
+        return;
+    const int current = m_tabBar->currentIndex();
+    if (!m_tabClose) {
+        m_tabClose = new QToolButton(m_tabBar);
+        m_tabClose->setObjectName(QStringLiteral("tmmVelmoraCloseTab"));
+        m_tabClose->setAutoRaise(true);
+        m_tabClose->setIcon(QIcon::fromTheme(QStringLiteral("tab-close"),
+                                             QIcon(QStringLiteral(":/app/icons/close.svg"))));
+        m_tabClose->setIconSize(QSize(14, 14));
+        m_tabClose->setFixedSize(18, 18);
+        m_tabClose->setFocusPolicy(Qt::NoFocus);
+        connect(m_tabClose, &QToolButton::clicked, this, [this] {
+            if (QMdiSubWindow *sub = tmmVelmora->activeSubWindow())
+                sub->close();
+        });
+    }
+    m_tabClose->setToolTip(QCoreApplication::translate("CloseButton", "Close Tab"));
+    m_tabClose->setAccessibleName(m_tabClose->toolTip());
+    for (int i = 0; i < m_tabBar->count(); ++i) {
+        if (i != current && m_tabBar->tabButton(i, QTabBar::RightSide) == m_tabClose)
+            m_tabBar->setTabButton(i, QTabBar::RightSide, nullptr);
+    }
+    if (current >= 0 && m_tabBar->tabButton(current, QTabBar::RightSide) != m_tabClose) {
+        m_tabBar->setTabButton(current, QTabBar::RightSide, m_tabClose);
+        m_tabClose->show();
+    } else if (current < 0) {
+        m_tabClose->hide();
+    }
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == tmmVelmora->viewport() && e->type() == QEvent::Resize)
+        updateBackground();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TfrmMain::updateBackground()
+{
+    const QSize size = tmmVelmora->viewport()->size();
+    if (size.isEmpty() || size == m_backgroundSize)
+        return;
+    m_backgroundSize = size;
+    // Drawn at the area's exact size, so the brush never tiles.
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0xe3, 0xea, 0xf3));
+    QPainter painter(&image);
+    QSvgRenderer renderer(QStringLiteral(":/app/images/background.svg"));
+    renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    tmmVelmora->setBackground(QBrush(QPixmap::fromImage(image)));
+}
+
+void TfrmMain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    updateBackground();
+    if (!m_shown && LoginOnFirstShow) {
+        m_shown = true;
+        // After the window is on screen, so the login sits in front of it.
+        QTimer::singleShot(0, this, &TfrmMain::FormShow);
+    }
+}
+
+void TfrmMain::FormDestroy()
+{
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+QWidget *TfrmMain::OpenChildForm(QPointer<QWidget> &Ref, const TChildFactory &Factory)
+{
+    if (Ref) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(Ref->parentWidget())) {
+            tmmVelmora->setActiveSubWindow(sub);
+            sub->raise();
+        }
+        Ref->setFocus();
+        return Ref;
+    }
+    if (!Factory)
+        return nullptr;
+    QWidget *form = Factory(this);
+    if (!form)
+        return nullptr;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = tmmVelmora->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setObjectName(form->objectName() + QStringLiteral("Tab"));
+    Ref = form;
+    form->show();
+    sub->showMaximized();
+    tmmVelmora->setActiveSubWindow(sub);
+    updateTabCloseButton();
+    return form;
+}
+
+void TfrmMain::SetZelvaranFactory(TChildFactory Factory)
+{
+    zelvaranFactory() = std::move(Factory);
+}
+
+void TfrmMain::SetUsersFactory(TChildFactory Factory)
+{
+    usersFactory() = std::move(Factory);
+}
+
+namespace {
+
+bool mayRead(QWidget *parent)
+{
+    if (CurrentUser.OKU != 0)
+        return true;
+    ui::messageBox(parent, QStringLiteral("Kayıt OKUMA yetkisine sahip değilsiniz."),
+                   QStringLiteral("Kayıt Okuma"), QMessageBox::Warning);
+    return false;
+}
+
+} // namespace
+
+void TfrmMain::barZelvaranClick()
+{
+    if (!mayRead(this))
+        return;
+    OpenChildForm(ZelvaranForm, zelvaranFactory());
+}
+
+void TfrmMain::niKullanicilarClick()
+{
+    if (!mayRead(this))
+        return;
+    if (CurrentUser.UserType != 1) {
+        ui::messageBox(this,
+                       QStringLiteral("Kullanıcı işlemleri için yönetici yetkisi gereklidir."),
+                       QStringLiteral("Kullanıcılar"), QMessageBox::Warning);
+        return;
+    }
+    OpenChildForm(UsersForm, usersFactory());
+}
+
+void TfrmMain::niHakkimizdaClick()
+{
+    auto *about = new TfrmHakkimizda(this);
+    about->setWindowTitle(QStringLiteral("Hakkimizda"));
+    about->show();
+}
+
+void TfrmMain::niWebSayfasiClick()
+{
+    // Only web addresses: the setting must never start a program or open a file.
+    const QUrl url = QUrl::fromUserInput(Settings::VendorWebAddress().trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+    QDesktopServices::openUrl(url);
+}
+
+void TfrmMain::smiProgramiKapatClick()
+{
+    QCoreApplication::quit();
+}
+
+void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Color)
+{
+    if (!Control)
+        return;
+    int active = -1;
+    if (auto *pages = qobject_cast<const QTabWidget *>(Control))
+        active = pages->currentIndex();
+    else if (auto *tabs = qobject_cast<const QTabBar *>(Control))
+        active = tabs->currentIndex();
+    else {
+        const QVariant index = Control->property("currentIndex");
+        if (!index.isValid())
+            return;
+        active = index.toInt();
+    }
+    if (Tab != active)
+        return;
+    Font.setBold(true);
+    Font.setPointSize(10);
+    Color = QColor(0, 0, 255);
+    Font.setUnderline(true);
+}
+
+void TfrmMain::FormShow() {}

@@ -1,0 +1,137 @@
+// The shared styles and icon lists of the main window.
+#include "app/uMain.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStandardPaths>
+
+namespace {
+
+struct IconName
+{
+    const char *theme;    // Breeze
+    const char *fallback; // our own drawing
+};
+
+// In TIconIndex order.
+constexpr IconName commandIcons[] = {
+    {"document-new", "new"},
+    {"document-save", "save"},
+    {"document-edit", "edit"},
+    {"edit-delete", "delete"},
+    {"view-refresh", "refresh"},
+    {"edit-find", "find"},
+    {"document-print", "print"},
+    {"document-print-preview", "print-preview"},
+    {"dialog-cancel", "cancel"},
+    {"dialog-ok", "ok"},
+    {"window-close", "close"},
+    {"edit-paste", "paste"},
+    {"edit-clear", "clear"},
+    {"view-visible", "show"},
+    {"view-hidden", "hide"},
+    {"help-contents", "help"},
+    {"go-next", "login"},
+    {"application-exit", "exit"},
+    {"system-users", "users"},
+    {"internet-web-browser", "web"},
+    {"help-about", "about"},
+    {"list-add", "add"},
+    {"list-remove", "remove"},
+    {"document-properties", "design"},
+    {"accessories-calculator", "calculator"},
+    {"view-list-details", "pricelist"},
+};
+static_assert(std::size(commandIcons) == iiFiyatListesi + 1);
+
+// In TMenuIconIndex order.
+constexpr IconName menuIcons[] = {
+    {"go-home", "companies"},   {"view-list-details", "pricelist"},
+    {"configure", "tools"},     {"system-users", "users"},
+    {"help-about", "about"},    {"internet-web-browser", "web"},
+    {"system-log-out", "exit"}, {"application-exit", "exit"},
+};
+static_assert(std::size(menuIcons) == miProgramiKapat + 1);
+
+void ensureIconTheme()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Platforms without a desktop theme (offscreen, bare X) know no icon
+    // folders: add the system's, so Breeze is found everywhere.
+    QStringList paths = QIcon::themeSearchPaths();
+    const QStringList system =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                  QStandardPaths::LocateDirectory);
+    for (const QString &p : system) {
+        if (!paths.contains(p))
+            paths << p;
+    }
+    QIcon::setThemeSearchPaths(paths);
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+QIcon themed(const IconName &name)
+{
+    // Breeze when the theme has the icon, else our own picture.
+    ensureIconTheme();
+    const QIcon fallback(QStringLiteral(":/app/icons/%1.svg").arg(QLatin1String(name.fallback)));
+    return QIcon::fromTheme(QLatin1String(name.theme), fallback);
+}
+
+template<std::size_t N> QList<QIcon> iconList(const IconName (&names)[N], int size)
+{
+    QList<QIcon> icons;
+    icons.reserve(qsizetype(N));
+    for (const IconName &name : names) {
+        const QIcon source = themed(name);
+        // Pixmaps at the list's size, so every window draws the same picture.
+        QIcon sized;
+        for (int scale : {1, 2})
+            sized.addPixmap(source.pixmap(QSize(size, size), qreal(scale)));
+        icons << (sized.isNull() ? source : sized);
+    }
+    return icons;
+}
+
+} // namespace
+
+const TStyleRepository &TfrmMain::stylRepos()
+{
+    static const TStyleRepository styles = [] {
+        TStyleRepository s;
+        QFont header;
+        header.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
+        header.setPixelSize(13);
+        header.setBold(true);
+        s.GridHeader = {header, QApplication::palette().color(QPalette::WindowText)};
+        s.GridSelection = {header, QApplication::palette().color(QPalette::HighlightedText)};
+        QFont price(QStringLiteral("Arial"));
+        price.setPixelSize(13);
+        price.setBold(true);
+        s.cxStyleFiyatDuzenle = {price, QColor(128, 0, 0)};
+        return s;
+    }();
+    return styles;
+}
+
+const QList<QIcon> &TfrmMain::svgMm()
+{
+    static const QList<QIcon> icons = iconList(menuIcons, 16);
+    return icons;
+}
+
+const QList<QIcon> &TfrmMain::BarSvg24()
+{
+    static const QList<QIcon> icons = iconList(commandIcons, 24);
+    return icons;
+}
+
+const QList<QIcon> &TfrmMain::ButtonSvg20()
+{
+    static const QList<QIcon> icons = iconList(commandIcons, 20);
+    return icons;
+}
