@@ -1,9 +1,8 @@
 #include "app/Application.h"
 #include "app/SingleInstance.h"
+#include "app/uMain.h"
 #include "data/uDM.h"
 #include "db/Client.h"
-
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
@@ -14,16 +13,17 @@ int main(int argc, char *argv[])
     CheckSingleInstance(QStringLiteral("Velmora"), QStringLiteral("Tarvenis"),
                         QStringLiteral("TfrmGiris"));
 
-    auto *dm = new TDM(&app);
+    // Owned by the application object; not connected until the login.
+    new TDM(&app);
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvenis"));
 
-    QMainWindow mainWindow;
-    mainWindow.setWindowTitle(QStringLiteral("VELMORA -  Tarvenis"));
-    mainWindow.showMaximized();
+    auto *frmMain = new TfrmMain();
+    frmMain->show();
 
     app.exec();
 
-    delete dm;
+    delete frmMain;
+    delete DM;
     db::Client::shutdown();
     return 0;
 }

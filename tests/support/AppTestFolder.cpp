@@ -73,8 +73,11 @@ void AppTestFolder::exec(const QString &sql)
         return;
     }
     std::unique_ptr<db::Connection> connection = m_base.connect();
+    db::Transaction write;
+    write.setConnection(connection.get());
     db::Query q;
     q.setConnection(connection.get());
+    q.setTransaction(&write);
     q.setSql(sql);
     q.execute();
 }
