@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "ui/MessageBox.h"
+#include "common/uHata.h"
 
 #include <exception>
 
@@ -10,21 +10,14 @@ TVelmoraApplication::TVelmoraApplication(int &argc, char **argv)
 
 bool TVelmoraApplication::notify(QObject *receiver, QEvent *event)
 {
+    // The last net: handlers connect through Guarded(), so this only sees what
+    // escapes an event handler directly.
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
-        ShowException(QString::fromUtf8(e.what()));
+        ShowErrorBox(ErrorText(e));
     } catch (...) {
-        ShowException(QStringLiteral("Beklenmeyen bir hata oluştu."));
+        ShowErrorBox(QStringLiteral("Beklenmeyen bir hata oluştu."));
     }
     return false;
-}
-
-void TVelmoraApplication::ShowException(const QString &message)
-{
-    QString caption = QApplication::applicationDisplayName();
-    if (caption.isEmpty())
-        caption = QStringLiteral("Tarvenis");
-    ui::messageBox(QApplication::activeWindow(), message, caption, QMessageBox::Critical,
-                   QMessageBox::Ok, QMessageBox::Ok);
 }

@@ -12,7 +12,4 @@ public:
     TVelmoraApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
-
-    // The standard error box: the application title as caption, error icon, OK.
-    static void ShowException(const QString &message);
 };
