@@ -1,0 +1,300 @@
+// Grid figures over 100,000 rows x 20 columns; "--demo FILE" instead saves
+// a picture of a grid with its footer, navigator and editors.
+#include "db/DataSource.h"
+#include "db/MemTable.h"
+#include "fmt/TextRules.h"
+#include "ui/EditorLook.h"
+#include "ui/GridControl.h"
+#include "ui/GridNavigator.h"
+#include "ui/GridView.h"
+#include "ui/NumberEdit.h"
+#include "ui/Skin.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString money = QStringLiteral(",0.00 ₺;-,0.00 ₺");
+
+QString zeroAsEmpty(const ui::GridColumn &, int, const QString &text)
+{
+    return text == QStringLiteral("0,00 ₺") ? QString() : text;
+}
+
+void fillTable(db::MemTable &table, int rows, int priceColumns)
+{
+    table.addField(QStringLiteral("ID"), db::FieldKind::Integer);
+    table.addField(QStringLiteral("EBAT1"), db::FieldKind::Text, 50);
+    table.addField(QStringLiteral("MALZEME"), db::FieldKind::Text, 50);
+    for (int c = 0; c < priceColumns; ++c)
+        table.addField(QStringLiteral("HR_%1").arg(100 + 50 * c), db::FieldKind::Double);
+    table.open();
+    const QStringList words = {QStringLiteral("Kutu Profil"),   QStringLiteral("Boyalı Boru"),
+                               QStringLiteral("İskele Borusu"), QStringLiteral("Lama"),
+                               QStringLiteral("Köşebent"),      QStringLiteral("Sac Şerit")};
+    QRandomGenerator rng(42);
+    table.disableControls();
+    for (int r = 0; r < rows; ++r) {
+        table.append();
+        table.field(0).setValue(r + 1);
+        table.field(1).setValue(QStringLiteral("%1x%2").arg(10 + r % 90).arg(10 + r % 40));
+        table.field(2).setValue(words.at(r % words.size()) + QStringLiteral(" %1").arg(r));
+        for (int c = 0; c < priceColumns; ++c) {
+            const int cents = int(rng.bounded(400000));
+            table.field(3 + c).setValue(cents % 7 == 0 ? 0.0 : cents / 100.0);
+        }
+        table.post();
+    }
+    table.enableControls();
+    table.first();
+}
+
+QList<ui::GridColumn> columnsFor(const db::MemTable &table)
+{
+    QList<ui::GridColumn> cols;
+    for (int f = 1; f < table.fieldCount(); ++f) {
+        ui::GridColumn c;
+        c.fieldName = table.fieldDef(f).name;
+        c.name = QStringLiteral("col") + c.fieldName;
+        if (c.fieldName.startsWith(QLatin1String("HR_"))) {
+            const double mm = c.fieldName.mid(3).toInt() / 100.0;
+            c.caption = QLocale().toString(mm, 'f', 2) + QStringLiteral(" HR");
+            c.kind = ui::GridColumn::Kind::Number;
+            c.displayFormat = fmt::DisplayFormat(money);
+            c.displayTextHook = zeroAsEmpty;
+            c.headerAlignment = Qt::AlignCenter;
+            c.width = 80;
+        } else {
+            c.caption = f == 1 ? QStringLiteral("Ebat") : QStringLiteral("Malzeme");
+            c.width = f == 1 ? 60 : 140;
+            c.alignment = f == 1 ? Qt::AlignCenter : Qt::Alignment();
+            c.headerAlignment = Qt::AlignCenter;
+        }
+        cols << c;
+    }
+    return cols;
+}
+
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+int runDemo(const QString &file)
+{
+    db::MemTable table;
+    fillTable(table, 40, 5);
+    table.setCurrentRow(2);
+    db::DataSource source(nullptr, &table);
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("demo"));
+    window.resize(900, 520);
+    auto *layout = new QVBoxLayout(&window);
+
+    auto *strip = new QHBoxLayout;
+    auto addEditor = [&](const QString &caption, QWidget *editor) {
+        auto *box = new QVBoxLayout;
+        auto *label = new QLabel(caption, &window);
+        label->setBuddy(editor);
+        box->addWidget(label);
+        box->addWidget(editor);
+        strip->addLayout(box);
+    };
+    auto *unit = new ui::NumberEdit(&window);
+    unit->setDisplayFormat(money);
+    unit->setValue(1234.5);
+    unit->setReadOnly(true);
+    addEditor(QStringLiteral("Birim Fiyat"), unit);
+    auto *discount = new ui::NumberEdit(&window);
+    discount->setDisplayFormat(QStringLiteral(",0 %;-,0 %"));
+    discount->setValue(20);
+    addEditor(QStringLiteral("İskonto"), discount);
+    auto *qty = new ui::NumberEdit(&window);
+    qty->setDisplayFormat(QStringLiteral(",0 Boy;-,0 Boy"));
+    qty->setValue(3);
+    addEditor(QStringLiteral("Miktar"), qty);
+    auto *title = new QLineEdit(&window);
+    title->setPlaceholderText(QStringLiteral("Ünvan veya Şirket Adını Buraya Yaz"));
+    ui::applyEditorLook(title);
+    addEditor(QStringLiteral("Ünvan"), title);
+    strip->addStretch();
+    layout->addLayout(strip);
+
+    auto *control = new ui::GridControl(&window);
+    ui::GridView *grid = control->view();
+    grid->setCaption(QStringLiteral("Fiyatlar"));
+    QFont cells(QStringLiteral("Arial"));
+    cells.setPixelSize(13);
+    grid->setFont(cells);
+    QFont header(QStringLiteral("Segoe UI"));
+    header.setPixelSize(13);
+    header.setBold(true);
+    grid->setHeaderStyle({header, {}, {}});
+    grid->setSelectionStyle({header, {}, {}});
+    grid->setDataSource(&source);
+    QList<ui::GridColumn> cols = columnsFor(table);
+    cols[2].summary = ui::GridColumn::Summary::Sum;
+    cols[2].summaryFormat = fmt::DisplayFormat(money);
+    cols[2].editable = true;
+    QFont edit(QStringLiteral("Arial"));
+    edit.setPixelSize(13);
+    edit.setBold(true);
+    cols[3].contentStyle = {edit, QColor(128, 0, 0), {}};
+    grid->setColumns(cols);
+    grid->setFilterButtonsVisible(true);
+    grid->setColumnChooserEnabled(true);
+    grid->sortByColumn(1, Qt::AscendingOrder);
+    control->setFooterVisible(true);
+    control->setNavigatorVisible(true);
+    control->navigator()->setButtons(ui::GridNavigator::MoveButtons | ui::GridNavigator::Delete |
+                                     ui::GridNavigator::Refresh);
+    layout->addWidget(control, 1);
+
+    window.show();
+    discount->setFocus();
+    QApplication::processEvents();
+    const QImage shot = window.grab().toImage();
+    if (!shot.save(file)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        return 1;
+    }
+    std::printf("saved %s\n", qPrintable(file));
+    return 0;
+}
+
+int runBench()
+{
+    constexpr int rows = 100000;
+    db::MemTable table;
+    QElapsedTimer t;
+    t.start();
+    fillTable(table, rows, 18);
+    std::printf("fill 100,000 x 20 MemTable            %9.1f ms\n", msSince(t));
+    db::DataSource source(nullptr, &table);
+
+    ui::GridControl control;
+    control.resize(1280, 800);
+    ui::GridView *grid = control.view();
+    control.setFooterVisible(true);
+    control.setNavigatorVisible(true);
+    QList<ui::GridColumn> cols = columnsFor(table);
+    cols[2].summary = ui::GridColumn::Summary::Sum;
+    cols[2].summaryFormat = fmt::DisplayFormat(money);
+
+    QImage image(control.size(), QImage::Format_ARGB32_Premultiplied);
+    auto paint = [&] {
+        QPainter p(&image);
+        control.render(&p);
+    };
+
+    t.restart();
+    grid->setColumns(cols);
+    grid->setDataSource(&source);
+    control.show();
+    QApplication::processEvents();
+    paint();
+    const double bindMs = msSince(t);
+    std::printf("bind + first paint                   %9.1f ms\n", bindMs);
+
+    t.restart();
+    constexpr int pages = 50;
+    for (int i = 0; i < pages; ++i) {
+        grid->moveNextPage();
+        paint();
+    }
+    const double pageMs = msSince(t) / pages;
+    std::printf("scroll one page + paint              %9.2f ms\n", pageMs);
+
+    t.restart();
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+    paint();
+    std::printf("jump to the middle + paint           %9.2f ms\n", msSince(t));
+
+    // Reference: fold once every text the visible columns show.
+    QList<int> visible;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->column(c).visible)
+            visible << c;
+    }
+    std::vector<QString> shown;
+    shown.reserve(std::size_t(rows) * std::size_t(visible.size()));
+    t.restart();
+    for (int r = 0; r < rows; ++r) {
+        for (const int c : visible)
+            shown.push_back(grid->displayText(r, c));
+    }
+    const double displayMs = msSince(t);
+    t.restart();
+    qsizetype sink = 0;
+    for (const QString &s : shown)
+        sink += fmt::foldForSearch(s).size();
+    const double foldMs = msSince(t);
+    std::printf("reference: displayed texts of %zu cells %9.1f ms\n", shown.size(), displayMs);
+    std::printf("reference: fold of every displayed cell %7.1f ms   (%lld chars)\n", foldMs,
+                static_cast<long long>(sink));
+
+    const QStringList needles = {QStringLiteral("iskele"), QStringLiteral("1.234"),
+                                 QStringLiteral("zzz")};
+    for (const QString &needle : needles) {
+        t.restart();
+        grid->setFindText(needle);
+        paint();
+        const double findMs = msSince(t);
+        std::printf("find text \"%s\" -> %6d rows          %9.1f ms   ratio to fold %.2f, to "
+                    "display+fold %.2f\n",
+                    qPrintable(needle), grid->visibleRowCount(), findMs, findMs / foldMs,
+                    findMs / (displayMs + foldMs));
+    }
+    grid->setFindText(QString());
+    const QString typed = QStringLiteral("iskele borusu 2");
+    t.restart();
+    for (qsizetype n = 1; n <= typed.size(); ++n) {
+        grid->setFindText(typed.left(n));
+        paint();
+    }
+    std::printf("typing \"%s\" key by key -> %5d rows %9.1f ms in all\n", qPrintable(typed),
+                grid->visibleRowCount(), msSince(t));
+    t.restart();
+    grid->setFindText(QString());
+    paint();
+    std::printf("lift find text                       %9.1f ms\n", msSince(t));
+
+    t.restart();
+    grid->sortByColumn(3, Qt::DescendingOrder);
+    paint();
+    std::printf("sort by a price column               %9.1f ms\n", msSince(t));
+    t.restart();
+    const QString sum = grid->summaryText(2);
+    std::printf("footer sum over the rows shown       %9.1f ms   (%s)\n", msSince(t),
+                qPrintable(sum));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    ui::applySkin(app);
+    const QStringList args = app.arguments();
+    const qsizetype demo = args.indexOf(QStringLiteral("--demo"));
+    if (demo >= 0)
+        return runDemo(demo + 1 < args.size() ? args.at(demo + 1) : QStringLiteral("grid.png"));
+    return runBench();
+}

@@ -1,0 +1,226 @@
+#include "ui/EditorLook.h"
+#include "ui/NumberEdit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+class TestNumberEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void typing_data();
+    void typing();
+    void emptyIsNull();
+    void displayFormatWhenUnfocused();
+    void changeSignal();
+    void looks();
+    void skipByTab();
+    void plainEditorLook();
+
+private:
+    QWidget *m_window = nullptr;
+    ui::NumberEdit *m_edit = nullptr;
+    QLineEdit *m_other = nullptr;
+};
+
+void TestNumberEdit::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+}
+
+void TestNumberEdit::init()
+{
+    m_window = new QWidget;
+    auto *layout = new QVBoxLayout(m_window);
+    m_edit = new ui::NumberEdit(m_window);
+    m_edit->setObjectName(QStringLiteral("txtIskonto"));
+    m_other = new QLineEdit(m_window);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_other);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void TestNumberEdit::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+}
+
+void TestNumberEdit::typing_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("decimal comma")
+        << 2 << QStringLiteral("12,5") << QStringLiteral("12,5") << QVariant(12.5);
+    QTest::newRow("third decimal refused")
+        << 2 << QStringLiteral("1,234") << QStringLiteral("1,23") << QVariant(1.23);
+    QTest::newRow("whole numbers refuse comma")
+        << 0 << QStringLiteral("12,5") << QStringLiteral("125") << QVariant(125.0);
+    QTest::newRow("no grouping") << 2 << QStringLiteral("1.500") << QStringLiteral("1500")
+                                 << QVariant(1500.0);
+    QTest::newRow("second comma refused")
+        << 2 << QStringLiteral("1,2,3") << QStringLiteral("1,23") << QVariant(1.23);
+    QTest::newRow("letters refused")
+        << 2 << QStringLiteral("a1b") << QStringLiteral("1") << QVariant(1.0);
+    QTest::newRow("minus") << 2 << QStringLiteral("-5") << QStringLiteral("-5") << QVariant(-5.0);
+    QTest::newRow("sign only") << 2 << QStringLiteral("-") << QStringLiteral("-") << QVariant();
+    QTest::newRow("sign not inside")
+        << 2 << QStringLiteral("5-") << QStringLiteral("5") << QVariant(5.0);
+    QTest::newRow("trailing comma")
+        << 2 << QStringLiteral("7,") << QStringLiteral("7,") << QVariant(7.0);
+    QTest::newRow("free decimals")
+        << -1 << QStringLiteral("0,125") << QStringLiteral("0,125") << QVariant(0.125);
+}
+
+void TestNumberEdit::typing()
+{
+    QFETCH(int, decimals);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QVariant, value);
+    m_edit->setDecimals(decimals);
+    m_edit->setFocus();
+    QTest::keyClicks(m_edit, keys);
+    QCOMPARE(m_edit->text(), text);
+    QCOMPARE(m_edit->value(), value);
+    if (value.isValid())
+        QCOMPARE(m_edit->value().typeId(), int(QMetaType::Double));
+}
+
+void TestNumberEdit::emptyIsNull()
+{
+    m_edit->setValue(3);
+    QCOMPARE(m_edit->value(), QVariant(3.0));
+    m_edit->setValue(QVariant());
+    QVERIFY(!m_edit->value().isValid());
+    QCOMPARE(m_edit->text(), QString());
+    QCOMPARE(m_edit->number(), 0.0);
+    m_edit->setValue(8);
+    m_edit->setFocus();
+    m_edit->selectAll();
+    QTest::keyClick(m_edit, Qt::Key_Backspace);
+    QVERIFY(!m_edit->value().isValid());
+}
+
+void TestNumberEdit::displayFormatWhenUnfocused()
+{
+    m_other->setFocus();
+    m_edit->setDisplayFormat(QStringLiteral(",0.00 ₺;-,0.00 ₺"));
+    m_edit->setValue(1500.25);
+    QCOMPARE(m_edit->text(), QStringLiteral("1.500,25 ₺"));
+    m_edit->setFocus();
+    QCOMPARE(m_edit->text(), QStringLiteral("1500,25"));
+    m_other->setFocus();
+    QCOMPARE(m_edit->text(), QStringLiteral("1.500,25 ₺"));
+    m_edit->setValue(-5);
+    QCOMPARE(m_edit->text(), QStringLiteral("-5,00 ₺"));
+    // Read-only editors keep the display format under the focus.
+    m_edit->setReadOnly(true);
+    m_edit->setFocus();
+    QCOMPARE(m_edit->text(), QStringLiteral("-5,00 ₺"));
+    // More decimals than shown are kept, not rounded away.
+    m_edit->setReadOnly(false);
+    m_other->setFocus();
+    m_edit->setValue(12.345);
+    QCOMPARE(m_edit->text(), QStringLiteral("12,35 ₺"));
+    QCOMPARE(m_edit->value().toDouble(), 12.345);
+    m_edit->setFocus();
+    QCOMPARE(m_edit->text(), QStringLiteral("12,345"));
+    m_other->setFocus();
+    QCOMPARE(m_edit->value().toDouble(), 12.345);
+}
+
+void TestNumberEdit::changeSignal()
+{
+    m_other->setFocus();
+    m_edit->setDisplayFormat(QStringLiteral(",0 %;-,0 %"));
+    QSignalSpy spy(m_edit, &ui::NumberEdit::valueChanged);
+    m_edit->setValue(20);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.last().at(0), QVariant(20.0));
+    m_edit->setValue(20); // the same value set again still reports
+    QCOMPARE(spy.count(), 2);
+    m_edit->setFocus(); // switching to the plain text does not
+    QCOMPARE(spy.count(), 2);
+    m_edit->selectAll();
+    QTest::keyClicks(m_edit, QStringLiteral("15"));
+    QCOMPARE(spy.count(), 4);
+    QCOMPARE(spy.last().at(0), QVariant(15.0));
+    QTest::keyClick(m_edit, Qt::Key_Backspace);
+    QCOMPARE(spy.count(), 5);
+    QCOMPARE(spy.last().at(0), QVariant(1.0));
+    QTest::keyClick(m_edit, Qt::Key_X); // refused: nothing changed
+    QCOMPARE(spy.count(), 5);
+    m_other->setFocus();
+    QCOMPARE(spy.count(), 5);
+    QCOMPARE(m_edit->text(), QStringLiteral("1 %"));
+}
+
+void TestNumberEdit::looks()
+{
+    const QColor window = QApplication::palette().color(QPalette::Base);
+    const QColor tip = QApplication::palette().color(QPalette::ToolTipBase);
+    m_other->setFocus();
+    QCOMPARE(m_edit->palette().color(QPalette::Base), window);
+    QCOMPARE(m_edit->focusPolicy(), Qt::StrongFocus);
+    m_edit->setFocus();
+    QCOMPARE(m_edit->palette().color(QPalette::Base), tip);
+    m_other->setFocus();
+    m_edit->setReadOnly(true);
+    QCOMPARE(m_edit->palette().color(QPalette::Base), QColor(245, 245, 220));
+    QCOMPARE(m_edit->focusPolicy(), Qt::ClickFocus);
+    m_edit->setFocus(); // read-only: no focused look
+    QCOMPARE(m_edit->palette().color(QPalette::Base), QColor(245, 245, 220));
+    m_edit->setReadOnly(false);
+    QCOMPARE(m_edit->palette().color(QPalette::Base), tip);
+    QCOMPARE(m_edit->focusPolicy(), Qt::StrongFocus);
+    // What is painted follows, not only the palette.
+    m_other->setFocus();
+    m_edit->setReadOnly(true);
+    const QImage shot = m_edit->grab().toImage();
+    QCOMPARE(QColor(shot.pixel(shot.width() / 2, 3)), QColor(245, 245, 220));
+}
+
+void TestNumberEdit::skipByTab()
+{
+    m_edit->setSkipByTab(true);
+    QVERIFY(m_edit->skipByTab());
+    QVERIFY(!m_edit->isReadOnly());
+    QCOMPARE(m_edit->focusPolicy(), Qt::ClickFocus);
+    m_other->setFocus();
+    QTest::keyClick(m_other, Qt::Key_Backtab);
+    QVERIFY(!m_edit->hasFocus());
+    m_edit->setSkipByTab(false);
+    QCOMPARE(m_edit->focusPolicy(), Qt::StrongFocus);
+    m_other->setFocus();
+    QTest::keyClick(m_other, Qt::Key_Backtab);
+    QVERIFY(m_edit->hasFocus());
+}
+
+void TestNumberEdit::plainEditorLook()
+{
+    ui::applyEditorLook(m_other);
+    m_other->setFocus();
+    QCOMPARE(m_other->palette().color(QPalette::Base),
+             QApplication::palette().color(QPalette::ToolTipBase));
+    m_edit->setFocus();
+    QCOMPARE(m_other->palette().color(QPalette::Base),
+             QApplication::palette().color(QPalette::Base));
+    m_other->setReadOnly(true);
+    QCOMPARE(m_other->palette().color(QPalette::Base), ui::readOnlyBackground());
+    QCOMPARE(m_other->focusPolicy(), Qt::ClickFocus);
+}
+
+QTEST_MAIN(TestNumberEdit)
+#include "tst_numberedit.moc"
