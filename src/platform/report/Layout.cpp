@@ -718,6 +718,15 @@ int textHeight(const TextObject &o, const QString &text, int width)
     return w.lines.empty() ? 0 : w.height + 2 * textPaddingY;
 }
 
+int textWidth(const TextObject &o, const QString &text)
+{
+    const Wrapped w = wrap(TextStyle::of(o), text, 0, false);
+    int width = 0;
+    for (const Wrapped::Line &l : w.lines)
+        width = std::max(width, l.width);
+    return width + 2 * textPaddingX;
+}
+
 QString valueText(const QVariant &value, const QString &format, const QLocale &locale)
 {
     const fmt::DisplayFormat f(format);

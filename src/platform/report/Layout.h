@@ -92,6 +92,8 @@ Document layoutReport(const Template &t, const DataBindings &bindings,
 PlacedText layoutText(const TextObject &o, const QString &text, const QRect &rect);
 // Height (µm) the text of o needs at the given width, padding included.
 int textHeight(const TextObject &o, const QString &text, int width);
+// Width (µm) of the text's longest line when nothing wraps, padding included.
+int textWidth(const TextObject &o, const QString &text);
 
 // Formats one expression value as a cell shows it.
 QString valueText(const QVariant &value, const QString &format, const QLocale &locale);

@@ -36,14 +36,39 @@ QFont deviceFont(const TextStyle &style, const QPainter &painter)
     return f;
 }
 
-void paintItem(QPainter &painter, const PlacedText &item)
+namespace {
+
+// Fonts of the styles met so far on one device; a report has a handful.
+class FontCache
+{
+public:
+    explicit FontCache(const QPainter &painter)
+        : m_painter(painter)
+    {}
+
+    const QFont &font(const TextStyle &style)
+    {
+        for (const auto &[s, f] : m_fonts) {
+            if (s == style)
+                return f;
+        }
+        m_fonts.emplace_back(style, deviceFont(style, m_painter));
+        return m_fonts.back().second;
+    }
+
+private:
+    const QPainter &m_painter;
+    std::vector<std::pair<TextStyle, QFont>> m_fonts;
+};
+
+void paintItemWith(QPainter &painter, const PlacedText &item, FontCache &fonts)
 {
     if (!item.lines.empty()) {
         if (item.clipped) {
             painter.save();
             painter.setClipRect(dots(item.rect), Qt::IntersectClip);
         }
-        painter.setFont(deviceFont(item.style, painter));
+        painter.setFont(fonts.font(item.style));
         painter.setPen(QPen(Qt::black));
         for (const TextLine &line : item.lines)
             painter.drawText(dots(line.baseline), line.text);
@@ -51,10 +76,14 @@ void paintItem(QPainter &painter, const PlacedText &item)
             painter.restore();
     }
     if (item.frame && item.frameWidth > 0) {
-        QPen pen(Qt::black, item.frameWidth * dotsPerUm, Qt::SolidLine, Qt::SquareCap,
-                 Qt::MiterJoin);
-        painter.setPen(pen);
+        painter.setPen(QPen(Qt::black, item.frameWidth * dotsPerUm, Qt::SolidLine, Qt::SquareCap,
+                            Qt::MiterJoin));
         const QRectF r = dots(item.rect);
+        if (item.frame == FrameSides(FrameSide::All)) {
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(r);
+            return;
+        }
         if (item.frame.testFlag(FrameSide::Left))
             painter.drawLine(r.topLeft(), r.bottomLeft());
         if (item.frame.testFlag(FrameSide::Top))
@@ -64,6 +93,14 @@ void paintItem(QPainter &painter, const PlacedText &item)
         if (item.frame.testFlag(FrameSide::Bottom))
             painter.drawLine(r.bottomLeft(), r.bottomRight());
     }
+}
+
+} // namespace
+
+void paintItem(QPainter &painter, const PlacedText &item)
+{
+    FontCache fonts(painter);
+    paintItemWith(painter, item, fonts);
 }
 
 void paintPage(QPainter &painter, const Page &page)
@@ -80,8 +117,9 @@ void paintPage(QPainter &painter, const Page &page)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(dpiX / 1200.0, dpiY / 1200.0);
+    FontCache fonts(painter);
     for (const PlacedText &item : page.items)
-        paintItem(painter, item);
+        paintItemWith(painter, item, fonts);
     painter.restore();
 }
 

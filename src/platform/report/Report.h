@@ -21,6 +21,8 @@ namespace report {
 //     report.prepare();
 //     report.showPreview(window);                 // modal; print and export from there
 //
+//     report::designReport(window, path, report.bindings());
+//
 // Failures throw report::Error (a std::exception with a readable message).
 class Report
 {
@@ -62,5 +64,13 @@ private:
     DataBindings m_bindings;
     std::optional<Document> m_document;
 };
+
+// Opens the report designer modally on the template file at path (a missing
+// file starts a new report; a malformed one is reported and the default
+// template offered instead, the file untouched until saved). The bindings
+// give the data sets and fields the designer offers; its live preview reads
+// them, or sample lines where they are empty. Returns true when the file was
+// saved.
+bool designReport(QWidget *parent, const QString &path, const DataBindings &bindings);
 
 } // namespace report

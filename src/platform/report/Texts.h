@@ -71,8 +71,6 @@ struct Texts
     QString dataFields = QStringLiteral("Veri Alanları");
     QString noDataSets = QStringLiteral("Bağlı veri kümesi yok");
     QString askSave = QStringLiteral("Rapor şablonundaki değişiklikler kaydedilsin mi?");
-    QString askReset = QStringLiteral("Şablon varsayılan haline döndürülsün mü? "
-                                      "Kaydedene kadar dosya değişmez.");
     QString loadFailedUsingDefault = QStringLiteral("%1\n\nVarsayılan şablon açıldı; "
                                                     "kaydedene kadar dosya değişmez.");
     QString sampleText = QStringLiteral("Örnek %1");
