@@ -3,12 +3,15 @@
 #include "app/uMain.h"
 #include "data/uDM.h"
 #include "db/Client.h"
+#include "ui/Skin.h"
 
 int main(int argc, char *argv[])
 {
     TVelmoraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Kestrav"));
+    // The look first: the single-instance warning already wears it.
+    ui::applySkin(app);
 
     CheckSingleInstance(QStringLiteral("Velmora"), QStringLiteral("Tarvenis"),
                         QStringLiteral("TfrmGiris"));
