@@ -1,5 +1,6 @@
 #include "common/uUtilZorunluAlan.h"
 
+#include "fmt/TextRules.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -13,17 +14,6 @@
 #include <memory>
 
 namespace {
-
-QString trimmed(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // "%.2f" with the user's decimal separator and no grouping.
 QString twoDecimals(double value)
@@ -116,7 +106,7 @@ bool TZorunluGiris::Fail(const QString &Text, QWidget *FocusControl)
 bool TZorunluGiris::CheckRequiredText(const QString &FieldName, const QString &Value,
                                       QWidget *FocusControl)
 {
-    if (!trimmed(Value).isEmpty())
+    if (!fmt::trimControl(Value).isEmpty())
         return true;
     return Fail(FieldName + QStringLiteral(" bilgisi yazılmalıdır..."), FocusControl);
 }
@@ -132,7 +122,7 @@ bool TZorunluGiris::CheckRequiredVariant(const QString &FieldName, const QVarian
 bool TZorunluGiris::CheckEmailFormat(const QString &FieldName, const QString &Value,
                                      QWidget *FocusControl)
 {
-    if (trimmed(Value).isEmpty() || matchesEmail(Value))
+    if (fmt::trimControl(Value).isEmpty() || matchesEmail(Value))
         return true;
     return Fail(FieldName + QStringLiteral(" geçerli bir e-posta adresi olmalıdır!"), FocusControl);
 }
@@ -163,7 +153,7 @@ bool TZorunluGiris::CheckDateRange(const QString &FieldName, const QDate &Value,
 bool TZorunluGiris::CheckTextLength(const QString &FieldName, const QString &Value, int MinLen,
                                     int MaxLen, QWidget *FocusControl)
 {
-    const qsizetype length = trimmed(Value).size();
+    const qsizetype length = fmt::trimControl(Value).size();
     if (length >= MinLen && length <= MaxLen)
         return true;
     return Fail(QStringLiteral("%1 uzunluğu %2 ile %3 karakter arasında olmalıdır!")
