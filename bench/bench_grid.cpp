@@ -7,8 +7,10 @@
 #include "ui/GridControl.h"
 #include "ui/GridNavigator.h"
 #include "ui/GridView.h"
+#include "ui/LookupCombo.h"
 #include "ui/NumberEdit.h"
 #include "ui/Skin.h"
+#include "ui/WrapTabWidget.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -128,6 +130,21 @@ int runDemo(const QString &file)
     qty->setDisplayFormat(QStringLiteral(",0 Boy;-,0 Boy"));
     qty->setValue(3);
     addEditor(QStringLiteral("Miktar"), qty);
+    auto *users = new db::MemTable(&window);
+    users->addField(QStringLiteral("ID"), db::FieldKind::Integer);
+    users->addField(QStringLiteral("KULLANICIADI"), db::FieldKind::Text, 50);
+    users->open();
+    for (const auto &[id, name] : {std::pair{1, "Admin"}, {2, "Ayşe"}, {3, "Şükrü"}}) {
+        users->append();
+        users->field(0).setValue(id);
+        users->field(1).setValue(QString::fromUtf8(name));
+        users->post();
+    }
+    auto *lookup = new ui::LookupCombo(&window);
+    lookup->setListDataSet(users, QStringLiteral("ID"), QStringLiteral("KULLANICIADI"));
+    lookup->setValue(2);
+    lookup->setMinimumWidth(140);
+    addEditor(QStringLiteral("Kullanıcı"), lookup);
     auto *title = new QLineEdit(&window);
     title->setPlaceholderText(QStringLiteral("Ünvan veya Şirket Adını Buraya Yaz"));
     ui::applyEditorLook(title);
@@ -135,7 +152,19 @@ int runDemo(const QString &file)
     strip->addStretch();
     layout->addLayout(strip);
 
-    auto *control = new ui::GridControl(&window);
+    auto *tabs = new ui::WrapTabWidget(&window);
+    QFont tabFont(QStringLiteral("Arial"));
+    tabFont.setPixelSize(12);
+    tabFont.setBold(true);
+    tabs->tabBar()->setFont(tabFont);
+    tabs->setTabFontHook([tabs](int index, QFont &font, QColor &color) {
+        if (index == tabs->currentIndex()) {
+            font.setPointSize(10);
+            font.setUnderline(true);
+            color = Qt::blue;
+        }
+    });
+    auto *control = new ui::GridControl;
     ui::GridView *grid = control->view();
     grid->setCaption(QStringLiteral("Fiyatlar"));
     QFont cells(QStringLiteral("Arial"));
@@ -163,7 +192,13 @@ int runDemo(const QString &file)
     control->setNavigatorVisible(true);
     control->navigator()->setButtons(ui::GridNavigator::MoveButtons | ui::GridNavigator::Delete |
                                      ui::GridNavigator::Refresh);
-    layout->addWidget(control, 1);
+    const QIcon tabIcon = ui::themeIcon(QStringLiteral("view-list-details"),
+                                        QStringLiteral(":/ui/icons/columns.svg"));
+    tabs->addTab(control, tabIcon, QStringLiteral("Profil"));
+    for (const char *caption :
+         {"Boyalı Profil", "Borular", "Boyalı Borular", "İskele Boruları", "Diğer Malzeme"})
+        tabs->addTab(new QWidget, tabIcon, QString::fromUtf8(caption));
+    layout->addWidget(tabs, 1);
 
     window.show();
     discount->setFocus();
@@ -174,6 +209,24 @@ int runDemo(const QString &file)
         return 1;
     }
     std::printf("saved %s\n", qPrintable(file));
+    // The drop-downs, each in a picture of its own.
+    grid->showFilterPopup(2);
+    QApplication::processEvents();
+    if (auto *popup = grid->findChild<QWidget *>(QStringLiteral("filterPopup"))) {
+        const QString name =
+            QString(file).replace(QStringLiteral(".png"), QStringLiteral("-filter.png"));
+        popup->grab().save(name);
+        popup->close();
+        std::printf("saved %s\n", qPrintable(name));
+    }
+    lookup->showPopup();
+    QApplication::processEvents();
+    if (QWidget *popup = lookup->findChild<QWidget *>(QStringLiteral("lookupPopup"))) {
+        const QString name =
+            QString(file).replace(QStringLiteral(".png"), QStringLiteral("-lookup.png"));
+        popup->grab().save(name);
+        std::printf("saved %s\n", qPrintable(name));
+    }
     return 0;
 }
 

@@ -179,7 +179,13 @@ void DataSetModel::setColumns(const QList<GridColumn> &columns)
     endResetModel();
 }
 
-void DataSetModel::setColumn(int column, const GridColumn &descriptor)
+void DataSetModel::setCheckTexts(const QString &checked, const QString &unchecked)
+{
+    m_checkedText = checked;
+    m_uncheckedText = unchecked;
+}
+
+void DataSetModel::setColumn(int column, const GridColumn &descriptor, bool sameText)
 {
     if (column < 0 || column >= m_columns.size())
         return;
@@ -187,8 +193,14 @@ void DataSetModel::setColumn(int column, const GridColumn &descriptor)
     m_fields[std::size_t(column)] =
         m_dataSet && descriptor.isBound() ? m_dataSet->fieldIndex(descriptor.fieldName) : -1;
     emit headerDataChanged(Qt::Horizontal, column, column);
-    if (m_rowCount > 0)
-        emit dataChanged(index(0, column), index(m_rowCount - 1, column));
+    if (m_rowCount > 0) {
+        if (sameText)
+            emit dataChanged(
+                index(0, column), index(m_rowCount - 1, column),
+                {Qt::FontRole, Qt::ForegroundRole, Qt::BackgroundRole, Qt::TextAlignmentRole});
+        else
+            emit dataChanged(index(0, column), index(m_rowCount - 1, column));
+    }
     emit columnChanged(column);
 }
 
@@ -250,7 +262,8 @@ bool DataSetModel::isEditable(int column) const
     if (!m_editingEnabled || column < 0 || column >= m_columns.size())
         return false;
     const int field = fieldIndex(column);
-    return m_columns[column].editable && field >= 0 && !m_dataSet->fieldDef(field).readOnly;
+    return m_columns[column].editable && field >= 0 && m_dataSet &&
+           !m_dataSet->fieldDef(field).readOnly;
 }
 
 QString DataSetModel::checkValue(int column, const QVariant &value) const
@@ -318,6 +331,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return isChecked(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         return int(c.effectiveAlignment());
+    case Qt::AccessibleTextRole:
+        if (c.kind == GridColumn::Kind::Check)
+            return isChecked(index.row(), index.column()) ? m_checkedText : m_uncheckedText;
+        return displayText(index.row(), index.column());
     case Qt::FontRole:
         if (c.contentStyle.font)
             return *c.contentStyle.font;

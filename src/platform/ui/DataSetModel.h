@@ -34,7 +34,11 @@ public:
     void setColumns(const QList<GridColumn> &columns);
     const QList<GridColumn> &columns() const { return m_columns; }
     const GridColumn &column(int column) const { return m_columns.at(column); }
-    void setColumn(int column, const GridColumn &descriptor);
+    // sameText tells that only the look, flags or size change, not the
+    // text any cell shows, so views need not refilter.
+    void setColumn(int column, const GridColumn &descriptor, bool sameText = false);
+    // Texts assistive technology reads for ticked and unticked check marks.
+    void setCheckTexts(const QString &checked, const QString &unchecked);
 
     // Editing as a whole; a cell is editable when this and its column allow it.
     void setEditingEnabled(bool enabled);
@@ -89,6 +93,8 @@ private:
     int m_editingRow = -1;
     bool m_editingEnabled = true;
     QString m_lastError;
+    QString m_checkedText;
+    QString m_uncheckedText;
 };
 
 } // namespace ui

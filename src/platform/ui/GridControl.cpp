@@ -129,6 +129,12 @@ GridControl::GridControl(QWidget *parent)
     layout->addLayout(bottom);
 }
 
+GridControl::~GridControl()
+{
+    // The view's bar still reports while the children go.
+    disconnect(m_view->horizontalScrollBar(), nullptr, this, nullptr);
+}
+
 void GridControl::syncScrollBar()
 {
     QScrollBar *inner = m_view->horizontalScrollBar();

@@ -37,6 +37,7 @@ class GridControl : public QFrame
 
 public:
     explicit GridControl(QWidget *parent = nullptr);
+    ~GridControl() override;
 
     GridView *view() const { return m_view; }
     GridFooter *footer() const { return m_footer; }

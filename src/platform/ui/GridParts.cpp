@@ -422,6 +422,7 @@ GridFilterPopup::GridFilterPopup(GridView *grid, int column)
     m_list->setObjectName(QStringLiteral("filterValues"));
     m_list->setAccessibleName(accessibleName());
     m_list->setUniformItemSizes(true);
+    m_list->setSpacing(1);
     auto *all = new QListWidgetItem(texts.filterAll, m_list);
     all->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     const QStringList values = grid->filterValues(column);

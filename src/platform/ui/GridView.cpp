@@ -77,6 +77,7 @@ GridView::GridView(QWidget *parent)
             [this] { ++m_structureGuard; });
     connect(m_rows, &QAbstractItemModel::layoutChanged, this, [this] {
         --m_structureGuard;
+        syncFromDataSet();
         invalidateSummaries();
         emit rowsChanged();
     });
@@ -115,7 +116,15 @@ GridView::GridView(QWidget *parent)
     updateRowHeight();
 }
 
-GridView::~GridView() = default;
+GridView::~GridView()
+{
+    // Parts and the data set may still signal while the view goes.
+    for (const auto &c : std::as_const(m_dataSetConnections))
+        disconnect(c);
+    disconnect(m_header, nullptr, this, nullptr);
+    disconnect(m_rows, nullptr, this, nullptr);
+    disconnect(m_model, nullptr, this, nullptr);
+}
 
 // --- binding ----------------------------------------------------------------------
 
@@ -186,10 +195,15 @@ const GridColumn &GridView::column(int column) const
 
 void GridView::setColumn(int column, const GridColumn &descriptor)
 {
+    updateColumn(column, descriptor, false);
+}
+
+void GridView::updateColumn(int column, const GridColumn &descriptor, bool sameText)
+{
     if (column < 0 || column >= columnCount())
         return;
     const GridColumn before = m_model->column(column);
-    m_model->setColumn(column, descriptor);
+    m_model->setColumn(column, descriptor, sameText);
     if (before.width != descriptor.width || before.visible != descriptor.visible ||
         before.resizable != descriptor.resizable || before.minWidth != descriptor.minWidth)
         applyColumnGeometry();
@@ -201,7 +215,7 @@ void GridView::setColumn(int column, const GridColumn &descriptor)
             setFocusedColumn(next);
     }
     if ((!m_foldedFind.isEmpty() && before.visible != descriptor.visible) ||
-        m_columnFilters.contains(column))
+        (!sameText && m_columnFilters.contains(column)))
         applyFilter();
     invalidateSummaries();
     emit columnsChanged();
@@ -233,7 +247,7 @@ void GridView::setColumnVisible(int column, bool visible)
         return;
     GridColumn c = m_model->column(column);
     c.visible = visible;
-    setColumn(column, c);
+    updateColumn(column, c, true);
 }
 
 void GridView::setColumnEditable(int column, bool editable)
@@ -242,7 +256,7 @@ void GridView::setColumnEditable(int column, bool editable)
         return;
     GridColumn c = m_model->column(column);
     c.editable = editable;
-    setColumn(column, c);
+    updateColumn(column, c, true);
 }
 
 void GridView::setColumnContentStyle(int column, const GridStyle &style)
@@ -251,7 +265,7 @@ void GridView::setColumnContentStyle(int column, const GridStyle &style)
         return;
     GridColumn c = m_model->column(column);
     c.contentStyle = style;
-    setColumn(column, c);
+    updateColumn(column, c, true);
 }
 
 void GridView::setColumnCaption(int column, const QString &caption)
@@ -260,7 +274,7 @@ void GridView::setColumnCaption(int column, const QString &caption)
         return;
     GridColumn c = m_model->column(column);
     c.caption = caption;
-    setColumn(column, c);
+    updateColumn(column, c, true);
 }
 
 void GridView::setColumnWidth(int column, int width)
@@ -269,7 +283,7 @@ void GridView::setColumnWidth(int column, int width)
         return;
     GridColumn c = m_model->column(column);
     c.width = width;
-    setColumn(column, c);
+    updateColumn(column, c, true);
 }
 
 void GridView::applyColumnGeometry()
@@ -350,7 +364,7 @@ void GridView::onSectionResized(int logical, int, int newSize)
     if (m_autoWidth)
         return;
     c.width = newSize;
-    m_model->setColumn(logical, c);
+    m_model->setColumn(logical, c, true);
 }
 
 void GridView::onSectionMoved(int logical, int oldVisual, int newVisual)
@@ -476,6 +490,7 @@ void GridView::setColumnChooserEnabled(bool enabled)
 void GridView::setTexts(const GridTexts &texts)
 {
     m_texts = texts;
+    m_model->setCheckTexts(texts.filterChecked, texts.filterUnchecked);
     m_header->setObjectName(QStringLiteral("columnHeader"));
     m_header->setAccessibleName(texts.headerName);
     m_indicator->setObjectName(QStringLiteral("rowIndicator"));
@@ -1028,6 +1043,9 @@ void GridView::syncFromDataSet()
 
 void GridView::emitFocusChanges()
 {
+    // While rows come and go the view's current cell is only passing by.
+    if (m_structureGuard)
+        return;
     const int row = focusedRow();
     const int column = focusedColumn();
     const bool rowChanged = row != m_lastRow;
@@ -1243,6 +1261,26 @@ void GridView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// --- updates ----------------------------------------------------------------------
+
+void GridView::beginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void GridView::endUpdate()
+{
+    if (m_updateDepth == 0)
+        return;
+    if (--m_updateDepth > 0)
+        return;
+    if (m_filterPending)
+        applyFilter();
+    setUpdatesEnabled(true);
+    viewport()->update();
 }
 
 // --- editing ------------------------------------------------------------------------

@@ -224,6 +224,8 @@ protected:
 private:
     friend class GridDelegate;
     void attachDataSet();
+    // sameText: what the cells show stays the same (look, flags, width).
+    void updateColumn(int column, const GridColumn &descriptor, bool sameText);
     void applyColumnGeometry();
     void applyAutoWidth();
     void updateRowHeight();

@@ -121,9 +121,15 @@ public:
 
     void popup()
     {
-        const int rowHeight = m_view->verticalHeader()->defaultSectionSize();
+        const int rowHeight = m_combo->fontMetrics().height() + 6;
+        m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
         const int rows = std::clamp(m_filter->rowCount(), 1, 12);
-        QSize size(m_combo->width(), rows * rowHeight + 4 + (m_grip->isVisible() ? 12 : 0));
+        int height = rows * rowHeight + 2 * frameWidth() + 2;
+        if (!m_view->horizontalHeader()->isHidden())
+            height += m_view->horizontalHeader()->sizeHint().height();
+        if (!m_grip->isHidden())
+            height += m_grip->sizeHint().height();
+        QSize size(m_combo->width(), height);
         if (m_userSize.isValid())
             size = m_userSize;
         QPoint pos = m_combo->mapToGlobal(QPoint(0, m_combo->height()));
@@ -216,6 +222,8 @@ LookupCombo::LookupCombo(QWidget *parent)
 LookupCombo::~LookupCombo()
 {
     // Detach before the owned source goes, so nothing calls back.
+    disconnect(m_model, nullptr, this, nullptr);
+    disconnect(lineEdit(), nullptr, this, nullptr);
     m_model->setDataSource(nullptr);
 }
 

@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -92,13 +94,15 @@ public:
         note.caption = QStringLiteral("Not");
         note.visible = false;
 
-        ui::GridColumn filler;
-        filler.name = QStringLiteral("colFiller");
-        filler.width = 15;
-        filler.minWidth = 15;
-        filler.focusable = false;
-        filler.sortable = filler.filterable = filler.groupable = false;
-        filler.movable = filler.resizable = false;
+        const ui::GridColumn filler{.name = QStringLiteral("colFiller"),
+                                    .width = 15,
+                                    .minWidth = 15,
+                                    .focusable = false,
+                                    .sortable = false,
+                                    .filterable = false,
+                                    .groupable = false,
+                                    .movable = false,
+                                    .resizable = false};
         return {name, price, flag, note, filler};
     }
 
@@ -151,9 +155,13 @@ private slots:
     void keyDownHookConsumesCtrlV();
     void sortingKeepsDataSetOrder();
     void columnFilter();
+    void updateBracket();
+    void filterPopup();
+    void columnChooser();
     void editNumericCellPostsDouble();
     void refusedValueShowsBox();
     void uniformRowHeight();
+    void columnAutoWidth();
     void accessibleNames();
 };
 
@@ -548,6 +556,90 @@ void TestGridView::columnFilter()
     QCOMPARE(f.grid()->visibleRowCount(), 4);
 }
 
+void TestGridView::updateBracket()
+{
+    Fixture f(threeItems);
+    f.grid()->beginUpdate();
+    f.grid()->beginUpdate();
+    f.grid()->setFindText(QStringLiteral("boru"));
+    QCOMPARE(f.grid()->visibleRowCount(), 3);
+    f.grid()->endUpdate();
+    QCOMPARE(f.grid()->visibleRowCount(), 3);
+    QVERIFY(f.grid()->isUpdating());
+    f.grid()->endUpdate();
+    QVERIFY(!f.grid()->isUpdating());
+    QCOMPARE(shownNames(f.grid()), QStringList{QStringLiteral("Boru")});
+    f.grid()->endUpdate(); // unmatched: ignored
+    QVERIFY(f.grid()->updatesEnabled());
+}
+
+void TestGridView::filterPopup()
+{
+    Fixture f({{1, QStringLiteral("a"), 1.0, 1, QString()},
+               {2, QStringLiteral("b"), 2.0, 0, QString()},
+               {3, QStringLiteral("c"), 1.0, 0, QString()}});
+    f.grid()->setFilterButtonsVisible(true);
+    f.control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.control));
+    auto *header = static_cast<QHeaderView *>(f.grid()->horizontalHeader());
+    // The filter button opens the values; clicking it does not sort.
+    const int x = header->sectionViewportPosition(Price) + header->sectionSize(Price) - 8;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QCOMPARE(f.grid()->sortColumn(), -1);
+    QListWidget *values = nullptr;
+    QTRY_VERIFY((values = f.grid()->findChild<QListWidget *>(QStringLiteral("filterValues"))));
+    QCOMPARE(values->count(), 3); // (Tümü), 1,00 ₺, 2,00 ₺
+    QCOMPARE(values->item(0)->text(), f.grid()->texts().filterAll);
+    QCOMPARE(values->item(0)->checkState(), Qt::Checked);
+    values->item(2)->setCheckState(Qt::Unchecked);
+    QCOMPARE(values->item(0)->checkState(), Qt::PartiallyChecked);
+    auto *ok = f.grid()->findChild<QPushButton *>(QStringLiteral("filterOk"));
+    QVERIFY(ok);
+    ok->click();
+    QCOMPARE(shownNames(f.grid()), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    QVERIFY(f.grid()->isColumnFiltered(Price));
+    QTRY_VERIFY(!f.grid()->findChild<QListWidget *>(QStringLiteral("filterValues")));
+
+    // Opening again shows the choice; "(Tümü)" brings every row back.
+    f.grid()->showFilterPopup(Price);
+    values = f.grid()->findChild<QListWidget *>(QStringLiteral("filterValues"));
+    QVERIFY(values);
+    QCOMPARE(values->item(2)->checkState(), Qt::Unchecked);
+    values->item(0)->setCheckState(Qt::Checked);
+    QCOMPARE(values->item(2)->checkState(), Qt::Checked);
+    f.grid()->findChild<QPushButton *>(QStringLiteral("filterOk"))->click();
+    QVERIFY(!f.grid()->isColumnFiltered(Price));
+    QCOMPARE(f.grid()->visibleRowCount(), 3);
+    // Columns that are not filterable have no button.
+    QVERIFY(f.grid()->findChild<QHeaderView *>(QStringLiteral("columnHeader")));
+}
+
+void TestGridView::columnChooser()
+{
+    Fixture f(threeItems);
+    f.grid()->setColumnChooserEnabled(true);
+    f.control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.control));
+    auto *corner = f.grid()->findChild<QToolButton *>(QStringLiteral("columnChooserButton"));
+    QVERIFY(corner && corner->isVisible());
+    corner->click();
+    QListWidget *list = nullptr;
+    QTRY_VERIFY((list = f.grid()->findChild<QListWidget *>(QStringLiteral("chooserColumns"))));
+    // Every column with a caption, the hidden one unticked.
+    QCOMPARE(list->count(), 4);
+    QCOMPARE(list->item(3)->text(), QStringLiteral("Not"));
+    QCOMPARE(list->item(3)->checkState(), Qt::Unchecked);
+    list->item(3)->setCheckState(Qt::Checked);
+    QVERIFY(f.grid()->column(Note).visible);
+    QVERIFY(!f.grid()->horizontalHeader()->isSectionHidden(Note));
+    // The find text now looks into it.
+    f.grid()->setFindText(QStringLiteral("gizli"));
+    QCOMPARE(f.grid()->visibleRowCount(), 1);
+    list->item(3)->setCheckState(Qt::Unchecked);
+    QCOMPARE(f.grid()->visibleRowCount(), 0);
+    QVERIFY(f.grid()->horizontalHeader()->isSectionHidden(Note));
+}
+
 void TestGridView::editNumericCellPostsDouble()
 {
     Fixture f(threeItems);
@@ -648,6 +740,27 @@ void TestGridView::uniformRowHeight()
     QCOMPARE(f.grid()->rowHeight(1), f.grid()->uniformRowHeight());
 }
 
+void TestGridView::columnAutoWidth()
+{
+    Fixture f(threeItems);
+    f.control.resize(700, 300);
+    f.control.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.control));
+    QCOMPARE(f.grid()->verticalHeader()->width(), ui::GridView::IndicatorWidth);
+    f.grid()->setColumnAutoWidth(true);
+    auto shown = [&f] {
+        int sum = 0;
+        for (int c = 0; c < f.grid()->columnCount(); ++c)
+            sum += f.grid()->horizontalHeader()->isSectionHidden(c) ? 0 : f.grid()->columnWidth(c);
+        return sum;
+    };
+    QCOMPARE(shown(), f.grid()->viewport()->width());
+    QCOMPARE(f.grid()->columnWidth(Filler), 15); // not resizable: kept
+    QVERIFY(f.grid()->columnWidth(Name) > f.grid()->columnWidth(Price));
+    f.control.resize(500, 300);
+    QTRY_COMPARE(shown(), f.grid()->viewport()->width());
+}
+
 void TestGridView::accessibleNames()
 {
     Fixture f(threeItems);
@@ -663,6 +776,11 @@ void TestGridView::accessibleNames()
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
     }
     QCOMPARE(f.grid()->horizontalHeader()->objectName(), QStringLiteral("columnHeader"));
+    // Check marks are read as words.
+    const QModelIndex ticked = f.grid()->model()->index(0, Flag);
+    QCOMPARE(ticked.data(Qt::AccessibleTextRole).toString(), f.grid()->texts().filterChecked);
+    QCOMPARE(f.grid()->model()->index(0, Price).data(Qt::AccessibleTextRole).toString(),
+             QStringLiteral("1.500,50 ₺"));
     QVERIFY(!f.grid()->horizontalHeader()->accessibleName().isEmpty());
     QVERIFY(!f.grid()->verticalHeader()->accessibleName().isEmpty());
 }
