@@ -36,6 +36,7 @@ public:
     const Template &model() const { return m_template; }
     Selection selection() const { return m_selection; }
     QUndoStack *undoStack() { return &m_undo; }
+    const QUndoStack *undoStack() const { return &m_undo; }
 
     const TextObject *selectedObject() const;
     const Band *selectedBand() const; // the band of a selected object too

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -105,7 +106,6 @@ Designer::Designer(const QString &path, const DataBindings &bindings, QWidget *p
         QWidget *b = m_toolBar->widgetForAction(a);
         b->setObjectName(QStringLiteral("btn") + a->objectName().mid(3));
         b->setAccessibleName(a->iconText());
-        qobject_cast<QToolButton *>(b)->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
     m_toolBar->addSeparator();
     QAction *addText =
@@ -135,9 +135,13 @@ Designer::Designer(const QString &path, const DataBindings &bindings, QWidget *p
                   QStringLiteral("zoom-out"), QKeySequence::ZoomOut);
     QAction *zoomIn = addAction(QStringLiteral("actZoomIn"), tx.zoomIn, QStringLiteral("zoom-in"),
                                 QStringLiteral("zoom-in"), QKeySequence::ZoomIn);
-    for (QAction *a : {zoomIn, zoomOut})
-        qobject_cast<QToolButton *>(m_toolBar->widgetForAction(a))
-            ->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Set after the skin's style sheet has chosen the bar's button style.
+    m_toolBar->ensurePolished();
+    for (QAction *a : {undo, redo, zoomIn, zoomOut}) {
+        auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(a));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setStyleSheet(QStringLiteral("QToolButton { min-width: 22px; }"));
+    }
     auto *spacer = new QWidget(this);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolBar->addWidget(spacer);
@@ -150,7 +154,7 @@ Designer::Designer(const QString &path, const DataBindings &bindings, QWidget *p
     splitter->setChildrenCollapsible(false);
 
     m_canvas = new DesignCanvas(&m_doc);
-    auto *canvasScroll = new QScrollArea(splitter);
+    auto *canvasScroll = m_canvasScroll = new QScrollArea(splitter);
     canvasScroll->setObjectName(QStringLiteral("scrCanvas"));
     canvasScroll->setWidget(m_canvas);
     canvasScroll->setWidgetResizable(true);
@@ -250,12 +254,26 @@ Designer::Designer(const QString &path, const DataBindings &bindings, QWidget *p
     connect(m_fields, &QTreeWidget::itemActivated, this, insertCurrent);
     connect(insert, &QPushButton::clicked, this, insertCurrent);
 
-    resize(1400, 900);
+    const QRect screen = this->screen()->availableGeometry();
+    resize(std::min(1400, screen.width() * 9 / 10), std::min(900, screen.height() * 9 / 10));
     load();
     m_canvas->setFocus();
 }
 
 Designer::~Designer() = default;
+
+void Designer::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // Start with the bands as wide as the canvas area allows, within reason.
+    const double bandPx = m_canvas->sizeHint().width() / m_canvas->zoom();
+    const int room = m_canvasScroll->viewport()->width() - 8;
+    if (bandPx > 0 && room > 0)
+        m_canvas->setZoom(std::clamp(room / bandPx, 1.0, 1.75));
+}
 
 QAction *Designer::addAction(const QString &name, const QString &text, const QString &theme,
                              const QString &fallback, const QKeySequence &shortcut)
@@ -356,7 +374,7 @@ void Designer::load()
 
 bool Designer::isModified() const
 {
-    return !const_cast<DesignDocument &>(m_doc).undoStack()->isClean();
+    return !m_doc.undoStack()->isClean();
 }
 
 void Designer::updateTitle()
@@ -428,9 +446,9 @@ void Designer::resetToDefault()
 
 void Designer::addText()
 {
+    if (m_doc.model().bands.empty())
+        addBand(BandType::ReportTitle);
     Template t = m_doc.model();
-    if (t.bands.empty())
-        return addBand(BandType::ReportTitle), addText();
     int band = std::max(0, m_doc.selection().band);
     Band &b = t.bands[std::size_t(band)];
     TextObject o;
@@ -505,8 +523,23 @@ void Designer::refreshPreview()
     }
 }
 
+namespace {
+DesignerHandler &designerHandler()
+{
+    static DesignerHandler handler;
+    return handler;
+}
+} // namespace
+
+DesignerHandler setDesignerHandler(DesignerHandler handler)
+{
+    return std::exchange(designerHandler(), std::move(handler));
+}
+
 bool designReport(QWidget *parent, const QString &path, const DataBindings &bindings)
 {
+    if (const DesignerHandler &handler = designerHandler())
+        return handler(parent, path, bindings);
     Designer designer(path, bindings, parent);
     designer.exec();
     return designer.savedOnce();

@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class QScrollArea;
 class QStatusBar;
 class QToolBar;
 class QTreeWidget;
@@ -64,6 +65,9 @@ public:
 
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QAction *addAction(const QString &name, const QString &text, const QString &theme,
                        const QString &fallback, const QKeySequence &shortcut);
@@ -79,12 +83,14 @@ private:
     DesignDocument m_doc;
     QToolBar *m_toolBar = nullptr;
     DesignCanvas *m_canvas = nullptr;
+    QScrollArea *m_canvasScroll = nullptr;
     PagesView *m_preview = nullptr;
     PropertyPanel *m_properties = nullptr;
     QTreeWidget *m_fields = nullptr;
     QStatusBar *m_status = nullptr;
     QTimer m_previewTimer;
     bool m_savedOnce = false;
+    bool m_shown = false;
 };
 
 } // namespace report

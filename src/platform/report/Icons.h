@@ -4,7 +4,8 @@
 
 namespace report {
 
-// A theme icon with our own drawing as fallback (":/report/icons/<fallback>.svg").
+// A Breeze icon, or our own drawing (":/report/icons/<fallback>.svg") where
+// the theme has none.
 QIcon icon(const QString &themeName, const QString &fallback);
 
 } // namespace report

@@ -622,10 +622,14 @@ private:
         }
     }
 
+    // A row that moves on counts on neither the page it leaves nor in the
+    // headers of the page it comes to.
     void newPage()
     {
+        const int pending = std::exchange(m_pendingBand, -1);
         finishPage();
         startPage();
+        m_pendingBand = pending;
     }
 
     void resolveDeferred()

@@ -114,10 +114,14 @@ PreviewDialog::PreviewDialog(const Template &t, const DataBindings &bindings,
     QAction *close = addAction(QStringLiteral("actClose"), tx.close, QStringLiteral("window-close"),
                                QStringLiteral("close"), QKeySequence());
 
-    // Icons alone for the navigation and zoom buttons keep the bar short.
-    for (QAction *a : {m_first, m_previous, m_next, m_last, zoomIn, zoomOut, fitWidth, fitPage})
-        qobject_cast<QToolButton *>(m_toolBar->widgetForAction(a))
-            ->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Icons alone for the navigation, zoom and fit buttons keep the bar short;
+    // set after the skin's style sheet has chosen the bar's button style.
+    m_toolBar->ensurePolished();
+    for (QAction *a : {m_first, m_previous, m_next, m_last, zoomIn, zoomOut, fitWidth, fitPage}) {
+        auto *button = qobject_cast<QToolButton *>(m_toolBar->widgetForAction(a));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setStyleSheet(QStringLiteral("QToolButton { min-width: 22px; }"));
+    }
 
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setObjectName(QStringLiteral("previewWidget"));
@@ -168,7 +172,7 @@ PreviewDialog::PreviewDialog(const Template &t, const DataBindings &bindings,
 
     const QSize paper = m_document.page.paperSize();
     // Room for the page at 100 % where the screen allows.
-    resize(std::max(860, int(paper.width() / 25400.0 * logicalDpiX()) + 120),
+    resize(std::max(960, int(paper.width() / 25400.0 * logicalDpiX()) + 120),
            std::max(600, std::min(1000, int(paper.height() / 25400.0 * logicalDpiY()) + 120)));
     updateControls();
 }

@@ -6,7 +6,22 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace report {
+
+namespace {
+PreviewHandler &previewHandler()
+{
+    static PreviewHandler handler;
+    return handler;
+}
+} // namespace
+
+PreviewHandler setPreviewHandler(PreviewHandler handler)
+{
+    return std::exchange(previewHandler(), std::move(handler));
+}
 
 void Report::clear()
 {
@@ -51,6 +66,10 @@ const Document &Report::document()
 
 void Report::showPreview(QWidget *parent)
 {
+    if (const PreviewHandler &handler = previewHandler()) {
+        handler(parent, m_template, document());
+        return;
+    }
     PreviewDialog dialog(m_template, m_bindings, document(), parent);
     dialog.exec();
 }

@@ -4,6 +4,7 @@
 #include "report/Layout.h"
 #include "report/Template.h"
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -72,5 +73,14 @@ private:
 // them, or sample lines where they are empty. Returns true when the file was
 // saved.
 bool designReport(QWidget *parent, const QString &path, const DataBindings &bindings);
+
+// Tests of windows that print install these in place of the modal preview
+// and designer, so that nothing blocks; each returns the handler it
+// replaced, and an empty function brings the dialogs back.
+using PreviewHandler = std::function<void(QWidget *parent, const Template &t, const Document &doc)>;
+PreviewHandler setPreviewHandler(PreviewHandler handler);
+using DesignerHandler =
+    std::function<bool(QWidget *parent, const QString &path, const DataBindings &bindings)>;
+DesignerHandler setDesignerHandler(DesignerHandler handler);
 
 } // namespace report

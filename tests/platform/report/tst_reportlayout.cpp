@@ -250,6 +250,12 @@ void TestReportLayout::pageFooterPinnedWithPageNumbers()
     o.hAlign = HAlign::Right;
     o.text = QStringLiteral("Sayfa [Page#] / [TotalPages#]");
     pageFooter->objects.push_back(o);
+    // A running total at the foot of every page: the lines printed so far.
+    o.name = QStringLiteral("PageSum");
+    o.hAlign = HAlign::Left;
+    o.format = QStringLiteral("#,##0.00");
+    o.text = QStringLiteral("[SUM(<dbTeklif.\"NetTutar\">,MasterData1)]");
+    pageFooter->objects.push_back(o);
     auto data = makeQuoteLines(60);
     DataBindings bindings;
     bindings.bind(QStringLiteral("dbTeklif"), data.get());
@@ -261,6 +267,12 @@ void TestReportLayout::pageFooterPinnedWithPageNumbers()
         QCOMPARE(footers[i]->rect.y(), mm(195));
         QCOMPARE(footers[i]->text, QStringLiteral("Sayfa %1 / 3").arg(i + 1));
     }
+    // Lines 1–25 on page 1, 26–53 on page 2, each net 2 × (100 + i).
+    auto sumTo = [](int n) { return 2.0 * (100 * n + n * (n + 1) / 2); };
+    const auto sums = itemsNamed(doc, QStringLiteral("PageSum"));
+    QCOMPARE(sums[0]->text, valueText(sumTo(25), QStringLiteral("#,##0.00"), turkish().locale));
+    QCOMPARE(sums[1]->text, valueText(sumTo(53), QStringLiteral("#,##0.00"), turkish().locale));
+    QCOMPARE(sums[2]->text, valueText(sumTo(60), QStringLiteral("#,##0.00"), turkish().locale));
     // No row reaches into the page footer.
     for (const PlacedText *p : itemsNamed(doc, QStringLiteral("Memo8")))
         QVERIFY(p->rect.y() + p->rect.height() <= mm(195));

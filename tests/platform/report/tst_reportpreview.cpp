@@ -1,6 +1,7 @@
 #include "QuoteLines.h"
 #include "report/PreviewDialog.h"
 #include "report/Render.h"
+#include "report/Report.h"
 #include "report/TemplateFile.h"
 #include "support/MessageBoxRecorder.h"
 
@@ -44,6 +45,9 @@ private slots:
     void printHonoursPageRange_data();
     void printHonoursPageRange();
     void pageSetupLaysOutAgain();
+    void printingFlowThroughTheApi();
+    void missingTemplatePreviewsEmpty();
+    void designerHandler();
 
 private:
     std::unique_ptr<PreviewDialog> makePreview(int lines);
@@ -226,6 +230,85 @@ void TestReportPreview::pageSetupLaysOutAgain()
                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     QCOMPARE(dialog->document().page.paperSize(), QSize(210000, 148000));
     QVERIFY(dialog->pageCount() > 3);
+}
+
+void TestReportPreview::printingFlowThroughTheApi()
+{
+    velmora::test::MessageBoxRecorder boxes;
+    auto lines = makeQuoteLines(30);
+    Report report;
+    // Bound first, then cleared and loaded: the binding survives clear().
+    report.bindDataSet(QStringLiteral("dbTeklif"), lines.get());
+    report.setModel(defaultTemplate());
+    report.prepare();
+    report.clear();
+    QVERIFY(report.loadFromFile(
+        QStringLiteral(VELMORA_BUILD_APPFOLDER "/RAPORLAR/rpZelvaranTeklif.fr3")));
+    TextObject *heading = report.findObject(QStringLiteral("UnvanSirketZaman"));
+    QVERIFY(heading);
+    heading->setText(QStringLiteral("ÇELİK A.Ş. - 01.02.2025 - 14:30:00"));
+    report.prepare();
+
+    int shown = 0;
+    QStringList headings;
+    const PreviewHandler previous =
+        setPreviewHandler([&](QWidget *, const Template &t, const Document &doc) {
+            ++shown;
+            QVERIFY(t.findObject(u"UnvanSirketZaman"));
+            for (const PlacedText *p : doc.items()) {
+                if (p->objectName == QLatin1String("UnvanSirketZaman"))
+                    headings << p->text;
+            }
+        });
+    report.showPreview(nullptr);
+    setPreviewHandler(previous);
+    QCOMPARE(shown, 1);
+    QCOMPARE(headings, QStringList(2, QStringLiteral("ÇELİK A.Ş. - 01.02.2025 - 14:30:00")));
+    QCOMPARE(boxes.count(), 0);
+    // The lines were only read: still open, still where the grid had them.
+    QVERIFY(lines->isActive());
+    QCOMPARE(lines->recordCount(), 30);
+}
+
+void TestReportPreview::missingTemplatePreviewsEmpty()
+{
+    velmora::test::MessageBoxRecorder boxes;
+    QTemporaryDir dir;
+    auto lines = makeQuoteLines(3);
+    Report report;
+    report.bindDataSet(QStringLiteral("dbTeklif"), lines.get());
+    report.clear();
+    QVERIFY(!report.loadFromFile(dir.filePath(QStringLiteral("RAPORLAR/rpZelvaranTeklif.fr3"))));
+    QVERIFY(!report.findObject(QStringLiteral("UnvanSirketZaman")));
+    report.prepare();
+    int pages = -1;
+    std::size_t items = 1;
+    const PreviewHandler previous =
+        setPreviewHandler([&](QWidget *, const Template &, const Document &doc) {
+            pages = doc.pageCount();
+            items = doc.items().size();
+        });
+    report.showPreview(nullptr);
+    setPreviewHandler(previous);
+    QCOMPARE(pages, 1);
+    QCOMPARE(items, std::size_t(0));
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestReportPreview::designerHandler()
+{
+    auto lines = makeQuoteLines();
+    DataBindings bindings;
+    bindings.bind(QStringLiteral("dbTeklif"), lines.get());
+    QString seen;
+    const DesignerHandler previous =
+        setDesignerHandler([&](QWidget *, const QString &path, const DataBindings &b) {
+            seen = path + u' ' + b.names().join(u',');
+            return true;
+        });
+    QVERIFY(designReport(nullptr, QStringLiteral("/x/t.fr3"), bindings));
+    setDesignerHandler(previous);
+    QCOMPARE(seen, QStringLiteral("/x/t.fr3 dbTeklif"));
 }
 
 QTEST_MAIN(TestReportPreview)
