@@ -22,7 +22,9 @@ public:
     static Client &instance();
 
     // Loads the library at the given path. Loading the same library again is
-    // a no-op; a different library after one is loaded throws db::Error.
+    // a no-op, also from another folder (the same file linked or copied: the
+    // first folder stays the engine's root); a different library after one is
+    // loaded throws db::Error.
     void load(const QString &clientLibraryPath);
     bool isLoaded() const { return m_master && !m_shutDown; }
     bool isShutDown() const { return m_shutDown; }

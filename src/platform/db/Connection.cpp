@@ -65,6 +65,11 @@ void Connection::setDefaultTransaction(Transaction *transaction)
         transaction->setConnection(this);
 }
 
+Transaction *Connection::defaultTransaction() const
+{
+    return m_defaultTransaction;
+}
+
 void Connection::connect()
 {
     if (isConnected())

@@ -52,7 +52,7 @@ public:
     bool autoCommit() const { return m_autoCommit; }
 
     void setDefaultTransaction(Transaction *transaction);
-    Transaction *defaultTransaction() const { return m_defaultTransaction; }
+    Transaction *defaultTransaction() const;
 
     // Runs at the start of every connect() and createDatabase(), before the
     // settings are read.
@@ -63,7 +63,8 @@ public:
     bool isConnected() const { return m_attachment != nullptr; }
 
     // Creates the database file named by the settings (UTF8 default
-    // character set, 8 KiB pages, dialect 3) and stays connected to it.
+    // character set, 8 KiB pages, dialect 3) and stays connected to it. The
+    // before-connect handler runs first, as for connect().
     void createDatabase();
     // Drops the connected database: rolls back, frees statements, deletes the file.
     void dropDatabase();

@@ -535,6 +535,13 @@ void DataSet::clearRowsDirect()
     m_eof = m_bof = true;
 }
 
+std::vector<DataSet::Row> DataSet::takeRowsDirect()
+{
+    std::vector<Row> rows = std::move(m_rows);
+    clearRowsDirect();
+    return rows;
+}
+
 void DataSet::replaceRowsDirect(std::vector<Row> rows, std::vector<Bookmark> ids, int current)
 {
     m_buffer.clear();

@@ -99,7 +99,7 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     const FieldDef &fieldDef(int index) const { return m_fields.at(std::size_t(index)); }
     QList<FieldDef> fieldDefs() const;
-    // Case-insensitive (ASCII) lookup; -1 when there is no such field.
+    // Case-insensitive lookup; -1 when there is no such field.
     int fieldIndex(QAnyStringView name) const;
     Field field(int index) { return Field(this, index); }
     Field findField(QAnyStringView name);
@@ -176,6 +176,8 @@ protected:
     void reserveRows(std::size_t count);
     void appendRowDirect(Row row); // no notification, no state change
     void clearRowsDirect();        // no notification
+    // Moves every row out (their storage can be reused), without notification.
+    std::vector<Row> takeRowsDirect();
     // Replaces every row at once, without notification. ids are the rows'
     // bookmarks (unique, from newBookmark() or bookmarks of earlier rows);
     // empty gives fresh ones. current is clamped to the rows.

@@ -48,10 +48,4 @@ template<typename Iface, typename Call> void endInterface(Iface *&object, Call c
     }
 }
 
-// Bytes of a UTF-8 statement or parameter value, with an explicit length.
-inline QByteArray utf8(const QString &text)
-{
-    return text.toUtf8();
-}
-
 } // namespace db::fb

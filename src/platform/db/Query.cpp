@@ -422,6 +422,16 @@ void Query::setTransaction(Transaction *transaction)
     m_transaction = transaction;
 }
 
+void Query::setUpdateTransaction(Transaction *transaction)
+{
+    m_updateTransaction = transaction;
+}
+
+Transaction *Query::updateTransaction() const
+{
+    return m_updateTransaction;
+}
+
 Transaction *Query::transaction() const
 {
     if (m_transaction)
@@ -700,6 +710,7 @@ void Query::freeStatement()
     m_slots.clear();
     m_wideSlots.clear();
     m_columns.clear();
+    m_spareRows = std::vector<Row>();
     m_outputParam.clear();
     m_statementType = StatementType::Unknown;
     m_hasCursor = false;
@@ -1032,14 +1043,30 @@ void Query::fetchAll(Transaction &transaction, std::vector<Row> &rows)
     CursorGuard cursor{
         m_statement->openCursor(&st, transaction.handle(), in, inBuffer, m_outMeta, 0)};
     const std::size_t columns = m_columns.size();
-    unsigned char *out = m_outBuffer.data();
-    while (cursor.cursor->fetchNext(&st, out) == Firebird::IStatus::RESULT_OK) {
-        Row row;
+    const unsigned char *out = m_outBuffer.data();
+    rows = std::move(m_spareRows);
+    m_spareRows.clear();
+    std::size_t count = 0;
+    while (cursor.cursor->fetchNext(&st, m_outBuffer.data()) == Firebird::IStatus::RESULT_OK) {
+        if (count == rows.size())
+            rows.emplace_back();
+        Row &row = rows[count++];
+        row.clear();
         row.reserve(columns);
-        for (std::size_t k = 0; k < columns; ++k)
-            row.push_back(readColumn(k, transaction));
-        rows.push_back(std::move(row));
+        for (std::size_t k = 0; k < columns; ++k) {
+            const Slot &s = m_columns[k];
+            // The common fixed-size kinds inline; the rest through readColumn().
+            if (get<short>(out + s.nullOffset))
+                row.emplace_back();
+            else if (s.type == SQL_DOUBLE)
+                row.emplace_back(get<double>(out + s.offset));
+            else if (s.type == SQL_LONG && s.scale == 0)
+                row.emplace_back(int(get<qint32>(out + s.offset)));
+            else
+                row.push_back(readColumn(k, transaction));
+        }
     }
+    rows.resize(count);
     // Closed before the transaction may commit: a commit invalidates cursors.
     cursor.close();
 }
@@ -1119,7 +1146,10 @@ void Query::close()
 {
     if (!isActive())
         return;
-    clearRowsDirect();
+    // The values go now; the rows' storage waits for the next open.
+    m_spareRows = takeRowsDirect();
+    for (Row &row : m_spareRows)
+        row.clear();
     DataSet::close();
 }
 

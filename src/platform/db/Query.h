@@ -27,14 +27,20 @@ struct Cell;
 } // namespace fb
 
 // A statement with named parameters (:NAME) over a connection. A statement
-// returning rows is fetched completely by open() into the data set's rows;
-// others run with execute(). The preparation is kept until the text changes
-// or unprepare() is called, so a statement run again is not prepared again.
+// returning rows is fetched completely by open() into the data set's rows,
+// one field per result column: named by its alias, typed from the engine's
+// description (text sizes in characters, CHAR values trimmed on the right),
+// required when not nullable, read-only when computed. Other statements run
+// with execute(); values of a RETURNING clause land in the output parameters
+// RET_<column>. The preparation is kept until the text changes or unprepare()
+// is called, so a statement run again is not prepared again; a closed query
+// also keeps the storage of its last rows for the next open.
 //
 // Transactions: the statement runs in transaction() (its own, else the
 // connection's default). If that transaction is not active, it is started for
 // the statement and, with the connection's auto-commit on, committed as soon
-// as the statement has run (a select: once its rows are fetched).
+// as the statement has run (a select: once its rows are fetched, so no cursor
+// is ever left open across a commit).
 class Query : public DataSet
 {
     Q_OBJECT
@@ -65,8 +71,8 @@ public:
     // connection's default one.
     Transaction *transaction() const;
     // Kept and reported; statements always run in transaction().
-    void setUpdateTransaction(Transaction *transaction) { m_updateTransaction = transaction; }
-    Transaction *updateTransaction() const { return m_updateTransaction; }
+    void setUpdateTransaction(Transaction *transaction);
+    Transaction *updateTransaction() const;
 
     // Changing the text closes the query and drops its preparation.
     // Parameters whose names remain keep their values.
@@ -154,6 +160,9 @@ private:
     std::vector<fb::Slot> m_columns;
     std::vector<unsigned char> m_outBuffer;
     std::vector<int> m_outputParam;
+    // The rows of the last result, kept after close() so that opening again
+    // fills storage that is already there instead of fresh memory.
+    std::vector<Row> m_spareRows;
     QList<FieldDef> m_resultFields;
     qint64 m_rowsAffected = -1;
     std::unique_ptr<fb::Status> m_status;

@@ -18,6 +18,11 @@ Transaction::~Transaction()
         m_connection->unregisterTransaction(this);
 }
 
+Connection *Transaction::connection() const
+{
+    return m_connection;
+}
+
 void Transaction::setConnection(Connection *connection)
 {
     if (connection == m_connection)

@@ -25,7 +25,7 @@ public:
     ~Transaction() override;
 
     void setConnection(Connection *connection);
-    Connection *connection() const { return m_connection; }
+    Connection *connection() const;
 
     // Takes effect at the next start().
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }

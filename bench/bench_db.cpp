@@ -1,0 +1,295 @@
+// The db layer beside the raw Firebird interface, same engine, same process:
+// fetching a large result into a data set, and a prepared single-row UPDATE
+// run many times in one transaction. Prints the median of several rounds.
+//   bench_db [rounds] [path/to/libfbclient.so.2]
+#include "db/Client.h"
+#include "db/Connection.h"
+#include "db/Error.h"
+#include "db/FbCommon.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int fetchRows = 100000;
+constexpr int fetchColumns = 20;
+constexpr int updates = 10000;
+
+// Raw and layer update rows of their own (even and odd IDs), so neither
+// meets the other's old record versions.
+int updatedId(int i, int side)
+{
+    return int((qint64(i) * 7) % (fetchRows / 2)) * 2 + side;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double seconds(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+QString columnList()
+{
+    QStringList columns;
+    for (int c = 1; c <= fetchColumns; ++c)
+        columns.append(QStringLiteral("D%1").arg(c));
+    return columns.join(QStringLiteral(", "));
+}
+
+void fill(db::Connection &connection)
+{
+    db::Transaction writer;
+    writer.setConnection(&connection);
+    db::Query q;
+    q.setConnection(&connection);
+    q.setTransaction(&writer);
+    QStringList defs;
+    QStringList values;
+    for (int c = 1; c <= fetchColumns; ++c) {
+        defs.append(QStringLiteral("D%1 DOUBLE PRECISION").arg(c));
+        values.append(QStringLiteral(":I * %1.25").arg(c));
+    }
+    q.setSql(QStringLiteral("CREATE TABLE B (ID INTEGER NOT NULL PRIMARY KEY, %1)")
+                 .arg(defs.join(QStringLiteral(", "))));
+    q.execute();
+    q.setSql(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                            "WHILE (I < %1) DO BEGIN INSERT INTO B VALUES (:I, %2); I = I + 1; "
+                            "END END")
+                 .arg(fetchRows)
+                 .arg(values.join(QStringLiteral(", "))));
+    q.execute();
+}
+
+// --- raw interface -------------------------------------------------------------
+
+Firebird::ITransaction *startRaw(Firebird::IAttachment *att, bool readOnly)
+{
+    const unsigned char tpb[] = {
+        isc_tpb_version3, static_cast<unsigned char>(readOnly ? isc_tpb_read : isc_tpb_write),
+        isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+    db::fb::Status st;
+    return att->startTransaction(&st, sizeof tpb, tpb);
+}
+
+double rawFetch(Firebird::IAttachment *att, Firebird::IStatement *stmt, std::size_t *cells)
+{
+    return seconds([&] {
+        db::fb::Status st;
+        Firebird::ITransaction *tra = startRaw(att, true);
+        Firebird::IMessageMetadata *meta = stmt->getOutputMetadata(&st);
+        const unsigned count = meta->getCount(&st);
+        std::vector<unsigned> offsets(count), nulls(count);
+        for (unsigned i = 0; i < count; ++i) {
+            offsets[i] = meta->getOffset(&st, i);
+            nulls[i] = meta->getNullOffset(&st, i);
+        }
+        std::vector<unsigned char> buffer(meta->getMessageLength(&st));
+        std::vector<double> values;
+        values.reserve(std::size_t(fetchRows) * count);
+        Firebird::IResultSet *rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
+        while (rs->fetchNext(&st, buffer.data()) == Firebird::IStatus::RESULT_OK) {
+            for (unsigned i = 0; i < count; ++i) {
+                short null;
+                std::memcpy(&null, buffer.data() + nulls[i], sizeof null);
+                double d = 0;
+                if (!null)
+                    std::memcpy(&d, buffer.data() + offsets[i], sizeof d);
+                values.push_back(d);
+            }
+        }
+        rs->close(&st);
+        meta->release();
+        tra->commit(&st);
+        *cells = values.size();
+    });
+}
+
+// The commit is the same engine call on both sides and only adds disk noise,
+// so it is left out of the timing.
+double rawUpdate(Firebird::IAttachment *att, Firebird::IStatement *stmt, int round)
+{
+    Firebird::ITransaction *tra = nullptr;
+    const double t = seconds([&] {
+        db::fb::Status st;
+        tra = startRaw(att, false);
+        Firebird::IMessageMetadata *meta = stmt->getInputMetadata(&st);
+        std::vector<unsigned char> buffer(meta->getMessageLength(&st));
+        const unsigned dOff = meta->getOffset(&st, 0), dNull = meta->getNullOffset(&st, 0);
+        const unsigned idOff = meta->getOffset(&st, 1), idNull = meta->getNullOffset(&st, 1);
+        const short notNull = 0;
+        std::memcpy(buffer.data() + dNull, &notNull, sizeof notNull);
+        std::memcpy(buffer.data() + idNull, &notNull, sizeof notNull);
+        for (int i = 0; i < updates; ++i) {
+            const double d = round + i * 0.5;
+            const int id = updatedId(i, 0);
+            std::memcpy(buffer.data() + dOff, &d, sizeof d);
+            std::memcpy(buffer.data() + idOff, &id, sizeof id);
+            stmt->execute(&st, tra, meta, buffer.data(), nullptr, nullptr);
+        }
+        meta->release();
+    });
+    db::fb::Status st;
+    tra->commit(&st);
+    return t;
+}
+
+// --- the layer -----------------------------------------------------------------
+
+// fresh: the query lets go of the last result's storage first, so the rows
+// land in memory never touched before.
+double layerFetch(db::Query &query, std::size_t *cells, bool fresh = false)
+{
+    if (fresh)
+        query.unprepare();
+    query.close(); // dropping the last result is not part of the fetch
+    return seconds([&] {
+        query.open();
+        *cells = std::size_t(query.recordCount()) * std::size_t(query.fieldCount());
+    });
+}
+
+double layerUpdate(db::Query &query, db::Transaction &writer, int round)
+{
+    const double t = seconds([&] {
+        writer.start();
+        for (int i = 0; i < updates; ++i) {
+            query.paramByName("D1").setValue(round + i * 0.5);
+            query.paramByName("ID").setValue(updatedId(i, 1));
+            query.execute();
+        }
+    });
+    writer.commit();
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+    const QString library = argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                     : QCoreApplication::applicationDirPath() +
+                                           QStringLiteral("/../AppFolder/FbDb503/libfbclient.so.2");
+    QTemporaryDir dir;
+    try {
+        db::Connection connection;
+        connection.setUserName(QStringLiteral("SYSDBA"));
+        connection.setDatabase(dir.filePath(QStringLiteral("BENCH.FDB")));
+        connection.setOption(QStringLiteral("ClientLibrary"), library);
+        connection.setOption(QStringLiteral("Charset"), QStringLiteral("UTF8"));
+        connection.setOption(QStringLiteral("Protocol"), QStringLiteral("Local"));
+        db::Transaction reader;
+        reader.setReadOnly(true);
+        connection.setDefaultTransaction(&reader);
+        db::Transaction writer;
+        writer.setConnection(&connection);
+        connection.createDatabase();
+        fill(connection);
+
+        Firebird::IAttachment *att = connection.attachment();
+        db::fb::Status st;
+        const QByteArray select = QStringLiteral("SELECT %1 FROM B").arg(columnList()).toUtf8();
+        const QByteArray update = QByteArrayLiteral("UPDATE B SET D1 = ? WHERE ID = ?");
+        Firebird::ITransaction *tra = startRaw(att, true);
+        Firebird::IStatement *rawSelect = att->prepare(
+            &st, tra, 0, select.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        Firebird::IStatement *rawUpdateStmt = att->prepare(
+            &st, tra, 0, update.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        tra->commit(&st);
+
+        db::Query fetchQuery;
+        fetchQuery.setConnection(&connection);
+        fetchQuery.setSql(QString::fromUtf8(select));
+        fetchQuery.prepare();
+        db::Query updateQuery;
+        updateQuery.setConnection(&connection);
+        updateQuery.setTransaction(&writer);
+        updateQuery.setSql(QStringLiteral("UPDATE B SET D1 = :D1 WHERE ID = :ID"));
+        updateQuery.prepare();
+
+        std::vector<double> rawF, ourF, freshF, rawU, ourU;
+        std::size_t rawCells = 0, ourCells = 0;
+        // Reading every record lets the engine collect the old versions the
+        // last updates left, so each timed run starts from the same state.
+        db::Query sweepQuery;
+        sweepQuery.setConnection(&connection);
+        sweepQuery.setSql(QStringLiteral("SELECT COUNT(*) FROM B WHERE D1 >= 0"));
+        // The engine's garbage collector thread gets a moment as well.
+        auto sweep = [&] {
+            sweepQuery.close();
+            sweepQuery.open();
+            QThread::msleep(300);
+            sweepQuery.close();
+            sweepQuery.open();
+        };
+        rawFetch(att, rawSelect, &rawCells); // warm the page cache
+        layerFetch(fetchQuery, &ourCells);
+        for (int r = 0; r < rounds; ++r) {
+            // Who goes first alternates, in case the order still matters.
+            const std::vector<std::function<void()>> runs = {
+                [&] { rawF.push_back(rawFetch(att, rawSelect, &rawCells)); },
+                [&] { ourF.push_back(layerFetch(fetchQuery, &ourCells)); },
+                [&] { freshF.push_back(layerFetch(fetchQuery, &ourCells, true)); },
+                [&] { rawU.push_back(rawUpdate(att, rawUpdateStmt, r)); },
+                [&] { ourU.push_back(layerUpdate(updateQuery, writer, r)); },
+            };
+            for (std::size_t k = 0; k < runs.size(); ++k) {
+                sweep();
+                runs[r % 2 == 0 ? k : runs.size() - 1 - k]();
+            }
+        }
+        if (qEnvironmentVariableIsSet("BENCH_DB_VERBOSE")) {
+            for (int r = 0; r < rounds; ++r) {
+                std::printf("round %d: fetch raw %.3f layer %.3f fresh %.3f; update raw %.3f "
+                            "layer %.3f\n",
+                            r, rawF[r], ourF[r], freshF[r], rawU[r], ourU[r]);
+            }
+        }
+        fetchQuery.close();
+        if (rawCells != ourCells) {
+            std::fprintf(stderr, "bench_db: raw fetched %zu cells, the layer %zu\n", rawCells,
+                         ourCells);
+            return 1;
+        }
+        rawSelect->free(&st);
+        rawUpdateStmt->free(&st);
+
+        const double rf = median(rawF), of = median(ourF), ff = median(freshF);
+        const double ru = median(rawU), ou = median(ourU);
+        std::printf("median of %d rounds\n", rounds);
+        std::printf("fetch %d rows x %d DOUBLE PRECISION: raw %.3f s, Query::open %.3f s, "
+                    "ratio %.3f (target <= 1.15)\n",
+                    fetchRows, fetchColumns, rf, of, of / rf);
+        std::printf("  the same into fresh memory (first open of a query): %.3f s, ratio %.3f\n",
+                    ff, ff / rf);
+        std::printf("%d single-row UPDATEs by ID, one transaction: raw %.3f s, prepared Query "
+                    "%.3f s, ratio %.3f (target <= 1.10)\n",
+                    updates, ru, ou, ou / ru);
+        connection.disconnect();
+    } catch (const db::Error &e) {
+        std::fprintf(stderr, "bench_db: %s\n", e.what());
+        return 1;
+    }
+    db::Client::shutdown();
+    return 0;
+}
