@@ -103,6 +103,14 @@ void DesignCanvas::setZoom(double zoom)
     modelChanged();
 }
 
+double DesignCanvas::zoomToFit(int width) const
+{
+    const double bandMm = m_doc->model().bandWidth() / 1000.0;
+    if (bandMm <= 0)
+        return m_zoom;
+    return (width - 2 * marginX) / (bandMm * logicalDpiX() / 25.4);
+}
+
 double DesignCanvas::pixelsPerMm() const
 {
     return m_zoom * logicalDpiX() / 25.4;

@@ -21,6 +21,8 @@ public:
 
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
+    // The zoom at which the bands fill a view of that width.
+    double zoomToFit(int width) const;
 
     // Widget coordinates of a band's area (under its caption) and of an
     // object, for hit testing and for tests driving the mouse.

@@ -269,10 +269,9 @@ void Designer::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     // Start with the bands as wide as the canvas area allows, within reason.
-    const double bandPx = m_canvas->sizeHint().width() / m_canvas->zoom();
-    const int room = m_canvasScroll->viewport()->width() - 8;
-    if (bandPx > 0 && room > 0)
-        m_canvas->setZoom(std::clamp(room / bandPx, 1.0, 1.75));
+    const int room = m_canvasScroll->viewport()->width() - 4;
+    if (room > 0)
+        m_canvas->setZoom(std::clamp(m_canvas->zoomToFit(room), 0.75, 1.75));
 }
 
 QAction *Designer::addAction(const QString &name, const QString &text, const QString &theme,

@@ -81,6 +81,8 @@ void PagesView::paintEvent(QPaintEvent *)
         if (r.bottom() >= 0 && r.top() <= viewport()->height()) {
             painter.fillRect(r.translated(2, 2), QColor(0, 0, 0, 60));
             painter.fillRect(r, Qt::white);
+            painter.setPen(QColor(0x70, 0x74, 0x78));
+            painter.drawRect(r.adjusted(-0.5, -0.5, 0.5, 0.5));
             painter.save();
             painter.setClipRect(r);
             painter.translate(r.topLeft());
