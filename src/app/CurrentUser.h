@@ -13,6 +13,7 @@ struct TCurrentUser
     qint16 DUZENLE = 0;
     qint16 SIL = 0;
     qint16 OKU = 0;
+    qint16 AKTIFPASIFID = 0; // 0 passive: such a user cannot log in
 };
 
 extern TCurrentUser CurrentUser;

@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/WindowPlacement.h"
+#include "ui/Skin.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -70,6 +71,7 @@ TfrmHakkimizda::TfrmHakkimizda(QWidget *Owner)
     pnlHakkimizda = new QWidget;
     pnlHakkimizda->setObjectName(QStringLiteral("pnlHakkimizda"));
     pnlHakkimizda->setMinimumSize(560, 380);
+    ui::applySkin(pnlHakkimizda, ui::lilianSkinName());
     pnlHakkimizda->setAutoFillBackground(true);
     QPalette bg = pnlHakkimizda->palette();
     bg.setColor(QPalette::Window, QColor(0xf7, 0xf9, 0xfc));

@@ -3,9 +3,13 @@
 #include "app/AppFolder.h"
 #include "app/CurrentUser.h"
 #include "app/Settings.h"
+#include "app/uGiris.h"
 #include "app/uHakkimizda.h"
+#include "data/uDM.h"
 #include "ui/Localizer.h"
 #include "ui/MessageBox.h"
+#include "ui/Skin.h"
+#include "ui/WrapTabWidget.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,6 +163,9 @@ void TfrmMain::buildStatusBar()
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
+        // Its own font: the skin's sheet would otherwise reset it when polishing.
+        panel->ensurePolished();
+        panel->setFont(BarFont());
         // Permanent widgets stay visible while a menu's status tip shows.
         sbMain->addPermanentWidget(panel, i == 3 ? 1 : 0);
         m_panels << panel;
@@ -193,7 +200,7 @@ void TfrmMain::FormCreate()
 {
     // Shown by the caller; opens maximised on the primary screen.
     if (QScreen *screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry().adjusted(40, 40, -40, -40));
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 
     setupTabs();
@@ -239,9 +246,10 @@ void TfrmMain::setupTabs()
         m_tabBar->setFont(MainFont());
         m_tabBar->setElideMode(Qt::ElideRight);
         m_tabBar->setExpanding(false);
-        // 162 + 2 x 4 padding = 170 pixels a tab.
-        m_tabBar->setStyleSheet(
-            QStringLiteral("QTabBar::tab { height: 25px; width: 162px; padding: 0 4px; }"));
+        // 160 + 2 x 4 padding + 2 x 1 border = 170 pixels a tab, 25 high.
+        m_tabBar->setStyleSheet(QStringLiteral("QTabBar::tab { height: 23px; width: 160px; "
+                                               "padding: 0 4px; border: 1px solid #c5ccd6; "
+                                               "margin: 0px; }"));
         // Queued: the tab bar signals while it is still inserting a tab.
         connect(m_tabBar, &QTabBar::currentChanged, this, &TfrmMain::updateTabCloseButton,
                 Qt::QueuedConnection);
@@ -260,8 +268,8 @@ void TfrmMain::updateTabCloseButton()
         m_tabClose = new QToolButton(m_tabBar);
         m_tabClose->setObjectName(QStringLiteral("tmmVelmoraCloseTab"));
         m_tabClose->setAutoRaise(true);
-        m_tabClose->setIcon(QIcon::fromTheme(QStringLiteral("tab-close"),
-                                             QIcon(QStringLiteral(":/app/icons/close.svg"))));
+        m_tabClose->setIcon(
+            ui::themeIcon(QStringLiteral("tab-close"), QStringLiteral(":/app/icons/close.svg")));
         m_tabClose->setIconSize(QSize(14, 14));
         m_tabClose->setFixedSize(18, 18);
         m_tabClose->setFocusPolicy(Qt::NoFocus);
@@ -317,6 +325,20 @@ void TfrmMain::showEvent(QShowEvent *e)
         // After the window is on screen, so the login sits in front of it.
         QTimer::singleShot(0, this, &TfrmMain::FormShow);
     }
+}
+
+void TfrmMain::FormShow()
+{
+    auto *login = new TfrmGiris(this);
+    const int result = login->exec();
+    delete login;
+    if (result == QDialog::Accepted) {
+        if (!DM)
+            new TDM(this);
+        return;
+    }
+    // The login ended without "OK": the program ends.
+    QCoreApplication::exit(0);
 }
 
 void TfrmMain::FormDestroy()
@@ -415,7 +437,9 @@ void TfrmMain::niWebSayfasiClick()
 
 void TfrmMain::smiProgramiKapatClick()
 {
-    QCoreApplication::quit();
+    // As the old Application.Terminate: the loop ends, the windows are freed
+    // with their owners.
+    QCoreApplication::exit(0);
 }
 
 void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Color)
@@ -427,6 +451,8 @@ void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Co
         active = pages->currentIndex();
     else if (auto *tabs = qobject_cast<const QTabBar *>(Control))
         active = tabs->currentIndex();
+    else if (auto *wrap = qobject_cast<const ui::WrapTabWidget *>(Control))
+        active = wrap->currentIndex();
     else {
         const QVariant index = Control->property("currentIndex");
         if (!index.isValid())
@@ -440,5 +466,3 @@ void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Co
     Color = QColor(0, 0, 255);
     Font.setUnderline(true);
 }
-
-void TfrmMain::FormShow() {}

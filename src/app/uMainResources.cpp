@@ -1,9 +1,10 @@
 // The shared styles and icon lists of the main window.
 #include "app/uMain.h"
 
+#include "ui/Skin.h"
+
 #include <QApplication>
 #include <QPalette>
-#include <QStandardPaths>
 
 namespace {
 
@@ -31,7 +32,7 @@ constexpr IconName commandIcons[] = {
     {"view-visible", "show"},
     {"view-hidden", "hide"},
     {"help-contents", "help"},
-    {"go-next", "login"},
+    {"dialog-ok-apply", "login"},
     {"application-exit", "exit"},
     {"system-users", "users"},
     {"internet-web-browser", "web"},
@@ -53,33 +54,10 @@ constexpr IconName menuIcons[] = {
 };
 static_assert(std::size(menuIcons) == miProgramiKapat + 1);
 
-void ensureIconTheme()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    // Platforms without a desktop theme (offscreen, bare X) know no icon
-    // folders: add the system's, so Breeze is found everywhere.
-    QStringList paths = QIcon::themeSearchPaths();
-    const QStringList system =
-        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                  QStandardPaths::LocateDirectory);
-    for (const QString &p : system) {
-        if (!paths.contains(p))
-            paths << p;
-    }
-    QIcon::setThemeSearchPaths(paths);
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("breeze"));
-}
-
 QIcon themed(const IconName &name)
 {
-    // Breeze when the theme has the icon, else our own picture.
-    ensureIconTheme();
-    const QIcon fallback(QStringLiteral(":/app/icons/%1.svg").arg(QLatin1String(name.fallback)));
-    return QIcon::fromTheme(QLatin1String(name.theme), fallback);
+    return ui::themeIcon(QLatin1String(name.theme),
+                         QStringLiteral(":/app/icons/%1.svg").arg(QLatin1String(name.fallback)));
 }
 
 template<std::size_t N> QList<QIcon> iconList(const IconName (&names)[N], int size)

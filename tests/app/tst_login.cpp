@@ -1,0 +1,497 @@
+#include "app/CurrentUser.h"
+#include "app/PasswordHash.h"
+#include "app/Settings.h"
+#include "app/uGiris.h"
+#include "app/uMain.h"
+#include "data/uDM.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "ui/LookupCombo.h"
+
+#include "AppTestUtil.h"
+#include "support/AppTestFolder.h"
+#include "support/MessageBoxRecorder.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using velmora::test::AppTestFolder;
+using velmora::test::MessageBoxRecorder;
+
+namespace {
+
+const QString wrongPassword = QStringLiteral("Kullanıcı Adı veya Şifresi hatalı!");
+const QString selectUser = QStringLiteral("KULLANICI SEÇİMİ, Bir kullanıcı seçiniz.");
+const QString passiveUser = QStringLiteral("Bu kullanıcı pasif durumdadır, giriş yapılamaz.");
+
+struct UserRow
+{
+    int id;
+    QString name;
+    QVariant password; // stored as it is: clear text, a hash or NULL
+    int active = 1;
+    int read = 1;
+    int type = 1;
+};
+
+} // namespace
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void firstStartSeedsAdmin();
+    void seedUsesInitialPasswordSetting();
+    void seedingFailureRollsBack();
+    void passwordComparison_data();
+    void passwordComparison();
+    void wrongPasswordYesTriesAgain();
+    void wrongPasswordNoEndsProgram();
+    void selectionBoxFromCloseBoxOnly();
+    void closeBoxWithCorrectPasswordCancels();
+    void passiveUserRefused();
+    void preselectsFirstUserWithoutId1();
+    void connectionErrorOnMissingDatabase();
+    void enterInPasswordBoxLogsIn();
+    void mainWindowEndsProgramUnlessOk();
+    void mainWindowGoesOnAfterLogin();
+
+private:
+    void insertUsers(const QList<UserRow> &rows);
+    QVariant scalar(const QString &sql, int id);
+    std::unique_ptr<TfrmGiris> openLogin(QWidget *owner);
+    void login(TfrmGiris &window, const QVariant &user, const QString &password);
+
+    QTemporaryDir m_settings;
+    std::unique_ptr<AppTestFolder> m_folder;
+};
+
+void TestLogin::initTestCase()
+{
+    velmora::test::sandboxSettings(m_settings);
+}
+
+void TestLogin::init()
+{
+    CurrentUser = TCurrentUser();
+    Settings::SetSeedInitialPassword(QString());
+    // One database for the suite: every test starts on an empty user table
+    // whose next ID is 1, with a data module that is not connected yet.
+    if (!m_folder) {
+        m_folder = std::make_unique<AppTestFolder>();
+        QVERIFY2(m_folder->create(AppTestFolder::Content::SchemaOnly),
+                 qPrintable(m_folder->errorString()));
+    }
+    m_folder->connectDataModule();
+    m_folder->exec(QStringLiteral("DELETE FROM SIS_USERS"));
+    m_folder->exec(QStringLiteral("ALTER TABLE SIS_USERS ALTER ID RESTART WITH 0"));
+    m_folder->destroyDataModule();
+    m_folder->createDataModule();
+}
+
+void TestLogin::cleanup()
+{
+    m_folder->destroyDataModule();
+    QVERIFY(!DM);
+}
+
+void TestLogin::cleanupTestCase()
+{
+    m_folder.reset();
+}
+
+void TestLogin::insertUsers(const QList<UserRow> &rows)
+{
+    std::unique_ptr<db::Connection> own;
+    db::Connection *con = DM->ConFbVelmora;
+    if (!con->isConnected()) {
+        own = m_folder->base().connect();
+        con = own.get();
+    }
+    db::Transaction write;
+    write.setConnection(con);
+    write.setReadOnly(false);
+    db::Query q;
+    q.setConnection(con);
+    q.setTransaction(own ? &write : DM->TransFbUpdate);
+    q.setSql(QStringLiteral("INSERT INTO SIS_USERS (ID, KULLANICIADI, SIFRE, SIFRETEKRAR, "
+                            "AKTIFPASIFID, OKU, KULLANICITIPI) VALUES (:ID, :AD, :SIFRE, :SIFRE, "
+                            ":AKTIF, :OKU, :TIP)"));
+    for (const UserRow &r : rows) {
+        q.paramByName("ID").setValue(r.id);
+        q.paramByName("AD").setValue(r.name);
+        q.paramByName("SIFRE").setValue(r.password);
+        q.paramByName("AKTIF").setValue(r.active);
+        q.paramByName("OKU").setValue(r.read);
+        q.paramByName("TIP").setValue(r.type);
+        q.execute();
+    }
+}
+
+QVariant TestLogin::scalar(const QString &sql, int id)
+{
+    db::Query q;
+    q.setConnection(DM->ConFbVelmora);
+    q.setTransaction(DM->TransFbDefault);
+    q.setSql(sql);
+    q.paramByName("ID").setValue(id);
+    q.open();
+    return q.isEmpty() ? QVariant() : q.value(0, 0);
+}
+
+std::unique_ptr<TfrmGiris> TestLogin::openLogin(QWidget *owner)
+{
+    auto window = std::make_unique<TfrmGiris>(owner);
+    window->show(); // the first showing connects, seeds and preselects
+    return window;
+}
+
+void TestLogin::login(TfrmGiris &window, const QVariant &user, const QString &password)
+{
+    if (user.isValid())
+        window.lcbKullanici->setValue(user);
+    window.txtParola->setText(password);
+    window.btnGiris->click();
+}
+
+void TestLogin::firstStartSeedsAdmin()
+{
+    MessageBoxRecorder boxes;
+    TfrmMain main(nullptr, m_folder->folder());
+    main.LoginOnFirstShow = false;
+    auto window = openLogin(&main);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(window->windowTitle(), QStringLiteral("VELMORA Giriş"));
+    QCOMPARE(window->size(), QSize(600, 460));
+
+    QCOMPARE(DM->QryUsers->recordCount(), 1);
+    QCOMPARE(DM->QryUsers->fieldByName("KULLANICIADI").asString(), QStringLiteral("Admin"));
+    QCOMPARE(DM->QryUsers->fieldByName("ID").asInteger(), 1);
+    QCOMPARE(window->lcbKullanici->value().toInt(), 1);
+    QCOMPARE(window->focusWidget(), window->txtParola);
+
+    // A hash is stored, never the password itself.
+    const QString stored = scalar("SELECT SIFRE FROM SIS_USERS WHERE ID = :ID", 1).toString();
+    QVERIFY(TPasswordHash::IsHash(stored));
+    QCOMPARE(scalar("SELECT SIFRETEKRAR FROM SIS_USERS WHERE ID = :ID", 1).toString(), stored);
+
+    // An empty password box logs in.
+    login(*window, QVariant(), QString());
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(main.StatusText(1), QStringLiteral("Kullanıcı :Admin"));
+    QCOMPARE(main.StatusText(2), QStringLiteral("Veri Tabanı : VELMORA.FDB"));
+    QCOMPARE(main.StatusText(3), Settings::VendorWebAddress());
+    QVERIFY(main.isVisible());
+    QCOMPARE(CurrentUser.UserName, QStringLiteral("Admin"));
+    QCOMPARE(CurrentUser.UserID, qint16(1));
+    QCOMPARE(CurrentUser.UserType, qint16(1));
+    QCOMPARE(CurrentUser.OKU, qint16(1));
+
+    // Ending the program right after the login keeps the account.
+    window.reset();
+    m_folder->destroyDataModule();
+    m_folder->connectDataModule();
+    QCOMPARE(scalar("SELECT KULLANICIADI FROM SIS_USERS WHERE ID = :ID", 1).toString(),
+             QStringLiteral("Admin"));
+    QCOMPARE(scalar("SELECT SIFRE FROM SIS_USERS WHERE ID = :ID", 1).toString(), stored);
+}
+
+void TestLogin::seedUsesInitialPasswordSetting()
+{
+    Settings::SetSeedInitialPassword(QStringLiteral("Baslangic1"));
+    MessageBoxRecorder boxes;
+    boxes.answer(QMessageBox::Yes);
+    auto window = openLogin(nullptr);
+    login(*window, QVariant(), QString());
+    QCOMPARE(boxes.texts(), QStringList({wrongPassword}));
+    QVERIFY(window->isVisible());
+    login(*window, QVariant(), QStringLiteral("baslangic1"));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+}
+
+void TestLogin::seedingFailureRollsBack()
+{
+    m_folder->exec(QStringLiteral("CREATE EXCEPTION E_KAPALI 'Kullanici tablosu kapali'"));
+    m_folder->exec(QStringLiteral("CREATE TRIGGER SIS_USERS_KAPALI FOR SIS_USERS BEFORE INSERT "
+                                  "AS BEGIN EXCEPTION E_KAPALI; END"));
+    const auto restore = qScopeGuard([this] {
+        m_folder->connectDataModule();
+        m_folder->exec(QStringLiteral("DROP TRIGGER SIS_USERS_KAPALI"));
+        m_folder->exec(QStringLiteral("DROP EXCEPTION E_KAPALI"));
+    });
+    MessageBoxRecorder boxes;
+    auto window = openLogin(nullptr);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Hata Mesajı :")),
+             qPrintable(boxes.last().text));
+    QVERIFY(boxes.last().text.contains(QStringLiteral("Kullanici tablosu kapali")));
+    QVERIFY(window->isVisible());
+    QVERIFY(!DM->TransFbUpdate->isActive());
+    QVERIFY(DM->ConFbVelmora->isConnected());
+    QCOMPARE(scalar("SELECT COUNT(*) FROM SIS_USERS WHERE ID >= :ID", 0).toInt(), 0);
+}
+
+void TestLogin::passwordComparison_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("hashed");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    const QList<std::tuple<const char *, QVariant, QString, bool>> cases = {
+        {"same text", QStringLiteral("Parola1"), QStringLiteral("Parola1"), true},
+        {"A-Z case differs", QStringLiteral("parola"), QStringLiteral("PaRoLa"), true},
+        {"leading and trailing blanks", QStringLiteral(" sifre "), QStringLiteral("\tsifre  "),
+         true},
+        {"dotless i against I", QStringLiteral("ışık"), QStringLiteral("IŞIK"), false},
+        {"i against dotted I", QStringLiteral("izmir"), QStringLiteral("İZMİR"), false},
+        {"NULL stored, empty typed", QVariant(), QString(), true},
+        {"NULL stored, text typed", QVariant(), QStringLiteral("x"), false},
+        {"different", QStringLiteral("abc"), QStringLiteral("abd"), false},
+    };
+    for (const auto &[name, stored, typed, accepted] : cases) {
+        QTest::addRow("%s, clear text", name) << stored << false << typed << accepted;
+        if (!stored.isNull())
+            QTest::addRow("%s, hashed", name) << stored << true << typed << accepted;
+    }
+}
+
+void TestLogin::passwordComparison()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, hashed);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    const QVariant value = hashed ? QVariant(TPasswordHash::Hash(stored.toString())) : stored;
+    insertUsers({{1, QStringLiteral("Ayşe"), value}, {2, QStringLiteral("Mehmet"), QString()}});
+
+    MessageBoxRecorder boxes;
+    boxes.answer(QMessageBox::Yes);
+    auto window = openLogin(nullptr);
+    login(*window, 1, typed);
+    if (!accepted) {
+        QCOMPARE(boxes.texts(), QStringList({wrongPassword}));
+        QVERIFY(window->isVisible());
+        // The stored value is left as it was.
+        QCOMPARE(scalar("SELECT SIFRE FROM SIS_USERS WHERE ID = :ID", 1), value);
+        return;
+    }
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+    QCOMPARE(CurrentUser.UserName, QStringLiteral("Ayşe"));
+
+    // A clear-text password that matched is now stored as its hash.
+    const QString now = scalar("SELECT SIFRE FROM SIS_USERS WHERE ID = :ID", 1).toString();
+    QVERIFY(TPasswordHash::IsHash(now));
+    QCOMPARE(TPasswordHash::Verify(now, typed), TPasswordHash::Match);
+    QCOMPARE(scalar("SELECT SIFRETEKRAR FROM SIS_USERS WHERE ID = :ID", 1).toString(), now);
+    if (hashed)
+        QCOMPARE(now, value.toString());
+    // The other row is untouched.
+    QCOMPARE(scalar("SELECT SIFRE FROM SIS_USERS WHERE ID = :ID", 2).toString(), QString());
+}
+
+void TestLogin::wrongPasswordYesTriesAgain()
+{
+    insertUsers({{1, QStringLiteral("Admin"), TPasswordHash::Hash(QStringLiteral("dogru"))}});
+    MessageBoxRecorder boxes;
+    auto window = openLogin(nullptr);
+    login(*window, 1, QStringLiteral("yanlis"));
+    QCOMPARE(boxes.count(), 1);
+    const ui::MessageBoxRequest box = boxes.last();
+    QCOMPARE(box.caption, QStringLiteral("UYARI"));
+    QCOMPARE(box.text, wrongPassword);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.defaultButton, QMessageBox::Yes);
+    QCOMPARE(box.parent.data(), window.get());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->focusWidget(), window->txtParola);
+
+    login(*window, 1, QStringLiteral("DOGRU"));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+}
+
+void TestLogin::wrongPasswordNoEndsProgram()
+{
+    insertUsers({{1, QStringLiteral("Admin"), TPasswordHash::Hash(QStringLiteral("dogru"))}});
+    MessageBoxRecorder boxes;
+    boxes.answer(QMessageBox::No);
+    auto window = openLogin(nullptr);
+    QTimer::singleShot(0, window.get(), [&] { login(*window, 1, QStringLiteral("yanlis")); });
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(boxes.texts(), QStringList({wrongPassword}));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->result(), int(QDialog::Rejected));
+}
+
+void TestLogin::selectionBoxFromCloseBoxOnly()
+{
+    insertUsers({{3, QStringLiteral("Veli"), QString()}});
+    MessageBoxRecorder boxes;
+    auto window = openLogin(nullptr);
+    window->lcbKullanici->setValue(QVariant());
+
+    // The close box runs the closing steps.
+    window->close();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().caption, QStringLiteral("Kullanıcı Secimi"));
+    QCOMPARE(boxes.last().text, selectUser);
+    QCOMPARE(boxes.last().buttons, QMessageBox::Ok);
+    QVERIFY(window->isVisible());
+
+    // "Giriş" too, also for the value 0.
+    login(*window, 0, QString());
+    QCOMPARE(boxes.texts(), QStringList({selectUser, selectUser}));
+    QVERIFY(window->isVisible());
+
+    // "Çıkış" never asks.
+    QTimer::singleShot(0, window.get(), [&] { window->btnCikis->click(); });
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->result(), int(QDialog::Rejected));
+}
+
+void TestLogin::closeBoxWithCorrectPasswordCancels()
+{
+    TfrmMain main(nullptr, m_folder->folder());
+    main.LoginOnFirstShow = false;
+    MessageBoxRecorder boxes;
+    auto window = openLogin(&main);
+    window->txtParola->setText(QString());
+    window->close();
+    QCOMPARE(boxes.count(), 0);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->result(), int(QDialog::Rejected));
+    QCOMPARE(main.StatusText(1), QStringLiteral("Kullanıcı :Admin"));
+}
+
+void TestLogin::passiveUserRefused()
+{
+    insertUsers(
+        {{1, QStringLiteral("Pasif"), QString(), 0}, {2, QStringLiteral("Aktif"), QString()}});
+    MessageBoxRecorder boxes;
+    auto window = openLogin(nullptr);
+    login(*window, 1, QString());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().caption, QStringLiteral("UYARI"));
+    QCOMPARE(boxes.last().text, passiveUser);
+    QCOMPARE(boxes.last().icon, QMessageBox::Warning);
+    QVERIFY(window->isVisible());
+
+    login(*window, 2, QString());
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+    QCOMPARE(CurrentUser.UserName, QStringLiteral("Aktif"));
+    QCOMPARE(CurrentUser.AKTIFPASIFID, qint16(1));
+}
+
+void TestLogin::preselectsFirstUserWithoutId1()
+{
+    insertUsers(
+        {{5, QStringLiteral("  Beş  "), QString()}, {7, QStringLiteral("Yedi"), QString()}});
+    MessageBoxRecorder boxes;
+    auto window = openLogin(nullptr);
+    QCOMPARE(window->lcbKullanici->value().toInt(), 5);
+    login(*window, QVariant(), QString());
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+    QCOMPARE(CurrentUser.UserName, QStringLiteral("Beş"));
+    QCOMPARE(CurrentUser.UserID, qint16(5));
+
+    // A value no row has reads nothing and is refused like a wrong password.
+    auto again = openLogin(nullptr);
+    boxes.answer(QMessageBox::Yes);
+    login(*again, 9, QString());
+    QCOMPARE(boxes.texts(), QStringList({wrongPassword}));
+    QVERIFY(again->isVisible());
+}
+
+void TestLogin::connectionErrorOnMissingDatabase()
+{
+    const QString moved = m_folder->databasePath() + QStringLiteral(".yok");
+    QVERIFY(QFile::rename(m_folder->databasePath(), moved));
+    const auto restore = qScopeGuard([&] { QFile::rename(moved, m_folder->databasePath()); });
+    MessageBoxRecorder boxes;
+    auto window = openLogin(nullptr);
+    QCOMPARE(boxes.count(), 1);
+    const QStringList lines = boxes.last().text.split(u'\n');
+    QVERIFY2(lines.size() >= 3, qPrintable(boxes.last().text));
+    QCOMPARE(lines.at(0), QStringLiteral("Bağlantı Hatası"));
+    QVERIFY(!lines.at(1).isEmpty());
+    QVERIFY(!lines.at(2).isEmpty());
+    QVERIFY(boxes.last().text.contains(QStringLiteral("VELMORA.FDB")));
+    QVERIFY(window->isVisible());
+    QVERIFY(!DM->ConFbVelmora->isConnected());
+    QVERIFY(window->lcbKullanici->value().isNull());
+}
+
+void TestLogin::enterInPasswordBoxLogsIn()
+{
+    MessageBoxRecorder boxes;
+    auto window = openLogin(nullptr);
+    QVERIFY(window->btnGiris->isDefault());
+    window->txtParola->setFocus();
+    QTest::keyClick(window->txtParola, Qt::Key_Return);
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+    QVERIFY(!window->isVisible());
+}
+
+void TestLogin::mainWindowEndsProgramUnlessOk()
+{
+    MessageBoxRecorder boxes;
+    TfrmMain main(nullptr, m_folder->folder());
+    QTimer::singleShot(0, &main, [&] { main.show(); });
+    // The login runs modally once the main window is shown.
+    QTimer::singleShot(200, &main, [] {
+        if (frmGiris)
+            frmGiris->btnCikis->click();
+    });
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!frmGiris);
+    QVERIFY(main.StatusText(1).isEmpty());
+}
+
+void TestLogin::mainWindowGoesOnAfterLogin()
+{
+    MessageBoxRecorder boxes;
+    TfrmMain main(nullptr, m_folder->folder());
+    QTimer::singleShot(0, &main, [&] { main.show(); });
+    bool loggedIn = false;
+    QTimer::singleShot(200, &main, [&] {
+        QVERIFY(frmGiris && frmGiris->isModal());
+        frmGiris->btnGiris->click();
+        // The login is gone, the main window stays.
+        QTimer::singleShot(100, &main, [&] {
+            loggedIn = !frmGiris && main.isVisible();
+            QCoreApplication::exit(5);
+        });
+    });
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 5);
+    QVERIFY(loggedIn);
+    QCOMPARE(main.StatusText(1), QStringLiteral("Kullanıcı :Admin"));
+    QVERIFY(DM);
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
