@@ -219,6 +219,71 @@ int runDemo(const QString &file)
         popup->close();
         std::printf("saved %s\n", qPrintable(name));
     }
+    // A list like the user list: check marks, whole rows, filter buttons.
+    {
+        ui::GridControl users;
+        users.resize(760, 220);
+        ui::GridView *view = users.view();
+        view->setFont(cells);
+        view->setHeaderStyle({header, {}, {}});
+        view->setSelectionStyle({header, {}, {}});
+        db::MemTable list;
+        list.addField(QStringLiteral("KULLTIPI"), db::FieldKind::Text, 9);
+        list.addField(QStringLiteral("KULLANICIADI"), db::FieldKind::Text, 50);
+        list.addField(QStringLiteral("EKLE"), db::FieldKind::Integer);
+        list.addField(QStringLiteral("SIL"), db::FieldKind::Integer);
+        list.addField(QStringLiteral("AKTIFPASIFID"), db::FieldKind::Integer);
+        list.open();
+        const QList<QVariantList> rows = {{"Yonetici", "Admin", 1, 1, 1},
+                                          {"Kullanici", "Ayşe", 1, 0, 1},
+                                          {"Misafir", "Şükrü", 0, QVariant(), 0}};
+        for (const QVariantList &r : rows) {
+            list.append();
+            for (int f = 0; f < r.size(); ++f)
+                list.field(f).setValue(r.at(f));
+            list.post();
+        }
+        db::DataSource listSource(nullptr, &list);
+        auto check = [](const char *field, const char *caption, Qt::Alignment align) {
+            return ui::GridColumn{.fieldName = QLatin1String(field),
+                                  .caption = QString::fromUtf8(caption),
+                                  .width = 80,
+                                  .kind = ui::GridColumn::Kind::Check,
+                                  .alignment = align};
+        };
+        view->setColumns({{.fieldName = QStringLiteral("KULLTIPI"),
+                           .caption = QStringLiteral("Kullanıcı Tipi"),
+                           .width = 120,
+                           .alignment = Qt::AlignCenter,
+                           .headerAlignment = Qt::AlignCenter},
+                          {.fieldName = QStringLiteral("KULLANICIADI"),
+                           .caption = QStringLiteral("Kullanıcı Adı"),
+                           .width = 250,
+                           .headerAlignment = Qt::AlignCenter},
+                          check("EKLE", "Ekle", Qt::AlignRight),
+                          check("SIL", "Sil", Qt::AlignRight),
+                          check("AKTIFPASIFID", "A/P", Qt::AlignCenter),
+                          {.width = 15,
+                           .minWidth = 15,
+                           .focusable = false,
+                           .sortable = false,
+                           .filterable = false,
+                           .movable = false,
+                           .resizable = false}});
+        view->setDataSource(&listSource);
+        view->setRowSelect(true);
+        view->setFilterButtonsVisible(true);
+        view->setColumnChooserEnabled(true);
+        view->setEmptyText(QStringLiteral(" "));
+        users.setNavigatorVisible(true);
+        list.setCurrentRow(1);
+        users.show();
+        QApplication::processEvents();
+        const QString name =
+            QString(file).replace(QStringLiteral(".png"), QStringLiteral("-users.png"));
+        users.grab().save(name);
+        std::printf("saved %s\n", qPrintable(name));
+    }
     lookup->showPopup();
     QApplication::processEvents();
     if (QWidget *popup = lookup->findChild<QWidget *>(QStringLiteral("lookupPopup"))) {

@@ -37,6 +37,9 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelInd
     QStyledItemDelegate::initStyleOption(option, index);
     option->features &= ~QStyleOptionViewItem::WrapText;
     option->textElideMode = Qt::ElideRight;
+    // A grid that selects whole rows has no cell of its own to point at.
+    if (m_grid->rowSelect())
+        option->state &= ~QStyle::State_HasFocus;
     if (option->state & QStyle::State_Selected) {
         const GridStyle &selection = m_grid->selectionStyle();
         if (selection.font) {

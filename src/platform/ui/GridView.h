@@ -58,7 +58,11 @@ struct GridTexts
 // posted when the focus moves to another row (the data set posts whenever
 // its current row moves); Escape on the grid cancels the row's changes. A
 // value the field refuses is reported through ui::messageBox and the editor
-// stays open with the user's text.
+// stays open with the user's text. When the program itself moves the data
+// set while a cell editor is open, the editor's text is dropped.
+//
+// Filtering (find text, value filters) that hides the current row moves the
+// data set to the first row shown.
 class GridView : public QTableView
 {
     Q_OBJECT
@@ -158,7 +162,7 @@ public:
     int dataRowAt(int visualRow) const; // -1 when out of range
     int visualRowOf(int dataRow) const; // -1 when filtered out
     int focusedRow() const;             // data-set row, -1 = none
-    void setFocusedRow(int row);        // -1 leaves no row focused
+    void setFocusedRow(int row);        // -1: no row focused, data set stays
     int focusedColumn() const;          // descriptor index, -1 = none
     void setFocusedColumn(int column);
     int focusedVisualRow() const;
@@ -190,9 +194,8 @@ public:
     // setting handled consumes the key.
     void setKeyDownHandler(KeyDownHandler handler) { m_keyDown = std::move(handler); }
 
-    // Internal parts, for the grid's own helpers.
-    GridRowModel *rowModel() const { return m_rows; }
-    bool acceptsRow(int dataRow) const;
+    // The text a value filter compares: the displayed text, or for check
+    // columns GridTexts::filterChecked / filterUnchecked.
     QString filterText(int row, int column) const;
 
 signals:
@@ -223,6 +226,7 @@ protected:
 
 private:
     friend class GridDelegate;
+    bool acceptsRow(int dataRow) const;
     void attachDataSet();
     // sameText: what the cells show stays the same (look, flags, width).
     void updateColumn(int column, const GridColumn &descriptor, bool sameText);

@@ -143,6 +143,7 @@ private slots:
     void modelFollowsDataSet();
     void checkColumn_data();
     void checkColumn();
+    void checkColumnToggles();
     void focusFollowsDataSet();
     void dataSetFollowsFocus();
     void clickMovesDataSet();
@@ -260,6 +261,28 @@ void TestGridView::checkColumn()
     QCOMPARE(index.data(Qt::CheckStateRole).toInt(), int(ticked ? Qt::Checked : Qt::Unchecked));
     QCOMPARE(f.grid()->filterText(0, Flag),
              ticked ? f.grid()->texts().filterChecked : f.grid()->texts().filterUnchecked);
+}
+
+void TestGridView::checkColumnToggles()
+{
+    Fixture f(threeItems);
+    f.control.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.control));
+    const QRect cell = f.grid()->visualRect(f.grid()->model()->index(1, Flag));
+    // Read-only check marks do not change on a click.
+    QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(f.table.value(1, 3).toInt(), 0);
+    QCOMPARE(f.table.state(), db::DataSet::State::Browse);
+    f.grid()->setColumnEditable(Flag, true);
+    QTest::mouseClick(f.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(f.table.state(), db::DataSet::State::Edit);
+    QCOMPARE(f.table.currentValue(3).toInt(), 1);
+    QVERIFY(f.grid()->dataModel()->isChecked(1, Flag));
+    f.grid()->setFocus();
+    QTest::keyClick(f.grid(), Qt::Key_Space);
+    QCOMPARE(f.table.currentValue(3).toInt(), 0);
+    f.table.post();
+    QCOMPARE(f.table.value(1, 3).toInt(), 0);
 }
 
 void TestGridView::focusFollowsDataSet()
