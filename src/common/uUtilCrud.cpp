@@ -1,10 +1,7 @@
 #include "common/uUtilCrud.h"
 
 #include "common/uHata.h"
-// Query.h uses QPointer members of these two and needs them complete.
-#include "db/Connection.h"
 #include "db/Query.h"
-#include "db/Transaction.h"
 
 namespace {
 
