@@ -396,6 +396,10 @@ int runBench()
     grid->sortByColumn(3, Qt::DescendingOrder);
     paint();
     std::printf("sort by a price column               %9.1f ms\n", msSince(t));
+    table.setCurrentRow(0);
+    table.edit();
+    table.field(3).setValue(1.0);
+    table.post();
     t.restart();
     const QString sum = grid->summaryText(2);
     std::printf("footer sum over the rows shown       %9.1f ms   (%s)\n", msSince(t),

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QStyle>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -21,6 +22,7 @@ private slots:
     void themeIcons();
     void fallbackIcons();
     void editorLooksUnderTheSheet();
+    void commandBars();
 };
 
 void TestSkin::initTestCase()
@@ -109,6 +111,17 @@ void TestSkin::editorLooksUnderTheSheet()
     QCOMPARE(middle(edit), QApplication::palette().color(QPalette::ToolTipBase));
     other->setFocus();
     QCOMPARE(middle(edit), QApplication::palette().color(QPalette::Base));
+}
+
+void TestSkin::commandBars()
+{
+    QToolBar bar;
+    bar.addAction(ui::themeIcon(QStringLiteral("document-save"), QString()),
+                  QStringLiteral("Kaydet"));
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    // Text under the icon, as the windows' command bars show it.
+    QCOMPARE(bar.toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 }
 
 QTEST_MAIN(TestSkin)
