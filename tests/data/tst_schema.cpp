@@ -5,6 +5,8 @@
 #include "support/FbTestFolder.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using velmora::test::FbTestFolder;
@@ -21,6 +23,7 @@ private slots:
     void noOtherColumns();
     void deliveredContent();
     void seedInsertGetsDefaults();
+    void builderRefusesToOverwrite();
 
 private:
     QVariantList row(const QString &sql);
@@ -32,12 +35,14 @@ private:
 void TestSchema::initTestCase()
 {
     QVERIFY2(m_folder.create(), qPrintable(m_folder.errorString()));
-    // Work on a copy: the delivered file stays as the build laid it.
-    const QString delivered = QStringLiteral(VELMORA_BUILD_APPFOLDER "/datalar/VELMORA.FDB");
-    QVERIFY2(QFile::exists(delivered), "the build has not delivered the database");
+    // Made by the very tool the build runs, so the check does not depend on
+    // what a user has since stored in build/AppFolder.
     QFile::remove(m_folder.databasePath());
-    QVERIFY(QFile::copy(delivered, m_folder.databasePath()));
-    QFile(m_folder.databasePath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QProcess dbinit;
+    dbinit.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../velmora-dbinit"),
+                 {QStringLiteral("--bundle"), m_folder.bundlePath(), m_folder.databasePath()});
+    QVERIFY(dbinit.waitForFinished(60000));
+    QVERIFY2(dbinit.exitCode() == 0, dbinit.readAllStandardError().constData());
     m_connection = m_folder.connect();
 
     db::Query q;
@@ -229,6 +234,23 @@ void TestSchema::seedInsertGetsDefaults()
         row(QStringLiteral("SELECT EKLE, DUZENLE, SIL, OKU, KULLANICITIPI, AKTIFPASIFID, SIFRE "
                            "FROM SIS_USERS")),
         (QVariantList{1, 1, 1, 1, 1, 1, QVariant()}));
+}
+
+void TestSchema::builderRefusesToOverwrite()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("existing.fdb"));
+    QFile existing(target);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("precious");
+    existing.close();
+    QProcess dbinit;
+    dbinit.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../velmora-dbinit"),
+                 {QStringLiteral("--bundle"), m_folder.bundlePath(), target});
+    QVERIFY(dbinit.waitForFinished(60000));
+    QCOMPARE(dbinit.exitCode(), 1);
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("precious"));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)
