@@ -453,6 +453,8 @@ void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Co
         active = tabs->currentIndex();
     else if (auto *wrap = qobject_cast<const ui::WrapTabWidget *>(Control))
         active = wrap->currentIndex();
+    else if (auto *wrapBar = qobject_cast<const ui::WrapTabBar *>(Control))
+        active = wrapBar->currentIndex();
     else {
         const QVariant index = Control->property("currentIndex");
         if (!index.isValid())

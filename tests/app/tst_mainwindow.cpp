@@ -5,6 +5,7 @@
 
 #include "AppTestUtil.h"
 #include "support/MessageBoxRecorder.h"
+#include "ui/WrapTabWidget.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -390,8 +391,11 @@ void TestMainWindow::highlightActiveTab_data()
     QTest::newRow("tab bar, other") << "bar" << 0 << false;
     QTest::newRow("page control, active") << "pages" << 1 << true;
     QTest::newRow("page control, other") << "pages" << 2 << false;
-    QTest::newRow("wrapping tabs, active") << "property" << 2 << true;
-    QTest::newRow("wrapping tabs, other") << "property" << 0 << false;
+    QTest::newRow("wrapping tabs, active") << "wrap" << 2 << true;
+    QTest::newRow("wrapping tabs, other") << "wrap" << 1 << false;
+    QTest::newRow("wrapping tab bar, active") << "wrapbar" << 2 << true;
+    QTest::newRow("other control with an index, active") << "property" << 2 << true;
+    QTest::newRow("other control with an index, other") << "property" << 0 << false;
     QTest::newRow("no tab control") << "none" << 0 << false;
 }
 
@@ -408,12 +412,18 @@ void TestMainWindow::highlightActiveTab()
     }
     bar.setCurrentIndex(1);
     pages.setCurrentIndex(1);
+    ui::WrapTabWidget wrap;
+    for (int i = 0; i < 3; ++i)
+        wrap.addTab(new QWidget, QStringLiteral("Liste %1").arg(i));
+    QVERIFY(wrap.setCurrentIndex(2));
     TabsWithIndex wrapping;
     QObject plain;
-    const QObject *target = control == "bar"        ? static_cast<QObject *>(&bar)
-                            : control == "pages"    ? static_cast<QObject *>(&pages)
-                            : control == "property" ? static_cast<QObject *>(&wrapping)
-                                                    : &plain;
+    const QMap<QString, const QObject *> controls = {
+        {"bar", &bar},           {"pages", &pages}, {"wrap", &wrap}, {"wrapbar", wrap.tabBar()},
+        {"property", &wrapping}, {"none", &plain},
+    };
+    const QObject *target = controls.value(control);
+    QVERIFY(target);
 
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(13);
