@@ -1,5 +1,7 @@
 #include "data/DeliveredContent.h"
 
+#include "data/PriceLists.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -12,14 +14,6 @@ constexpr double ProfilePricePerKg = 38.50;
 constexpr double PipePricePerKg = 39.20;
 constexpr double ScaffoldPricePerKg = 41.80;
 constexpr double PaintedMarkup = 1.07;
-
-const QStringList ProfileColumns = {"HR_100", "HR_120", "HR_140", "HR_150", "HR_190", "HR_200",
-                                    "HR_240", "HR_250", "HR_290", "HR_300", "HR_400", "HR_500",
-                                    "HR_600", "HR_700", "HR_800", "HR_900", "HR_1000"};
-const QStringList PipeColumns = {"HR_100", "HR_120", "HR_150", "HR_200",  "HR_240",
-                                 "HR_250", "HR_290", "HR_300", "HR_400",  "HR_500",
-                                 "HR_600", "HR_700", "HR_800", "HR_1000", "HR_1200"};
-const QStringList ScaffoldColumns = {"HR_250", "HR_300", "HR_320", "HR_360", "HR_400", "HR_500"};
 
 double wallOf(const QString &column)
 {
@@ -71,13 +65,13 @@ ContentTable profileTable(const QString &name, double markup)
 {
     ContentTable t;
     t.table = name;
-    t.columns = QStringList{"EBAT1", "EBAT2", "EBAT3"} + ProfileColumns;
+    t.columns = QStringList{"EBAT1", "EBAT2", "EBAT3"} + ProfilePriceColumns();
     for (const ProfileRow &row : ProfileRows) {
         QVariantList values;
         for (int i = 0; i < 3; ++i)
             values << (i < row.sizes.size() ? QVariant(row.sizes.at(i)) : QVariant());
         const double edge = row.perimeter / 4.0;
-        for (const QString &column : ProfileColumns) {
+        for (const QString &column : ProfilePriceColumns()) {
             const double wall = wallOf(column);
             const bool made =
                 wall <= edge / 7.0 && wall >= std::max(row.perimeter / 300.0, edge / 60.0);
@@ -133,11 +127,11 @@ QList<ContentTable> DeliveredContent()
     QList<ContentTable> out;
     out << profileTable(QStringLiteral("ZLV_KPROFIL"), 1.0);
     out << profileTable(QStringLiteral("ZLV_BKPROFIL"), PaintedMarkup);
-    out << pipeTable(QStringLiteral("ZLV_KBORU"), PipeDiameters, PipeColumns, PipePricePerKg, 7.0,
-                     50.0);
-    out << pipeTable(QStringLiteral("ZLV_BKBORU"), PipeDiameters, PipeColumns,
+    out << pipeTable(QStringLiteral("ZLV_KBORU"), PipeDiameters, PipePriceColumns(), PipePricePerKg,
+                     7.0, 50.0);
+    out << pipeTable(QStringLiteral("ZLV_BKBORU"), PipeDiameters, PipePriceColumns(),
                      PipePricePerKg * PaintedMarkup, 7.0, 50.0);
-    out << pipeTable(QStringLiteral("ZLV_ISKELEBORU"), ScaffoldDiameters, ScaffoldColumns,
+    out << pipeTable(QStringLiteral("ZLV_ISKELEBORU"), ScaffoldDiameters, ScaffoldPriceColumns(),
                      ScaffoldPricePerKg, 10.0, 1000.0);
 
     out << ContentTable{QStringLiteral("SIS_ORANLAR"), {"KDVORAN", "ISKONTOORAN"}, {{20.0, 20.0}}};

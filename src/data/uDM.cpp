@@ -2,6 +2,7 @@
 
 #include "app/AppFolder.h"
 #include "app/Settings.h"
+#include "data/PriceLists.h"
 #include "db/Client.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
@@ -19,14 +20,6 @@ QString selectList(const QString &alias, const QStringList &columns)
         qualified << alias + u'.' + c;
     return qualified.join(QStringLiteral(", "));
 }
-
-const QStringList ProfilePrices = {"HR_100", "HR_120", "HR_140", "HR_150", "HR_190", "HR_200",
-                                   "HR_240", "HR_250", "HR_290", "HR_300", "HR_400", "HR_500",
-                                   "HR_600", "HR_700", "HR_800", "HR_900", "HR_1000"};
-const QStringList PipePrices = {"HR_100", "HR_120", "HR_150", "HR_200",  "HR_240",
-                                "HR_250", "HR_290", "HR_300", "HR_400",  "HR_500",
-                                "HR_600", "HR_700", "HR_800", "HR_1000", "HR_1200"};
-const QStringList ScaffoldPrices = {"HR_250", "HR_300", "HR_320", "HR_360", "HR_400", "HR_500"};
 
 QString listStatement(const QString &table, const QString &alias, const QStringList &columns)
 {
@@ -89,8 +82,9 @@ TDM::TDM(QObject *parent)
         QStringLiteral("Order By u.ID"),
     });
 
-    const QStringList profileColumns = QStringList{"ID", "EBAT1", "EBAT2", "EBAT3"} + ProfilePrices;
-    const QStringList pipeColumns = QStringList{"ID", "EBAT"} + PipePrices;
+    const QStringList profileColumns =
+        QStringList{"ID", "EBAT1", "EBAT2", "EBAT3"} + ProfilePriceColumns();
+    const QStringList pipeColumns = QStringList{"ID", "EBAT"} + PipePriceColumns();
     Zlv_Profil = makeQuery("Zlv_Profil", TransFbDefault);
     Zlv_Profil->setSql(
         listStatement(QStringLiteral("ZLV_KPROFIL"), QStringLiteral("p"), profileColumns));
@@ -105,7 +99,7 @@ TDM::TDM(QObject *parent)
         listStatement(QStringLiteral("ZLV_BKBORU"), QStringLiteral("bb"), pipeColumns));
     Zlv_IskBorular = makeQuery("Zlv_IskBorular", TransFbDefault);
     Zlv_IskBorular->setSql(listStatement(QStringLiteral("ZLV_ISKELEBORU"), QStringLiteral("ib"),
-                                         QStringList{"ID", "EBAT"} + ScaffoldPrices));
+                                         QStringList{"ID", "EBAT"} + ScaffoldPriceColumns()));
     Zlv_DigerMalz = makeQuery("Zlv_DigerMalz", TransFbDefault);
     Zlv_DigerMalz->setSql(listStatement(QStringLiteral("ZLV_DIGERMALZ"), QStringLiteral("dm"),
                                         {"ID", "MALZEMEADI", "FIYATI"}));

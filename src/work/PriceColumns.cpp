@@ -1,6 +1,7 @@
 #include "work/PriceColumns.h"
 
 #include "common/uUtilCrud.h"
+#include "data/PriceLists.h"
 #include "work/PasteParser.h"
 
 namespace {
@@ -24,14 +25,6 @@ bool StartsWithUpper(QStringView name, QStringView upperPrefix)
 bool EqualsUpper(QStringView name, QStringView upper)
 {
     return name.size() == upper.size() && StartsWithUpper(name, upper);
-}
-
-QStringList PriceFieldList(std::initializer_list<int> thicknesses)
-{
-    QStringList fields;
-    for (int t : thicknesses)
-        fields.append(QStringLiteral("HR_%1").arg(t));
-    return fields;
 }
 
 } // namespace
@@ -69,11 +62,9 @@ const QList<TPriceTab> &PriceTabs()
         const QStringList profileSizes{QStringLiteral("EBAT1"), QStringLiteral("EBAT2"),
                                        QStringLiteral("EBAT3")};
         const QStringList pipeSizes{QStringLiteral("EBAT")};
-        const QStringList profilePrices = PriceFieldList(
-            {100, 120, 140, 150, 190, 200, 240, 250, 290, 300, 400, 500, 600, 700, 800, 900, 1000});
-        const QStringList pipePrices = PriceFieldList(
-            {100, 120, 150, 200, 240, 250, 290, 300, 400, 500, 600, 700, 800, 1000, 1200});
-        const QStringList scaffoldPrices = PriceFieldList({250, 300, 320, 360, 400, 500});
+        const QStringList &profilePrices = ProfilePriceColumns();
+        const QStringList &pipePrices = PipePriceColumns();
+        const QStringList &scaffoldPrices = ScaffoldPriceColumns();
         return QList<TPriceTab>{
             {QStringLiteral("tsProfil"), QStringLiteral("Profil"),
              QStringLiteral("grProfilDBTableView1"), QStringLiteral("ZLV_KPROFIL"), profileSizes,
