@@ -57,8 +57,8 @@ QString classNameOf(const std::exception &e)
     return QStringLiteral("Exception");
 }
 
-// Application.Terminate: the event loops end, the windows are freed with
-// their owners.
+// Ends every running event loop (the login's too); the windows are freed
+// with their owners.
 void terminateApplication()
 {
     QCoreApplication::exit(0);

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/uGiris.h"
 #include "app/uHakkimizda.h"
+#include "common/uHata.h"
 #include "data/uDM.h"
 #include "ui/Localizer.h"
 #include "ui/MessageBox.h"
@@ -120,7 +121,7 @@ void TfrmMain::buildMenu()
         a->setObjectName(QLatin1String(name));
         a->setToolTip(caption);
         a->setStatusTip(caption);
-        connect(a, &QAction::triggered, this, handler);
+        connect(a, &QAction::triggered, this, Guarded([this, handler] { (this->*handler)(); }));
         return a;
     };
     // A menu-bar entry with an icon shows the icon instead of its caption.
@@ -437,8 +438,7 @@ void TfrmMain::niWebSayfasiClick()
 
 void TfrmMain::smiProgramiKapatClick()
 {
-    // As the old Application.Terminate: the loop ends, the windows are freed
-    // with their owners.
+    // The loop ends; open child windows are freed with their owners.
     QCoreApplication::exit(0);
 }
 

@@ -448,6 +448,18 @@ void TestLogin::enterInPasswordBoxLogsIn()
     MessageBoxRecorder boxes;
     auto window = openLogin(nullptr);
     QVERIFY(window->btnGiris->isDefault());
+    // Tab order: user list, password box, "Giriş", "Çıkış".
+    const QList<QWidget *> inputs = {window->lcbKullanici, window->txtParola, window->btnGiris,
+                                     window->btnCikis};
+    QList<QWidget *> order;
+    for (QWidget *w = window->lcbKullanici; order.size() < inputs.size();
+         w = w->nextInFocusChain()) {
+        if (inputs.contains(w) && !order.contains(w))
+            order << w;
+    }
+    QCOMPARE(order, inputs);
+    for (QWidget *w : inputs)
+        QVERIFY(!w->accessibleName().isEmpty() || qobject_cast<QPushButton *>(w));
     window->txtParola->setFocus();
     QTest::keyClick(window->txtParola, Qt::Key_Return);
     QCOMPARE(boxes.count(), 0);
