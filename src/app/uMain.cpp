@@ -11,6 +11,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Skin.h"
 #include "ui/WrapTabWidget.h"
+#include "users/uUsers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +46,7 @@ TfrmMain::TChildFactory &zelvaranFactory()
 
 TfrmMain::TChildFactory &usersFactory()
 {
-    static TfrmMain::TChildFactory factory;
+    static TfrmMain::TChildFactory factory = [](QWidget *Owner) { return new TfrmUsers(Owner); };
     return factory;
 }
 

@@ -1,0 +1,460 @@
+#include "users/uUsersKayit.h"
+
+#include "app/CurrentUser.h"
+#include "app/PasswordHash.h"
+#include "app/WindowPlacement.h"
+#include "app/uMain.h"
+#include "common/uHata.h"
+#include "common/uUtilCrud.h"
+#include "common/uUtilKayitYenile.h"
+#include "common/uUtilMesaj.h"
+#include "common/uUtilZorunluAlan.h"
+#include "data/uDM.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "ui/EditorLook.h"
+#include "ui/MessageBox.h"
+#include "users/uUsers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <exception>
+
+namespace {
+
+const QString tableName = QStringLiteral("SIS_USERS");
+
+void warn(QWidget *parent, const QString &text, QWidget *focus = nullptr)
+{
+    ui::messageBox(parent, text, QStringLiteral("Uyarı"), QMessageBox::Warning, QMessageBox::Ok,
+                   QMessageBox::Ok);
+    if (focus && focus->isVisible() && focus->isEnabled())
+        focus->setFocus();
+}
+
+void rollbackQuietly(db::Transaction *transaction)
+{
+    try {
+        if (transaction->isActive())
+            transaction->rollback();
+    } catch (const std::exception &) {
+        // The error that led here is the one to report.
+    }
+}
+
+// Half a second in which the notice is drawn and the program stays usable.
+void waitProcessingEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+TfrmUsersKayit::TfrmUsersKayit(QWidget *Owner)
+    : QWidget(Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint)
+    , FList(qobject_cast<TfrmUsers *>(Owner))
+{
+    setObjectName(QStringLiteral("frmUsersKayit"));
+    setWindowTitle(QStringLiteral("Kullanıcı Kayıt"));
+    setWindowIcon(TfrmMain::BarSvg24().value(iiKullanicilar));
+    setFont(TfrmMain::MainFont());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    buildInputs();
+    layout->addWidget(bmUsersKayitBar1);
+    layout->addWidget(sbZemin, 1);
+
+    FormCreate();
+
+    connect(barKaydet, &QAction::triggered, this, Guarded([this] { barKaydetClick(); }));
+    connect(barKayitSil, &QAction::triggered, this, Guarded([this] { barKayitSilClick(); }));
+    connect(barGosterGizle, &QAction::triggered, this, Guarded([this] { barGosterGizleClick(); }));
+    connect(barKapat, &QAction::triggered, this, Guarded([this] { barKapatClick(); }));
+}
+
+TfrmUsersKayit::~TfrmUsersKayit()
+{
+    FormDestroy();
+}
+
+void TfrmUsersKayit::buildToolBar()
+{
+    bmUsersKayitBar1 = new QToolBar(this);
+    bmUsersKayitBar1->setObjectName(QStringLiteral("bmUsersKayitBar1"));
+    bmUsersKayitBar1->setIconSize(QSize(24, 24));
+    bmUsersKayitBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bmUsersKayitBar1->setFont(TfrmMain::BarFont());
+    bmUsersKayitBar1->setMovable(false);
+    bmUsersKayitBar1->setFloatable(false);
+    const QList<QIcon> &icons = TfrmMain::BarSvg24();
+    auto add = [&](const char *name, const char *caption, int image) {
+        QAction *action =
+            bmUsersKayitBar1->addAction(icons.value(image), QString::fromUtf8(caption));
+        action->setObjectName(QLatin1String(name));
+        // Reachable by Tab after the inputs, like the buttons of a dialog.
+        if (QWidget *button = bmUsersKayitBar1->widgetForAction(action))
+            button->setFocusPolicy(Qt::StrongFocus);
+        return action;
+    };
+    barKaydet = add("barKaydet", "Kaydet", iiKaydet);
+    barKayitSil = add("barKayitSil", "Kayıt Sil", iiSil);
+    bmUsersKayitBar1->addSeparator();
+    barGosterGizle = add("barGosterGizle", "Göster", iiGoster);
+    bmUsersKayitBar1->addSeparator();
+    barKapat = add("barKapat", "Kapat", iiKapat);
+}
+
+void TfrmUsersKayit::buildInputs()
+{
+    sbZemin = new QScrollArea(this);
+    sbZemin->setObjectName(QStringLiteral("sbZemin"));
+    sbZemin->setFrameShape(QFrame::NoFrame);
+    sbZemin->setWidgetResizable(true);
+
+    gbZemin = new QFrame;
+    gbZemin->setObjectName(QStringLiteral("gbZemin"));
+    // Masked with "*"; a record shown for deletion stays readable.
+    gbZemin->setStyleSheet(
+        QStringLiteral("QLineEdit { lineedit-password-character: 42; }"
+                       "QComboBox:focus { background-color: palette(tooltip-base); }"
+                       "QLineEdit:disabled, QComboBox:disabled, QCheckBox:disabled,"
+                       " QLabel:disabled { color: #000000; }"));
+    sbZemin->setWidget(gbZemin);
+
+    QFont bold = TfrmMain::MainFont();
+    bold.setBold(true);
+    QFont plain = TfrmMain::MainFont();
+    plain.setBold(false);
+
+    auto *grid = new QGridLayout(gbZemin);
+    grid->setContentsMargins(16, 14, 16, 10);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    auto label = [&](const char *name, const char *caption, QWidget *buddy) {
+        auto *l = new QLabel(QString::fromUtf8(caption), gbZemin);
+        l->setObjectName(QLatin1String(name));
+        l->setFont(plain);
+        l->setBuddy(buddy);
+        buddy->setAccessibleName(l->text());
+        grid->addWidget(l, row, 0);
+    };
+    auto lineEdit = [&](const char *name, bool masked) {
+        auto *e = new QLineEdit(gbZemin);
+        e->setObjectName(QLatin1String(name));
+        e->setFont(bold);
+        if (masked)
+            e->setEchoMode(QLineEdit::Password);
+        ui::applyEditorLook(e);
+        return e;
+    };
+    auto checkBox = [&](const char *name, const char *caption) {
+        auto *c = new QCheckBox(QString::fromUtf8(caption), gbZemin);
+        c->setObjectName(QLatin1String(name));
+        c->setFont(plain);
+        return c;
+    };
+
+    txtKullaniciTipi = new QComboBox(gbZemin);
+    txtKullaniciTipi->setObjectName(QStringLiteral("txtKullaniciTipi"));
+    txtKullaniciTipi->setFont(bold);
+    txtKullaniciTipi->setEditable(false);
+    txtKullaniciTipi->addItems(
+        {QStringLiteral("Yönetici"), QStringLiteral("Kullanıcı"), QStringLiteral("Misafir")});
+    txtKullaniciTipi->setCurrentIndex(-1);
+    chkAktifPasif = checkBox("chkAktifPasif", "Aktif");
+    chkAktifPasif->setChecked(true);
+    label("lblKullaniciTipi", "Kullanıcı Tipi", txtKullaniciTipi);
+    auto *typeRow = new QHBoxLayout;
+    typeRow->setSpacing(10);
+    typeRow->addWidget(txtKullaniciTipi, 1);
+    typeRow->addWidget(chkAktifPasif);
+    grid->addLayout(typeRow, row++, 1);
+
+    txtKullaniciAdi = lineEdit("txtKullaniciAdi", false);
+    label("lblKullaniciAdi", "Kullanıcı Adı", txtKullaniciAdi);
+    grid->addWidget(txtKullaniciAdi, row++, 1);
+    txtSifre = lineEdit("txtSifre", true);
+    label("lblSifre", "Şifre", txtSifre);
+    grid->addWidget(txtSifre, row++, 1);
+    txtSifreTekrar = lineEdit("txtSifreTekrar", true);
+    label("lblSifreTekrar", "Şifre Tekrar", txtSifreTekrar);
+    grid->addWidget(txtSifreTekrar, row++, 1);
+
+    grid->setRowMinimumHeight(row++, 4);
+    chkEkleyebilir = checkBox("chkEkleyebilir", "Ekleyebilir");
+    chkDuzenleyebilir = checkBox("chkDuzenleyebilir", "Düzenleyebilir");
+    chkOkuyabilir = checkBox("chkOkuyabilir", "Okuyabilir");
+    chkSilebilir = checkBox("chkSilebilir", "Silebilir");
+    for (QCheckBox *c : {chkEkleyebilir, chkDuzenleyebilir, chkOkuyabilir, chkSilebilir})
+        grid->addWidget(c, row++, 1);
+    grid->setRowStretch(row, 1);
+
+    // Outside the laid-out inputs; the user never edits it.
+    EditKayitID = new QSpinBox(this);
+    EditKayitID->setObjectName(QStringLiteral("EditKayitID"));
+    EditKayitID->setAccessibleName(QStringLiteral("Kayıt No"));
+    EditKayitID->setRange(0, INT_MAX);
+    EditKayitID->setReadOnly(true);
+    EditKayitID->setVisible(false);
+
+    QWidget *previous = txtKullaniciTipi;
+    const QList<QWidget *> order = {chkAktifPasif,  txtKullaniciAdi, txtSifre,
+                                    txtSifreTekrar, chkEkleyebilir,  chkDuzenleyebilir,
+                                    chkOkuyabilir,  chkSilebilir};
+    for (QWidget *w : order) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+    for (QAction *a : {barKaydet, barKayitSil, barGosterGizle, barKapat}) {
+        if (QWidget *button = bmUsersKayitBar1->widgetForAction(a)) {
+            setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+}
+
+void TfrmUsersKayit::FormCreate()
+{
+    bmUsersKayitBar1->setVisible(true);
+    sbZemin->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    sbZemin->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFixedSize(370, 370);
+    CenterOnOwner(this);
+}
+
+void TfrmUsersKayit::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TfrmUsersKayit::FormClose()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TfrmUsersKayit::FormDestroy()
+{
+    if (FList && FList->YeniKayitForm == this)
+        FList->YeniKayitForm.clear();
+}
+
+void TfrmUsersKayit::barKapatClick()
+{
+    close();
+}
+
+bool TfrmUsersKayit::passwordsMatch()
+{
+    if (txtSifre->text() == txtSifreTekrar->text())
+        return true;
+    // A hash cannot be revealed later: a mistyped password would lock the account out.
+    warn(this, QStringLiteral("Şifre ve Şifre Tekrar aynı olmalıdır..."), txtSifreTekrar);
+    return false;
+}
+
+bool TfrmUsersKayit::leavesAnAdministrator(int ID, bool StaysActiveAdministrator)
+{
+    if (StaysActiveAdministrator)
+        return true;
+    db::Query *qry = DM->QryDataOku;
+    qry->close();
+    qry->setSqlLines({
+        QStringLiteral("SELECT"),
+        QStringLiteral("  SUM(CASE WHEN u.ID = :KID THEN 1 ELSE 0 END) AS SELF,"),
+        QStringLiteral("  SUM(CASE WHEN u.ID = :KID THEN 0 ELSE 1 END) AS OTHERS"),
+        QStringLiteral("FROM SIS_USERS u"),
+        QStringLiteral("WHERE u.KULLANICITIPI = 1 AND COALESCE(u.AKTIFPASIFID, 0) = 1"),
+    });
+    qry->paramByName(u"KID").setValue(ID);
+    qry->open();
+    const int self = qry->fieldByName(u"SELF").asInteger();
+    const int others = qry->fieldByName(u"OTHERS").asInteger();
+    qry->close();
+    // Only the change that takes away the last active administrator is refused.
+    if (self > 0 && others == 0) {
+        warn(this, QStringLiteral("En az bir aktif yönetici hesabı kalmalıdır."));
+        return false;
+    }
+    return true;
+}
+
+void TfrmUsersKayit::refreshList(int Key, TRefreshMode Mode)
+{
+    if (!FList)
+        return;
+    KayitYenile(DM->TransFbDefault, DM->QryUsers, FList->grUsersDBTableView1, QStringLiteral("ID"),
+                Key, Mode);
+}
+
+void TfrmUsersKayit::barKaydetClick()
+{
+    if (!TZorunluGiris::CheckComboBoxSelection(QStringLiteral("Kullanıcı Tipi"),
+                                               txtKullaniciTipi->currentIndex(), txtKullaniciTipi))
+        return;
+    if (!TZorunluGiris::CheckRequiredText(QStringLiteral("Kullanıcı Adı"), txtKullaniciAdi->text(),
+                                          txtKullaniciAdi))
+        return;
+    if (!passwordsMatch())
+        return;
+
+    const int id = EditKayitID->value();
+    const bool update = id != 0;
+    if (update && CurrentUser.DUZENLE == 0) {
+        YetkiYok(1);
+        return;
+    }
+    if (!update && CurrentUser.EKLE == 0) {
+        YetkiYok(0);
+        return;
+    }
+    const bool activeAdministrator =
+        txtKullaniciTipi->currentIndex() == 0 && chkAktifPasif->isChecked();
+    if (update && !leavesAnAdministrator(id, activeAdministrator))
+        return;
+
+    db::Transaction *trans = DM->TransFbUpdate;
+    if (!trans->isActive())
+        trans->start();
+
+    int key = id;
+    try {
+        // The nine columns in their order; both password inputs left empty on
+        // a stored account keep its password, so those two are left out.
+        QStringList fields{QStringLiteral("KULLANICIADI")};
+        QVariantList values{txtKullaniciAdi->text()};
+        if (!update || !txtSifre->text().isEmpty()) {
+            const QString hash = TPasswordHash::Hash(txtSifre->text());
+            fields << QStringLiteral("SIFRE") << QStringLiteral("SIFRETEKRAR");
+            values << hash << hash;
+        }
+        fields << QStringLiteral("EKLE") << QStringLiteral("DUZENLE") << QStringLiteral("SIL")
+               << QStringLiteral("OKU") << QStringLiteral("KULLANICITIPI")
+               << QStringLiteral("AKTIFPASIFID");
+        values << int(chkEkleyebilir->isChecked()) << int(chkDuzenleyebilir->isChecked())
+               << int(chkSilebilir->isChecked()) << int(chkOkuyabilir->isChecked())
+               << txtKullaniciTipi->currentIndex() + 1 << int(chkAktifPasif->isChecked());
+
+        if (update) {
+            TCrudUtils::UpdateRecord(*DM->QryDataislem, tableName, fields, values,
+                                     QStringLiteral("ID"), id);
+        } else {
+            key = TCrudUtils::InsertRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"),
+                                           fields, values);
+        }
+        trans->commit();
+    } catch (const std::exception &e) {
+        rollbackQuietly(trans);
+        MesajKaydedilmedi();
+        RaiseWithPrefix(QStringLiteral("Kayıt hatası: "), e);
+    }
+
+    // Stored from here on: a new window becomes an edit of its record only
+    // now, and what follows is no longer a failed save.
+    EditKayitID->setValue(key);
+    std::exception_ptr refreshError;
+    try {
+        refreshList(key, update ? rmBookmark : rmLocateKey);
+    } catch (...) {
+        refreshError = std::current_exception();
+    }
+    if (update)
+        MesajGuncellendi();
+    else
+        MesajEklendi();
+    if (refreshError)
+        std::rethrow_exception(refreshError);
+}
+
+void TfrmUsersKayit::barKayitSilClick()
+{
+    if (CurrentUser.SIL == 0) {
+        YetkiYok(2);
+        return;
+    }
+    const int id = EditKayitID->value();
+    if (id != 0 && id == CurrentUser.UserID) {
+        warn(this, QStringLiteral("Oturum açan kullanıcı silinemez."));
+        return;
+    }
+    if (!leavesAnAdministrator(id, false))
+        return;
+    if (!SilmeOnayi())
+        return;
+
+    db::Transaction *trans = DM->TransFbUpdate;
+    if (!trans->isActive())
+        trans->start();
+    try {
+        TCrudUtils::DeleteRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"), id);
+        trans->commit();
+    } catch (const std::exception &e) {
+        rollbackQuietly(trans);
+        MesajSilinmedi();
+        RaiseWithPrefix(QStringLiteral("Kayıt hatası: "), e);
+    }
+
+    std::exception_ptr refreshError;
+    try {
+        refreshList(id, rmRecNo);
+    } catch (...) {
+        refreshError = std::current_exception();
+    }
+    MesajSilindi();
+
+    // The list may be closed meanwhile, taking this window with it.
+    const QPointer<TfrmUsersKayit> self(this);
+    waitProcessingEvents(500);
+    if (self)
+        close();
+    if (refreshError)
+        std::rethrow_exception(refreshError);
+}
+
+void TfrmUsersKayit::barGosterGizleClick()
+{
+    const QString name = CurrentUser.UserName.trimmed();
+    if (name != QLatin1String("Admin") && name != QLatin1String("ADMIN")) {
+        ui::messageBox(this, QStringLiteral("'Admin' Kullanıcı ile oturum açılmalıdır..."),
+                       QStringLiteral("UYARI"), QMessageBox::Warning, QMessageBox::Ok,
+                       QMessageBox::Ok);
+        return;
+    }
+    const QList<QIcon> &icons = TfrmMain::BarSvg24();
+    if (txtSifre->echoMode() == QLineEdit::Password) {
+        txtSifre->setEchoMode(QLineEdit::Normal);
+        txtSifreTekrar->setEchoMode(QLineEdit::Normal);
+        barGosterGizle->setText(QStringLiteral("Gizle"));
+        barGosterGizle->setIcon(icons.value(iiGizle));
+    } else {
+        txtSifre->setEchoMode(QLineEdit::Password);
+        txtSifreTekrar->setEchoMode(QLineEdit::Password);
+        barGosterGizle->setText(QStringLiteral("Göster"));
+        barGosterGizle->setIcon(icons.value(iiGoster));
+    }
+}
