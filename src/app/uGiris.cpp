@@ -209,6 +209,10 @@ TfrmGiris::TfrmGiris(QWidget *Owner)
 
 TfrmGiris::~TfrmGiris()
 {
+    // Focus leaves while the editors are still whole: their look reacts to
+    // focus changes and must not see a half-destroyed editor.
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
     FormDestroy();
 }
 
