@@ -57,7 +57,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_edit) {
+        // While the editor is being destroyed (~QWidget sends it a focus-out)
+        // it is no longer a QLineEdit: leave it alone.
+        if (watched == m_edit && qobject_cast<QLineEdit *>(watched)) {
             switch (event->type()) {
             case QEvent::FocusIn:
             case QEvent::FocusOut:
