@@ -12,9 +12,11 @@
 #include "ui/Skin.h"
 #include "ui/WrapTabWidget.h"
 #include "users/uUsers.h"
+#include "work/uZelvaran.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -40,7 +42,9 @@ namespace {
 
 TfrmMain::TChildFactory &zelvaranFactory()
 {
-    static TfrmMain::TChildFactory factory;
+    static TfrmMain::TChildFactory factory = [](QWidget *Owner) -> QWidget * {
+        return new TfrmZelvaran(Owner);
+    };
     return factory;
 }
 
@@ -439,8 +443,22 @@ void TfrmMain::niWebSayfasiClick()
 
 void TfrmMain::smiProgramiKapatClick()
 {
-    // The loop ends; open child windows are freed with their owners.
-    QCoreApplication::exit(0);
+    // Through closing, so a child window may still keep unsaved work.
+    if (close())
+        QCoreApplication::quit();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *e)
+{
+    // The child windows close first; one that refuses keeps the program open.
+    const QList<QMdiSubWindow *> children = tmmVelmora->subWindowList();
+    for (QMdiSubWindow *sub : children) {
+        if (!sub->close()) {
+            e->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(e);
 }
 
 void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Color)

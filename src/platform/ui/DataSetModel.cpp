@@ -38,6 +38,21 @@ bool isNull(const QVariant &value)
     return !value.isValid() || value.isNull();
 }
 
+GridStyle cellStyle(const GridColumn &column, int row)
+{
+    if (!column.cellStyleHook)
+        return column.contentStyle;
+    GridStyle style = column.contentStyle;
+    const GridStyle cell = column.cellStyleHook(column, row);
+    if (cell.font)
+        style.font = cell.font;
+    if (cell.textColor.isValid())
+        style.textColor = cell.textColor;
+    if (cell.background.isValid())
+        style.background = cell.background;
+    return style;
+}
+
 } // namespace
 
 DataSetModel::DataSetModel(QObject *parent)
@@ -153,7 +168,8 @@ void DataSetModel::onEditValueChanged(int field)
     if (row < 0 || row >= m_rowCount)
         return;
     for (std::size_t c = 0; c < m_fields.size(); ++c) {
-        if (m_fields[c] == field || m_columns[int(c)].displayTextHook) {
+        if (m_fields[c] == field || m_columns[int(c)].displayTextHook ||
+            m_columns[int(c)].cellStyleHook) {
             const QModelIndex i = index(row, int(c));
             emit dataChanged(i, i);
         }
@@ -335,18 +351,24 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         if (c.kind == GridColumn::Kind::Check)
             return isChecked(index.row(), index.column()) ? m_checkedText : m_uncheckedText;
         return displayText(index.row(), index.column());
-    case Qt::FontRole:
-        if (c.contentStyle.font)
-            return *c.contentStyle.font;
+    case Qt::FontRole: {
+        const GridStyle s = cellStyle(c, index.row());
+        if (s.font)
+            return *s.font;
         return QVariant();
-    case Qt::ForegroundRole:
-        if (c.contentStyle.textColor.isValid())
-            return QBrush(c.contentStyle.textColor);
+    }
+    case Qt::ForegroundRole: {
+        const GridStyle s = cellStyle(c, index.row());
+        if (s.textColor.isValid())
+            return QBrush(s.textColor);
         return QVariant();
-    case Qt::BackgroundRole:
-        if (c.contentStyle.background.isValid())
-            return QBrush(c.contentStyle.background);
+    }
+    case Qt::BackgroundRole: {
+        const GridStyle s = cellStyle(c, index.row());
+        if (s.background.isValid())
+            return QBrush(s.background);
         return QVariant();
+    }
     default:
         return QVariant();
     }

@@ -28,6 +28,8 @@ struct GridColumn;
 // Replaces the text a cell would show; row is the data-set row.
 using DisplayTextHook =
     std::function<QString(const GridColumn &column, int row, const QString &text)>;
+// The look of one cell over the column's content style: members it sets win.
+using CellStyleHook = std::function<GridStyle(const GridColumn &column, int row)>;
 
 // One column of a GridView. A plain value: build a list of them and hand it
 // to GridView::setColumns(); change one later through the GridView setters.
@@ -56,6 +58,7 @@ struct GridColumn
     bool editable = false;
     GridStyle contentStyle;
     DisplayTextHook displayTextHook;
+    CellStyleHook cellStyleHook;
 
     bool focusable = true;
     bool sortable = true;

@@ -1,0 +1,446 @@
+// The work window itself: creation, layout, command bar, the tab registry,
+// loading a tab and closing.
+#include "work/uZelvaran.h"
+
+#include "app/uMain.h"
+#include "app/uYardim.h"
+#include "common/OkToTab.h"
+#include "common/uHata.h"
+#include "data/uDM.h"
+#include "db/Connection.h"
+#include "db/DataSource.h"
+#include "db/MemTable.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "ui/GridControl.h"
+#include "ui/GridView.h"
+#include "ui/WrapTabWidget.h"
+#include "work/uCopyDataSetToVTUtils.h"
+#include "work/uZelvaranDegisenHucreler.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Display links are switched back on in the reverse order, also on errors.
+class TControlsOff
+{
+public:
+    explicit TControlsOff(db::DataSet *DataSet)
+        : FDataSet(DataSet)
+    {
+        if (FDataSet)
+            FDataSet->disableControls();
+    }
+    ~TControlsOff()
+    {
+        if (FDataSet)
+            FDataSet->enableControls();
+    }
+    TControlsOff(const TControlsOff &) = delete;
+    TControlsOff &operator=(const TControlsOff &) = delete;
+
+private:
+    db::DataSet *FDataSet;
+};
+
+class TViewUpdate
+{
+public:
+    explicit TViewUpdate(ui::GridView *View)
+        : FView(View)
+    {
+        if (FView)
+            FView->beginUpdate();
+    }
+    ~TViewUpdate()
+    {
+        if (FView)
+            FView->endUpdate();
+    }
+    TViewUpdate(const TViewUpdate &) = delete;
+    TViewUpdate &operator=(const TViewUpdate &) = delete;
+
+private:
+    ui::GridView *FView;
+};
+
+QIcon tabIcon(const char *name)
+{
+    return QIcon(QStringLiteral(":/work/icons/%1.svg").arg(QLatin1String(name)));
+}
+
+} // namespace
+
+TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
+    : QWidget(Owner)
+{
+    setObjectName(QStringLiteral("frmZelvaran"));
+    setWindowTitle(QStringLiteral("ZELVARAN"));
+    setWindowIcon(TfrmMain::svgMm().value(miZelvaran));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(TfrmMain::MainFont());
+
+    buildCommandBar();
+    buildLayout();
+    buildGrids();
+    connect(qApp, &QApplication::focusChanged, this, &TfrmZelvaran::focusChanged);
+    FormCreate();
+}
+
+TfrmZelvaran::~TfrmZelvaran()
+{
+    // The main window's reference is a QPointer and clears itself.
+    disconnect(qApp, &QApplication::focusChanged, this, &TfrmZelvaran::focusChanged);
+}
+
+void TfrmZelvaran::buildCommandBar()
+{
+    bmZelvaran = new QToolBar(this);
+    bmZelvaran->setObjectName(QStringLiteral("bmZelvaran"));
+    bmZelvaran->setAccessibleName(QStringLiteral("ZELVARAN"));
+    bmZelvaran->setMovable(false);
+    bmZelvaran->setFloatable(false);
+    bmZelvaran->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bmZelvaran->setIconSize(QSize(24, 24));
+    bmZelvaran->setFont(TfrmMain::BarFont());
+
+    const QList<QIcon> &icons = TfrmMain::BarSvg24();
+    auto command = [this, &icons](const char *name, const QString &caption, int icon,
+                                  const QKeySequence &shortcut = QKeySequence()) {
+        auto *a = new QAction(icons.value(icon), caption, this);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(caption);
+        a->setStatusTip(caption);
+        if (!shortcut.isEmpty()) {
+            a->setShortcut(shortcut);
+            // Only inside this window; a grid takes Ctrl+V itself first.
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            a->setToolTip(caption + QStringLiteral(" (") +
+                          shortcut.toString(QKeySequence::NativeText) + u')');
+        }
+        addAction(a);
+        bmZelvaran->addAction(a);
+        if (auto *button = qobject_cast<QToolButton *>(bmZelvaran->widgetForAction(a))) {
+            button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
+            button->setAccessibleName(caption);
+        }
+        return a;
+    };
+
+    barFiyatDuzenle = command("barFiyatDuzenle", QStringLiteral("Fiyat Düzenle"), iiDuzenle);
+    barFiyatKaydet = command("barFiyatKaydet", QStringLiteral("Fiyat Kaydet"), iiKaydet);
+    barFiyatlariSil = command("barFiyatlariSil", QStringLiteral("Fiyatları Sil"), iiTemizle);
+    barExceldenYapistir = command("barExceldenYapistir", QStringLiteral("Excel Yapıştır"),
+                                  iiYapistir, QKeySequence(Qt::CTRL | Qt::Key_V));
+    barIslemIptal = command("barIslemIptal", QStringLiteral("İptal"), iiIptal);
+    bmZelvaran->addSeparator();
+    // Connected by the quotation side of the window.
+    barYeniTeklif = command("barYeniTeklif", QStringLiteral("Yeni Teklif"), iiYeni);
+    barTeklifeEkle =
+        command("barTeklifeEkle", QStringLiteral("Teklife Ekle"), iiEkle, QKeySequence(Qt::Key_F6));
+    barTeklifYazdir = command("barTeklifYazdir", QStringLiteral("Teklif Yazdır"), iiYazdir,
+                              QKeySequence(Qt::Key_F8));
+    barFisDizayn = command("barFisDizayn", QStringLiteral("Rapor Dizayn"), iiDizayn);
+    bmZelvaran->addSeparator();
+    barKapat = command("barKapat", QStringLiteral("Kapat"), iiKapat);
+
+    auto *spacer = new QWidget(bmZelvaran);
+    spacer->setObjectName(QStringLiteral("bmZelvaranSpacer"));
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bmZelvaran->addWidget(spacer);
+    barYardim = command("barYardim", QStringLiteral("Yardım"), iiYardim);
+
+    connect(barFiyatDuzenle, &QAction::triggered, this,
+            Guarded([this] { barFiyatDuzenleClick(); }));
+    connect(barFiyatKaydet, &QAction::triggered, this, Guarded([this] { barFiyatKaydetClick(); }));
+    connect(barFiyatlariSil, &QAction::triggered, this,
+            Guarded([this] { barFiyatlariSilClick(); }));
+    connect(barExceldenYapistir, &QAction::triggered, this,
+            Guarded([this] { barExceldenYapistirClick(); }));
+    connect(barIslemIptal, &QAction::triggered, this, Guarded([this] { barIslemIptalClick(); }));
+    connect(barKapat, &QAction::triggered, this, Guarded([this] { barKapatClick(); }));
+    connect(barYardim, &QAction::triggered, this, Guarded([this] {
+                TfrmYardim::OpenNew(this)->setWindowTitle(
+                    QStringLiteral("Program Kullanımı Hakkında"));
+            }));
+}
+
+void TfrmZelvaran::buildLayout()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(bmZelvaran);
+
+    sbxZelvaran = new QScrollArea(this);
+    sbxZelvaran->setObjectName(QStringLiteral("sbxZelvaran"));
+    sbxZelvaran->setFrameShape(QFrame::NoFrame);
+    sbxZelvaran->setWidgetResizable(true);
+    outer->addWidget(sbxZelvaran, 1);
+
+    auto *client = new QWidget(sbxZelvaran);
+    client->setObjectName(QStringLiteral("pnlZelvaranClient"));
+    // Below this the window scrolls instead of squeezing the lists.
+    client->setMinimumSize(860, 420);
+    sbxZelvaran->setWidget(client);
+    auto *rows = new QVBoxLayout(client);
+    rows->setContentsMargins(4, 4, 4, 4);
+    rows->setSpacing(4);
+
+    lytHesapPanel = new QWidget(client);
+    lytHesapPanel->setObjectName(QStringLiteral("lytHesapPanel"));
+    lytHesapPanel->setFixedHeight(90);
+    rows->addWidget(lytHesapPanel);
+
+    cxSplitter1 = new QSplitter(Qt::Horizontal, client);
+    cxSplitter1->setObjectName(QStringLiteral("cxSplitter1"));
+    cxSplitter1->setHandleWidth(8);
+    cxSplitter1->setChildrenCollapsible(false);
+    rows->addWidget(cxSplitter1, 1);
+
+    cxPageControl1 = new ui::WrapTabWidget(cxSplitter1);
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    cxPageControl1->setAccessibleName(QStringLiteral("Fiyat listeleri"));
+    cxPageControl1->setTabWidth(140);
+    cxPageControl1->tabBar()->setFont(TfrmMain::BarFont());
+    cxPageControl1->setTabFontHook(
+        [this](int tab, QFont &font, QColor &color) { cxPageControl1DrawTabEx(tab, font, color); });
+    cxSplitter1->addWidget(cxPageControl1);
+
+    pnlTeklif = new QWidget(cxSplitter1);
+    pnlTeklif->setObjectName(QStringLiteral("pnlTeklif"));
+    pnlTeklif->setMinimumWidth(200);
+    cxSplitter1->addWidget(pnlTeklif);
+    cxSplitter1->setStretchFactor(0, 1);
+    cxSplitter1->setStretchFactor(1, 0);
+    cxSplitter1->setSizes({1100 - 389 - 8, 389});
+
+    tsProfil = buildTabSheet("tsProfil", "grProfil", "grProfilDBTableView1", grProfil,
+                             grProfilDBTableView1);
+    tsBProfil = buildTabSheet("tsBProfil", "grBProfil", "grBProfilDBTableView1", grBProfil,
+                              grBProfilDBTableView1);
+    tsBorular = buildTabSheet("tsBorular", "grBorular", "grBorularDBTableView1", grBorular,
+                              grBorularDBTableView1);
+    tsBBorular = buildTabSheet("tsBBorular", "grBBorular", "grBBorularDBTableView1", grBBorular,
+                               grBBorularDBTableView1);
+    tsIskBorular = buildTabSheet("tsIskBorular", "grIskBorular", "grIskBorularDBTableView1",
+                                 grIskBorular, grIskBorularDBTableView1);
+    tsDigerMalz = buildTabSheet("tsDigerMalz", "grDigerMalz", "grDigerMalzDBTableView1",
+                                grDigerMalz, grDigerMalzDBTableView1);
+
+    // The other-materials buttons; their commands come with the record window.
+    pnlDigerMalzButonlar = new QWidget(tsDigerMalz);
+    pnlDigerMalzButonlar->setObjectName(QStringLiteral("pnlDigerMalzButonlar"));
+    auto *buttons = new QHBoxLayout(pnlDigerMalzButonlar);
+    buttons->setContentsMargins(0, 2, 0, 2);
+    buttons->setSpacing(6);
+    const QList<QIcon> &icons20 = TfrmMain::ButtonSvg20();
+    auto button = [this, &icons20](const char *name, const QString &caption, int icon) {
+        auto *b = new QPushButton(icons20.value(icon), caption, pnlDigerMalzButonlar);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedWidth(120);
+        b->setIconSize(QSize(20, 20));
+        b->setAccessibleName(caption);
+        return b;
+    };
+    btnYeniMalzKayit = button("btnYeniMalzKayit", QStringLiteral("Malzeme Ekle"), iiEkle);
+    btnMalzDuzenle = button("btnMalzDuzenle", QStringLiteral("Düzenle"), iiDuzenle);
+    btnMalzSil = button("btnMalzSil", QStringLiteral("Malzemeyi Sil"), iiSil);
+    buttons->addWidget(btnYeniMalzKayit);
+    buttons->addWidget(btnMalzDuzenle);
+    buttons->addWidget(btnMalzSil);
+    buttons->addStretch(1);
+    tsDigerMalz->layout()->addWidget(pnlDigerMalzButonlar);
+
+    cxPageControl1->addTab(tsProfil, tabIcon("profil"), QStringLiteral("Profil"));
+    cxPageControl1->addTab(tsBProfil, tabIcon("boyali-profil"), QStringLiteral("Boyalı Profil"));
+    cxPageControl1->addTab(tsBorular, tabIcon("boru"), QStringLiteral("Borular"));
+    cxPageControl1->addTab(tsBBorular, tabIcon("boyali-boru"), QStringLiteral("Boyalı Borular"));
+    cxPageControl1->addTab(tsIskBorular, tabIcon("iskele-borusu"),
+                           QStringLiteral("İskele Boruları"));
+    cxPageControl1->addTab(tsDigerMalz, tabIcon("diger-malzeme"), QStringLiteral("Diğer Malzeme"));
+
+    connect(cxPageControl1, &ui::WrapTabWidget::currentAboutToChange, this,
+            [this](int, bool &allow) { allow = confirmDiscard(); });
+    connect(cxPageControl1, &ui::WrapTabWidget::currentChanged, this,
+            Guarded([this] { cxPageControl1Change(); }));
+}
+
+QWidget *TfrmZelvaran::buildTabSheet(const char *SheetName, const char *GridName,
+                                     const char *ViewName, ui::GridControl *&Grid,
+                                     ui::GridView *&View)
+{
+    auto *sheet = new QWidget(cxPageControl1);
+    sheet->setObjectName(QLatin1String(SheetName));
+    auto *layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Grid = new ui::GridControl(sheet);
+    Grid->setObjectName(QLatin1String(GridName));
+    View = Grid->view();
+    View->setObjectName(QLatin1String(ViewName));
+    layout->addWidget(Grid, 1);
+    return sheet;
+}
+
+void TfrmZelvaran::FormCreate()
+{
+    bmZelvaran->setVisible(true);
+
+    DosMove = new TDosMove(this);
+    DosMove->setObjectName(QStringLiteral("DosMove"));
+    DosMove->SetOptions(moEnter | moUpDn);
+    DosMove->SetActive(true);
+
+    BuildTabList();
+
+    barFiyatKaydet->setEnabled(false);
+
+    sbxZelvaran->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    sbxZelvaran->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setGeometry(x(), y(), 1100, 700);
+}
+
+void TfrmZelvaran::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    if (FShown)
+        return;
+    FShown = true;
+    try {
+        FormShow();
+    } catch (const std::exception &e) {
+        ShowErrorBox(ErrorText(e));
+    }
+}
+
+void TfrmZelvaran::FormShow()
+{
+    // Always "Profil", freshly loaded; a real change loads it by itself.
+    if (!cxPageControl1->setCurrentWidget(tsProfil))
+        cxPageControl1Change();
+}
+
+void TfrmZelvaran::barKapatClick()
+{
+    close();
+}
+
+void TfrmZelvaran::closeEvent(QCloseEvent *Event)
+{
+    if (!confirmDiscard()) {
+        Event->ignore();
+        return;
+    }
+    FormClose(Event);
+}
+
+void TfrmZelvaran::FormClose(QCloseEvent *Event)
+{
+    // Freed on closing (WA_DeleteOnClose, set at creation).
+    Event->accept();
+}
+
+void TfrmZelvaran::BuildTabList()
+{
+    Q_ASSERT(DM);
+    FTabList[0] = {tsProfil, grProfilDBTableView1, DM->Zlv_Profil, vtProfil,
+                   QStringLiteral("ZLV_KPROFIL")};
+    FTabList[1] = {tsBProfil, grBProfilDBTableView1, DM->Zlv_BProfil, vtBProfil,
+                   QStringLiteral("ZLV_BKPROFIL")};
+    FTabList[2] = {tsBorular, grBorularDBTableView1, DM->Zlv_Borular, vtBorular,
+                   QStringLiteral("ZLV_KBORU")};
+    FTabList[3] = {tsBBorular, grBBorularDBTableView1, DM->Zlv_BBorular, vtBBorular,
+                   QStringLiteral("ZLV_BKBORU")};
+    FTabList[4] = {tsIskBorular, grIskBorularDBTableView1, DM->Zlv_IskBorular, vtIskBorular,
+                   QStringLiteral("ZLV_ISKELEBORU")};
+    FTabList[5] = {tsDigerMalz, grDigerMalzDBTableView1, DM->Zlv_DigerMalz, vtDigerMalz,
+                   QStringLiteral("ZLV_DIGERMALZ")};
+}
+
+bool TfrmZelvaran::GetActiveTabInfo(TTabBilgi &Info) const
+{
+    Info = TTabBilgi();
+    const QWidget *active = cxPageControl1 ? cxPageControl1->currentWidget() : nullptr;
+    if (!active)
+        return false;
+    for (const TTabBilgi &tab : FTabList) {
+        if (tab.TabSheet == active) {
+            Info = tab;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmZelvaran::reloadTab(const TTabBilgi &Info)
+{
+    if (TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View)))
+        cells->Clear();
+    const TViewUpdate update(Info.View);
+    const TControlsOff queryOff(Info.Query);
+    const TControlsOff tableOff(Info.VT);
+    Info.Query->close();
+    Info.Query->open();
+    CopyDataSetToVT(*Info.Query, *Info.VT);
+}
+
+void TfrmZelvaran::cxPageControl1Change()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info))
+        return;
+    reloadTab(Info);
+    SetPriceEditMode(Info.View, false);
+    // A tab is entered in the view mode as a whole, whatever the tab left was in.
+    setCommandStates(true, false, true);
+}
+
+void TfrmZelvaran::refreshCurrentTab()
+{
+    if (!confirmDiscard())
+        return;
+    cxPageControl1Change();
+}
+
+void TfrmZelvaran::cxPageControl1DrawTabEx(int Tab, QFont &Font, QColor &Color)
+{
+    HighlightActiveTab(cxPageControl1, Tab, Font, Color);
+}
+
+void TfrmZelvaran::setCommandStates(bool Duzenle, bool Kaydet, std::optional<bool> Sil)
+{
+    barFiyatDuzenle->setEnabled(Duzenle);
+    barFiyatKaydet->setEnabled(Kaydet);
+    if (Sil)
+        barFiyatlariSil->setEnabled(*Sil);
+}
+
+int TfrmZelvaran::tabIndexOf(const ui::GridView *View) const
+{
+    for (int i = 0; i < TabCount; ++i) {
+        if (FTabList[std::size_t(i)].View == View && View)
+            return i;
+    }
+    return -1;
+}
+
+int TfrmZelvaran::tabIndexOf(const db::DataSet *DataSet) const
+{
+    for (int i = 0; i < TabCount; ++i) {
+        const TTabBilgi &tab = FTabList[std::size_t(i)];
+        if (DataSet && (tab.VT == DataSet || (tab.View && tab.View->dataSet() == DataSet)))
+            return i;
+    }
+    return -1;
+}

@@ -1,0 +1,266 @@
+// Price editing: the edit mode, clearing a tab's prices, saving them and
+// cancelling, with the question before unsaved prices are thrown away.
+#include "work/uZelvaran.h"
+
+#include "app/uMain.h"
+#include "common/uHata.h"
+#include "data/uDM.h"
+#include "db/Connection.h"
+#include "db/MemTable.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "ui/GridView.h"
+#include "ui/MessageBox.h"
+#include "work/PriceColumns.h"
+#include "work/uZelvaranDegisenHucreler.h"
+
+#include <QAction>
+
+#include <vector>
+
+namespace {
+
+const QString &programCaption()
+{
+    static const QString caption = QStringLiteral("Tarvenis");
+    return caption;
+}
+
+void ShowInfo(QWidget *Parent, const QString &Text)
+{
+    ui::messageBox(Parent, Text, programCaption(), QMessageBox::Information);
+}
+
+ui::GridStyle editStyle()
+{
+    const TGridStyle &s = TfrmMain::stylRepos().cxStyleFiyatDuzenle;
+    ui::GridStyle style;
+    style.font = s.Font;
+    style.textColor = s.TextColor;
+    return style;
+}
+
+class TControlsOff
+{
+public:
+    explicit TControlsOff(db::DataSet *DataSet)
+        : FDataSet(DataSet)
+    {
+        FDataSet->disableControls();
+    }
+    ~TControlsOff() { FDataSet->enableControls(); }
+    TControlsOff(const TControlsOff &) = delete;
+    TControlsOff &operator=(const TControlsOff &) = delete;
+
+private:
+    db::DataSet *FDataSet;
+};
+
+} // namespace
+
+void TfrmZelvaran::SetPriceEditMode(ui::GridView *View, bool On)
+{
+    if (!View)
+        return;
+    const ui::GridStyle style = On ? editStyle() : ui::GridStyle();
+    for (int c = 0; c < View->columnCount(); ++c) {
+        const QString field = View->column(c).fieldName;
+        if (IsSizeField(field)) {
+            View->setColumnEditable(c, false);
+            View->setColumnContentStyle(c, ui::GridStyle());
+        } else {
+            View->setColumnEditable(c, On);
+            View->setColumnContentStyle(c, style);
+        }
+    }
+}
+
+void TfrmZelvaran::barFiyatDuzenleClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info))
+        return;
+    SetPriceEditMode(Info.View, true);
+    setCommandStates(false, true, false);
+}
+
+void TfrmZelvaran::barIslemIptalClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info))
+        return;
+    // A deliberate discard: no question; the reload drops an open cell editor too.
+    SetPriceEditMode(Info.View, false);
+    setCommandStates(true, false, true);
+    cxPageControl1Change();
+}
+
+void TfrmZelvaran::barFiyatlariSilClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info))
+        return;
+    if (ui::messageBox(this,
+                       QStringLiteral("Bu sekmedeki TÜM fiyatlar sıfırlanacak. Emin misiniz?"),
+                       QStringLiteral("Onay"), QMessageBox::Question,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    ClearTabPrices(Info);
+    ShowInfo(this, QStringLiteral("Fiyatlar temizlendi. Değişiklikleri kalıcı yapmak için "
+                                  "\"Fiyat Kaydet\"e basmayı unutmayın."));
+    setCommandStates(false, true, false);
+}
+
+void TfrmZelvaran::ClearTabPrices(const TTabBilgi &Info)
+{
+    db::MemTable *vt = Info.VT;
+    std::vector<int> prices;
+    for (int f = 0; f < vt->fieldCount(); ++f) {
+        if (IsPriceField(vt->fieldDef(f).name))
+            prices.push_back(f);
+    }
+    TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
+    if (cells && cells->DataSet() != vt)
+        cells = nullptr;
+    const TDegisenHucreler::TKeep keep(cells);
+    const TControlsOff off(vt);
+    const int current = vt->currentRow();
+    vt->first();
+    while (!vt->eof()) {
+        const int row = vt->currentRow();
+        try {
+            vt->edit();
+            for (int f : prices) {
+                if (cells)
+                    cells->Note(row, f, vt->value(row, f));
+                vt->field(f).setValue(0.0);
+            }
+            vt->post();
+        } catch (...) {
+            vt->cancel();
+            throw;
+        }
+        vt->next();
+    }
+    // The grid stays on the cell the user was on.
+    if (current >= 0)
+        vt->setCurrentRow(current);
+}
+
+void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info)
+{
+    db::MemTable *vt = Info.VT;
+    QStringList names;
+    for (int f = 0; f < vt->fieldCount(); ++f)
+        names << vt->fieldDef(f).name;
+    // Checks the table and every price field name before any text is built.
+    const QString sql = SaveStatementText(Info.TableName, names);
+    if (sql.isEmpty())
+        return;
+
+    db::Query *qry = DM->QryDataislem;
+    qry->close();
+    qry->setSql(sql);
+
+    struct TBinding
+    {
+        int field;
+        db::Param *param;
+    };
+    std::vector<TBinding> bindings;
+    for (int f = 0; f < vt->fieldCount(); ++f) {
+        if (!IsPriceField(vt->fieldDef(f).name))
+            continue;
+        db::Param &p = qry->paramByName(vt->fieldDef(f).name);
+        p.setDataType(db::FieldKind::Double);
+        bindings.push_back({f, &p});
+    }
+    const int idField = vt->fieldByName(u"ID").index();
+    db::Param &id = qry->paramByName(u"ID");
+    id.setDataType(db::FieldKind::Integer);
+
+    // Walking the rows is no change of them: the marks stay if the save fails.
+    const TDegisenHucreler::TKeep keep(ChangedCells(tabIndexOf(Info.View)));
+    const TControlsOff off(vt);
+    const int current = vt->currentRow();
+    vt->first();
+    while (!vt->eof()) {
+        const int row = vt->currentRow();
+        for (const TBinding &b : bindings)
+            b.param->setValue(vt->value(row, b.field));
+        id.setValue(vt->value(row, idField));
+        qry->execute();
+        vt->next();
+    }
+    if (current >= 0)
+        vt->setCurrentRow(current);
+}
+
+void TfrmZelvaran::barFiyatKaydetClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info))
+        return;
+    // A value the cell editor refuses has been reported by the grid; the
+    // user corrects it first.
+    if (!Info.View->postEditor())
+        return;
+    if (db::DataSet *shown = Info.View->dataSet(); shown && shown->isEditing())
+        shown->post();
+    if (Info.VT->isEditing())
+        Info.VT->post();
+
+    db::Transaction *trans = DM->TransFbUpdate;
+    bool started = false;
+    if (!trans->isActive()) {
+        trans->start();
+        started = true;
+    }
+    try {
+        SaveTabPrices(Info);
+        if (started)
+            trans->commit();
+    } catch (const std::exception &e) {
+        if (started && trans->isActive()) {
+            try {
+                trans->rollback();
+            } catch (const std::exception &) {
+                // The original failure is the one to report.
+            }
+        }
+        // The typed, pasted or cleared values stay, and so do the edit
+        // mode and "Fiyat Kaydet", so the user can correct and save again.
+        RaiseWithPrefix(QStringLiteral("Kayıt sırasında hata oluştu: "), e);
+    }
+    ShowInfo(this, QStringLiteral("Fiyatlar başarıyla kaydedildi."));
+
+    SetPriceEditMode(Info.View, false);
+    setCommandStates(true, false, true);
+    reloadTab(Info);
+}
+
+bool TfrmZelvaran::HasUnsavedPrices() const
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info))
+        return false;
+    const TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
+    return cells && cells->HasChanges();
+}
+
+bool TfrmZelvaran::confirmDiscard()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info))
+        return true;
+    // What is typed into an open cell editor counts as well.
+    if (!Info.View->postEditor())
+        return false;
+    if (!HasUnsavedPrices())
+        return true;
+    return ui::messageBox(
+               this,
+               QStringLiteral("Kaydedilmemiş fiyat değişiklikleri var. Değişiklikler silinsin mi?"),
+               QStringLiteral("Onay"), QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No) == QMessageBox::Yes;
+}
