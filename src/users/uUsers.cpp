@@ -277,6 +277,7 @@ void TfrmUsers::barYeniKayitClick()
     form->barKaydet->setVisible(true);
     form->barKayitSil->setVisible(false);
     form->show();
+    form->activateWindow();
 }
 
 void TfrmUsers::openRecordWindow()
@@ -320,6 +321,7 @@ void TfrmUsers::openRecordWindow()
         form->gbZemin->setEnabled(false);
     }
     form->show();
+    form->activateWindow();
 }
 
 void TfrmUsers::barDuzenleClick()

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -133,6 +134,7 @@ void TfrmUsersKayit::buildInputs()
     sbZemin->setObjectName(QStringLiteral("sbZemin"));
     sbZemin->setFrameShape(QFrame::NoFrame);
     sbZemin->setWidgetResizable(true);
+    sbZemin->setFocusPolicy(Qt::NoFocus);
 
     gbZemin = new QFrame;
     gbZemin->setObjectName(QStringLiteral("gbZemin"));
@@ -245,6 +247,19 @@ void TfrmUsersKayit::FormCreate()
     sbZemin->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFixedSize(370, 370);
     CenterOnOwner(this);
+}
+
+void TfrmUsersKayit::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The mode is set by now: start at the first input, or at the delete
+    // button when the inputs are locked.
+    if (gbZemin->isEnabled())
+        txtKullaniciTipi->setFocus();
+    else if (QWidget *button = bmUsersKayitBar1->widgetForAction(barKayitSil))
+        button->setFocus();
 }
 
 void TfrmUsersKayit::closeEvent(QCloseEvent *event)

@@ -58,6 +58,7 @@ public:
     QSpinBox *EditKayitID = nullptr;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -343,6 +343,10 @@ void TestUsers::recordWindowModes()
     QCOMPARE(form->txtSifre->echoMode(), QLineEdit::Password);
     QCOMPARE(form->txtSifreTekrar->echoMode(), QLineEdit::Password);
     QCOMPARE(list->YeniKayitForm.data(), isNew ? form : nullptr);
+    // Work starts at the first input, or at the delete button when the inputs are locked.
+    QWidget *start = deleteMode ? form->bmUsersKayitBar1->widgetForAction(form->barKayitSil)
+                                : static_cast<QWidget *>(form->txtKullaniciTipi);
+    QCOMPARE(form->focusWidget(), start);
 }
 
 void TestUsers::enterOpensAnEditWindow()
