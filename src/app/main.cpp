@@ -5,11 +5,17 @@
 #include "db/Client.h"
 #include "ui/Skin.h"
 
+#include <QLocale>
+
 int main(int argc, char *argv[])
 {
     TVelmoraApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Kestrav"));
+    // Numbers follow the user's regional settings; a machine with none set
+    // (the C locale) gets the Turkish ones the program is written for.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     // The look first: the single-instance warning already wears it.
     ui::applySkin(app);
 
