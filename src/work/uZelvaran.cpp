@@ -238,7 +238,7 @@ void TfrmZelvaran::buildLayout()
     tsDigerMalz = buildTabSheet("tsDigerMalz", "grDigerMalz", "grDigerMalzDBTableView1",
                                 grDigerMalz, grDigerMalzDBTableView1);
 
-    // The other-materials buttons; their commands come with the record window.
+    // The other-materials buttons.
     pnlDigerMalzButonlar = new QWidget(tsDigerMalz);
     pnlDigerMalzButonlar->setObjectName(QStringLiteral("pnlDigerMalzButonlar"));
     auto *buttons = new QHBoxLayout(pnlDigerMalzButonlar);
@@ -261,6 +261,11 @@ void TfrmZelvaran::buildLayout()
     buttons->addWidget(btnMalzSil);
     buttons->addStretch(1);
     tsDigerMalz->layout()->addWidget(pnlDigerMalzButonlar);
+    connect(btnYeniMalzKayit, &QPushButton::clicked, this,
+            Guarded([this] { btnYeniMalzKayitClick(); }));
+    connect(btnMalzDuzenle, &QPushButton::clicked, this,
+            Guarded([this] { btnMalzDuzenleClick(); }));
+    connect(btnMalzSil, &QPushButton::clicked, this, Guarded([this] { btnMalzSilClick(); }));
 
     cxPageControl1->addTab(tsProfil, tabIcon("profil"), QStringLiteral("Profil"));
     cxPageControl1->addTab(tsBProfil, tabIcon("boyali-profil"), QStringLiteral("Boyalı Profil"));

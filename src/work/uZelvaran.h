@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,7 @@ class QScrollArea;
 class QSplitter;
 class QToolBar;
 class TDegisenHucreler;
+class TfrmDigerMalzKyt;
 class TDosMove;
 
 namespace db {
@@ -95,6 +97,11 @@ public:
     void PasteFromClipboard(ui::GridView *View, db::MemTable *Table);
     void barExceldenYapistirClick();
 
+    // --- other materials (uZelvaranDigerMalz.cpp)
+    void btnYeniMalzKayitClick();
+    void btnMalzDuzenleClick();
+    void btnMalzSilClick();
+
     std::array<TTabBilgi, TabCount> FTabList;
 
     TDosMove *DosMove = nullptr;
@@ -155,6 +162,8 @@ public:
     QPushButton *btnYeniMalzKayit = nullptr;
     QPushButton *btnMalzDuzenle = nullptr;
     QPushButton *btnMalzSil = nullptr;
+    // The single new-material window, empty while none is open.
+    QPointer<TfrmDigerMalzKyt> YeniMalzemeForm;
 
 protected:
     void closeEvent(QCloseEvent *Event) override;

@@ -1,0 +1,301 @@
+#include "work/uDigerMalzKyt.h"
+
+#include "app/CurrentUser.h"
+#include "app/WindowPlacement.h"
+#include "app/uMain.h"
+#include "common/uHata.h"
+#include "common/uUtilCrud.h"
+#include "common/uUtilKayitYenile.h"
+#include "common/uUtilMesaj.h"
+#include "common/uUtilZorunluAlan.h"
+#include "data/uDM.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+#include "ui/EditorLook.h"
+#include "ui/NumberEdit.h"
+#include "work/uZelvaran.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <climits>
+#include <exception>
+
+namespace {
+
+const QString tableName = QStringLiteral("ZLV_DIGERMALZ");
+
+void rollbackQuietly(db::Transaction *transaction)
+{
+    try {
+        if (transaction->isActive())
+            transaction->rollback();
+    } catch (const std::exception &) {
+        // The error that led here is the one to report.
+    }
+}
+
+// Half a second in which the notice is drawn and the program stays usable.
+void waitProcessingEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+TfrmDigerMalzKyt::TfrmDigerMalzKyt(QWidget *Owner)
+    : QWidget(Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint)
+    , FWork(qobject_cast<TfrmZelvaran *>(Owner))
+{
+    setObjectName(QStringLiteral("frmDigerMalzKyt"));
+    setWindowTitle(QStringLiteral("MALZEME KAYIT"));
+    setFont(TfrmMain::MainFont());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    buildInputs();
+    layout->addWidget(bmDigerMalzKytBar1);
+    layout->addWidget(gbZemin, 1);
+
+    setFixedSize(370, 230);
+    CenterOnOwner(this);
+
+    connect(barKaydet, &QAction::triggered, this, Guarded([this] { barKaydetClick(); }));
+    connect(barKayitSil, &QAction::triggered, this, Guarded([this] { barKayitSilClick(); }));
+    connect(barKapat, &QAction::triggered, this, Guarded([this] { barKapatClick(); }));
+}
+
+// The work window's reference to a new-material window is a QPointer and
+// clears itself.
+TfrmDigerMalzKyt::~TfrmDigerMalzKyt() = default;
+
+void TfrmDigerMalzKyt::buildToolBar()
+{
+    bmDigerMalzKytBar1 = new QToolBar(this);
+    bmDigerMalzKytBar1->setObjectName(QStringLiteral("bmDigerMalzKytBar1"));
+    bmDigerMalzKytBar1->setIconSize(QSize(24, 24));
+    bmDigerMalzKytBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bmDigerMalzKytBar1->setFont(TfrmMain::BarFont());
+    bmDigerMalzKytBar1->setMovable(false);
+    bmDigerMalzKytBar1->setFloatable(false);
+    const QList<QIcon> &icons = TfrmMain::BarSvg24();
+    auto add = [&](const char *name, const char *caption, int image) {
+        QAction *action =
+            bmDigerMalzKytBar1->addAction(icons.value(image), QString::fromUtf8(caption));
+        action->setObjectName(QLatin1String(name));
+        // Reachable by Tab after the inputs, like the buttons of a dialog.
+        if (QWidget *button = bmDigerMalzKytBar1->widgetForAction(action))
+            button->setFocusPolicy(Qt::StrongFocus);
+        return action;
+    };
+    barKaydet = add("barKaydet", "Kaydet", iiKaydet);
+    barKayitSil = add("barKayitSil", "Kayıt Sil", iiSil);
+    bmDigerMalzKytBar1->addSeparator();
+    barKapat = add("barKapat", "Kapat", iiKapat);
+}
+
+void TfrmDigerMalzKyt::buildInputs()
+{
+    gbZemin = new QFrame(this);
+    gbZemin->setObjectName(QStringLiteral("gbZemin"));
+    // A material shown for deletion stays readable.
+    gbZemin->setStyleSheet(
+        QStringLiteral("QLineEdit:disabled, QLabel:disabled { color: #000000; }"));
+
+    QFont bold = TfrmMain::MainFont();
+    bold.setBold(true);
+    QFont plain = TfrmMain::MainFont();
+    plain.setBold(false);
+
+    auto *grid = new QGridLayout(gbZemin);
+    grid->setContentsMargins(16, 18, 16, 12);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(10);
+    grid->setColumnStretch(1, 1);
+    auto label = [&](const char *name, const char *caption, QWidget *buddy, int row) {
+        auto *l = new QLabel(QString::fromUtf8(caption), gbZemin);
+        l->setObjectName(QLatin1String(name));
+        l->setFont(plain);
+        l->setBuddy(buddy);
+        buddy->setAccessibleName(l->text());
+        grid->addWidget(l, row, 0);
+        grid->addWidget(buddy, row, 1);
+    };
+
+    txtMalzemeAdi = new QLineEdit(gbZemin);
+    txtMalzemeAdi->setObjectName(QStringLiteral("txtMalzemeAdi"));
+    txtMalzemeAdi->setFont(bold);
+    ui::applyEditorLook(txtMalzemeAdi);
+    label("lblMalzemeAdi", "Malzeme Adı", txtMalzemeAdi, 0);
+
+    txtMalzemeFiyati = new ui::NumberEdit(gbZemin);
+    txtMalzemeFiyati->setObjectName(QStringLiteral("txtMalzemeFiyati"));
+    txtMalzemeFiyati->setFont(bold);
+    txtMalzemeFiyati->setDisplayFormat(QStringLiteral(",0.00 ₺;-,0.00 ₺"));
+    txtMalzemeFiyati->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtMalzemeFiyati->setValue(0.0);
+    label("lblMalzemeFiyati", "Fiyatı", txtMalzemeFiyati, 1);
+    grid->setRowStretch(2, 1);
+
+    // Outside the laid-out inputs; the user never edits it.
+    EditKayitID = new QSpinBox(this);
+    EditKayitID->setObjectName(QStringLiteral("EditKayitID"));
+    EditKayitID->setAccessibleName(QStringLiteral("Kayıt No"));
+    EditKayitID->setRange(0, INT_MAX);
+    EditKayitID->setReadOnly(true);
+    EditKayitID->setVisible(false);
+
+    setTabOrder(txtMalzemeAdi, txtMalzemeFiyati);
+    QWidget *previous = txtMalzemeFiyati;
+    for (QAction *a : {barKaydet, barKayitSil, barKapat}) {
+        if (QWidget *button = bmDigerMalzKytBar1->widgetForAction(a)) {
+            setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+}
+
+void TfrmDigerMalzKyt::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The mode is set by now: start at the name, or at the delete button
+    // when the inputs are locked.
+    if (gbZemin->isEnabled())
+        txtMalzemeAdi->setFocus();
+    else if (QWidget *button = bmDigerMalzKytBar1->widgetForAction(barKayitSil))
+        button->setFocus();
+}
+
+void TfrmDigerMalzKyt::closeEvent(QCloseEvent *event)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    QWidget::closeEvent(event);
+}
+
+void TfrmDigerMalzKyt::barKapatClick()
+{
+    close();
+}
+
+void TfrmDigerMalzKyt::refreshList(int Key, TRefreshMode Mode)
+{
+    if (!FWork)
+        return;
+    KayitYenile(DM->TransFbDefault, DM->Zlv_DigerMalz, FWork->grDigerMalzDBTableView1,
+                QStringLiteral("ID"), Key, Mode);
+}
+
+void TfrmDigerMalzKyt::barKaydetClick()
+{
+    if (!TZorunluGiris::CheckRequiredText(QStringLiteral("Malzeme Adı"), txtMalzemeAdi->text(),
+                                          txtMalzemeAdi))
+        return;
+    const int id = EditKayitID->value();
+    const bool update = id != 0;
+    if (update && CurrentUser.DUZENLE == 0) {
+        YetkiYok(1);
+        return;
+    }
+    if (!update && CurrentUser.EKLE == 0) {
+        YetkiYok(0);
+        return;
+    }
+
+    db::Transaction *trans = DM->TransFbUpdate;
+    int key = id;
+    try {
+        if (!trans->isActive())
+            trans->start();
+        const QStringList fields{QStringLiteral("MALZEMEADI"), QStringLiteral("FIYATI")};
+        // An emptied price travels as NULL; the database refuses it.
+        const QVariantList values{txtMalzemeAdi->text(), txtMalzemeFiyati->value()};
+        if (update) {
+            TCrudUtils::UpdateRecord(*DM->QryDataislem, tableName, fields, values,
+                                     QStringLiteral("ID"), id);
+        } else {
+            key = TCrudUtils::InsertRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"),
+                                           fields, values);
+        }
+        trans->commit();
+    } catch (const std::exception &e) {
+        rollbackQuietly(trans);
+        MesajKaydedilmedi();
+        RaiseWithPrefix(QStringLiteral("Kayıt hatası: "), e);
+    }
+
+    // Stored from here on: the key is kept only now, and what follows is no
+    // longer a failed save.
+    EditKayitID->setValue(key);
+    std::exception_ptr refreshError;
+    try {
+        refreshList(key, update ? rmBookmark : rmLocateKey);
+    } catch (...) {
+        refreshError = std::current_exception();
+    }
+    if (update)
+        MesajGuncellendi();
+    else
+        MesajEklendi();
+    close();
+    if (refreshError)
+        std::rethrow_exception(refreshError);
+}
+
+void TfrmDigerMalzKyt::barKayitSilClick()
+{
+    if (CurrentUser.SIL == 0) {
+        YetkiYok(2);
+        return;
+    }
+    if (!SilmeOnayi())
+        return;
+
+    const int id = EditKayitID->value();
+    db::Transaction *trans = DM->TransFbUpdate;
+    try {
+        if (!trans->isActive())
+            trans->start();
+        TCrudUtils::DeleteRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"), id);
+        trans->commit();
+    } catch (const std::exception &e) {
+        rollbackQuietly(trans);
+        MesajSilinmedi();
+        RaiseWithPrefix(QStringLiteral("Kayıt hatası: "), e);
+    }
+
+    std::exception_ptr refreshError;
+    try {
+        refreshList(id, rmRecNo);
+    } catch (...) {
+        refreshError = std::current_exception();
+    }
+    MesajSilindi();
+
+    // The work window may be closed meanwhile, taking this window with it.
+    const QPointer<TfrmDigerMalzKyt> self(this);
+    waitProcessingEvents(500);
+    if (self)
+        close();
+    if (refreshError)
+        std::rethrow_exception(refreshError);
+}
