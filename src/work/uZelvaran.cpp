@@ -93,6 +93,8 @@ TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
     buildCommandBar();
     buildLayout();
     buildGrids();
+    buildHesapPanel();
+    buildTeklifPanel();
     connect(qApp, &QApplication::focusChanged, this, &TfrmZelvaran::focusChanged);
     FormCreate();
 }
@@ -101,6 +103,7 @@ TfrmZelvaran::~TfrmZelvaran()
 {
     // The main window's reference is a QPointer and clears itself.
     disconnect(qApp, &QApplication::focusChanged, this, &TfrmZelvaran::focusChanged);
+    FormDestroyTeklif();
 }
 
 void TfrmZelvaran::buildCommandBar()
@@ -169,10 +172,7 @@ void TfrmZelvaran::buildCommandBar()
             Guarded([this] { barExceldenYapistirClick(); }));
     connect(barIslemIptal, &QAction::triggered, this, Guarded([this] { barIslemIptalClick(); }));
     connect(barKapat, &QAction::triggered, this, Guarded([this] { barKapatClick(); }));
-    connect(barYardim, &QAction::triggered, this, Guarded([this] {
-                TfrmYardim::OpenNew(this)->setWindowTitle(
-                    QStringLiteral("Program Kullanımı Hakkında"));
-            }));
+    connect(barYardim, &QAction::triggered, this, Guarded([this] { barYardimClick(); }));
 }
 
 void TfrmZelvaran::buildLayout()
@@ -310,6 +310,8 @@ void TfrmZelvaran::FormCreate()
     BuildTabList();
 
     barFiyatKaydet->setEnabled(false);
+
+    FormCreateTeklif();
 
     sbxZelvaran->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     sbxZelvaran->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -5,10 +5,17 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QAction;
+class QCheckBox;
+class QDateTime;
+class QLabel;
+class QLineEdit;
+class QLocale;
 class QPushButton;
+class QToolButton;
 class QScrollArea;
 class QSplitter;
 class QToolBar;
@@ -23,7 +30,12 @@ class MemTable;
 class Query;
 } // namespace db
 
+namespace report {
+class Report;
+} // namespace report
+
 namespace ui {
+class NumberEdit;
 struct GridColumn;
 struct GridStyle;
 class GridControl;
@@ -165,6 +177,80 @@ public:
     // The single new-material window, empty while none is open.
     QPointer<TfrmDigerMalzKyt> YeniMalzemeForm;
 
+    // ===== quotation side: calculator strip, quotation list, printing =====
+
+    // --- calculator strip (uZelvaranHesap.cpp)
+    // Takes the focused cell of View into the calculator: a size cell is
+    // remembered as the size text, a price cell sets the unit price.
+    void SeciliHucreyiAktar(ui::GridView *View);
+    // Recomputes the discounted price, the sales price and the net amount.
+    void FiyatHesapla();
+    void grProfilDBTableView1CellClick(ui::GridView *Sender);
+    void grBProfilDBTableView1CellClick(ui::GridView *Sender);
+    void grBorularDBTableView1CellClick(ui::GridView *Sender);
+    void grBBorularDBTableView1CellClick(ui::GridView *Sender);
+    void grIskBorularDBTableView1CellClick(ui::GridView *Sender);
+    void grDigerMalzDBTableView1CellClick(ui::GridView *Sender);
+    void grProfilDBTableView1FocusedItemChanged(ui::GridView *Sender);
+    void grProfilDBTableView1FocusedRecordChanged(ui::GridView *Sender);
+    void txtBirimFiyatPropertiesChange();
+    void txtIskontoPropertiesChange();
+    void txtKdvOraniPropertiesChange();
+    void txtMiktarPropertiesChange();
+    void txtSatisFiyatiPropertiesChange();
+    void chkSfKontrolPropertiesEditValueChanged();
+
+    // --- quotation list and rates (uZelvaranTeklif.cpp)
+    void barTeklifeEkleClick();
+    void btnTeklifeEkleClick();
+    void barYeniTeklifClick();
+    void btnIskKaydetClick();
+    void btnKdvKaydetClick();
+    void barYardimClick();
+    // Key is the typed character, changed in place before the box takes it.
+    void txtUnvanSirketKeyPress(QChar &Key);
+
+    // --- printing (uZelvaranRapor.cpp)
+    void barTeklifYazdirClick();
+    void btnTeklifiYazdirClick();
+    void barFisDizaynClick();
+    // The template file printing and designing use.
+    static QString TeklifRaporDosyasi();
+
+    QLabel *lblEbat = nullptr;
+    QLineEdit *txtEbat = nullptr;
+    QLabel *lblBirimFiyat = nullptr;
+    ui::NumberEdit *txtBirimFiyat = nullptr;
+    QLabel *lblIskonto = nullptr;
+    ui::NumberEdit *txtIskonto = nullptr;
+    QToolButton *btnIskKaydet = nullptr;
+    QLabel *lblIskontoluFiyat = nullptr;
+    ui::NumberEdit *txtIskontoluFiyat = nullptr;
+    QLabel *lblKdvOrani = nullptr;
+    ui::NumberEdit *txtKdvOrani = nullptr;
+    QToolButton *btnKdvKaydet = nullptr;
+    QCheckBox *chkSfKontrol = nullptr;
+    QLabel *lblSatisFiyati = nullptr;
+    ui::NumberEdit *txtSatisFiyati = nullptr;
+    QLabel *lblMiktar = nullptr;
+    ui::NumberEdit *txtMiktar = nullptr;
+    QLabel *lblNetTutar = nullptr;
+    ui::NumberEdit *txtNetTutar = nullptr;
+    QPushButton *btnTeklifeEkle = nullptr;
+    QPushButton *btnTeklifiYazdir = nullptr;
+
+    QLineEdit *txtUnvanSirket = nullptr;
+    ui::GridControl *grTeklif = nullptr;
+    ui::GridView *grTeklifDBTableView1 = nullptr;
+    db::MemTable *vtTeklif = nullptr;
+    db::DataSource *DsTeklif = nullptr;
+
+    // The report's data set: the quote lines under the name "dbTeklif".
+    db::DataSource *dbTeklif = nullptr;
+    std::shared_ptr<report::Report> rpTeklif;
+
+    // ===== end of the quotation side =====
+
 protected:
     void closeEvent(QCloseEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
@@ -196,4 +282,24 @@ private:
     std::array<TDegisenHucreler *, TabCount> FChanged{};
     bool FShown = false;
     bool FInGrid = false;
+
+    // --- quotation side
+    void buildHesapPanel();
+    void connectHesapToGrids();
+    void buildTeklifPanel();
+    void connectTeklifCommands();
+    // FormCreate's steps for the quotation list and the sales-price editor.
+    void FormCreateTeklif();
+    void FormDestroyTeklif();
 };
+
+// Program-wide state of the calculator, shared by every work window: the
+// text of the last size cell taken (empty at start-up, kept by "Yeni Teklif"
+// and across closing the window) and the flag that keeps the recalculation
+// from running inside itself while it writes its own editors.
+QString &SeciliEbat();
+bool &FiyatHesaplaniyor();
+
+// The text of the report's heading: the title without blanks at either end,
+// " - ", the short date and " - ", the long time of the regional settings.
+QString UnvanSirketZamanMetni(const QString &Unvan, const QDateTime &Zaman, const QLocale &Bolge);

@@ -69,6 +69,9 @@ struct GridColumn
 
     Summary summary = Summary::None;
     fmt::DisplayFormat summaryFormat;
+    // Sum only: adds the values of the rows shown itself (e.g. exactly in
+    // cents) instead of in double arithmetic; NULL shows an empty summary.
+    std::function<QVariant(const QList<QVariant> &values)> sumHook;
 
     bool isBound() const { return !fieldName.isEmpty(); }
     Qt::Alignment effectiveAlignment() const

@@ -603,8 +603,18 @@ void GridView::computeSummaries() const
             m_summaries[std::size_t(c)] = shown;
             continue;
         }
-        double sum = 0;
         const int field = m_model->fieldIndex(int(c));
+        if (cols[c].sumHook) {
+            QList<QVariant> values;
+            if (field >= 0 && m_dataSet) {
+                values.reserve(shown);
+                for (int r = 0; r < shown; ++r)
+                    values.append(m_dataSet->value(m_rows->sourceRow(r), field));
+            }
+            m_summaries[std::size_t(c)] = cols[c].sumHook(values);
+            continue;
+        }
+        double sum = 0;
         if (field >= 0 && m_dataSet) {
             for (int r = 0; r < shown; ++r) {
                 const QVariant v = m_dataSet->value(m_rows->sourceRow(r), field);

@@ -152,6 +152,7 @@ private slots:
     void findText();
     void findTextMovesToFirstShown();
     void footerSum();
+    void footerSumHook();
     void navigator();
     void keyDownHookConsumesCtrlV();
     void sortingKeepsDataSetOrder();
@@ -442,6 +443,25 @@ void TestGridView::footerSum()
     QCOMPARE(f.grid()->summaryText(Price), QStringLiteral("12,00 ₺"));
     f.table.clearRows();
     QCOMPARE(f.grid()->summaryText(Price), QStringLiteral("0,00 ₺"));
+}
+
+void TestGridView::footerSumHook()
+{
+    Fixture f(threeItems);
+    ui::GridColumn price = f.grid()->column(Price);
+    QList<QVariant> seen;
+    price.sumHook = [&seen](const QList<QVariant> &values) {
+        seen = values;
+        return values.size() > 1 ? QVariant(42.0) : QVariant();
+    };
+    f.grid()->setColumn(Price, price);
+    QCOMPARE(f.grid()->summaryText(Price), QStringLiteral("42,00 ₺"));
+    QCOMPARE(seen, (QList<QVariant>{1500.5, 0.0, -12.5}));
+
+    // Over the rows shown; NULL shows nothing.
+    f.grid()->setFindText(QStringLiteral("boru"));
+    QCOMPARE(f.grid()->summaryText(Price), QString());
+    QCOMPARE(seen, (QList<QVariant>{0.0}));
 }
 
 void TestGridView::navigator()

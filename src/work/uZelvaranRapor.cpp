@@ -1,0 +1,66 @@
+// Printing the quotation through the user's template file, and opening the
+// report designer on that file.
+#include "work/uZelvaran.h"
+
+#include "app/AppFolder.h"
+#include "db/DataSource.h"
+#include "db/MemTable.h"
+#include "report/Report.h"
+#include "work/PasteParser.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace {
+
+// The heading object's text is read for [expressions]: a bracket the user
+// typed into the title must print as itself.
+QString LiteralReportText(QString text)
+{
+    text.replace(u'[', QLatin1String("[["));
+    text.replace(u']', QLatin1String("]]"));
+    return text;
+}
+
+} // namespace
+
+QString TfrmZelvaran::TeklifRaporDosyasi()
+{
+    return AppFolder() + QStringLiteral("RAPORLAR/rpZelvaranTeklif.fr3");
+}
+
+QString UnvanSirketZamanMetni(const QString &Unvan, const QDateTime &Zaman, const QLocale &Bolge)
+{
+    return TrimBlanks(Unvan).toString() + QStringLiteral(" - ") +
+           Bolge.toString(Zaman.date(), QLocale::ShortFormat) + QStringLiteral(" - ") +
+           Bolge.toString(Zaman.time(), QLocale::LongFormat);
+}
+
+void TfrmZelvaran::btnTeklifiYazdirClick()
+{
+    barTeklifYazdirClick();
+}
+
+void TfrmZelvaran::barTeklifYazdirClick()
+{
+    dbTeklif->setDataSet(vtTeklif);
+    rpTeklif->bindDataSet(dbTeklif->objectName(), dbTeklif->dataSet());
+    rpTeklif->clear();
+    rpTeklif->loadFromFile(TeklifRaporDosyasi());
+    if (report::TextObject *heading = rpTeklif->findObject(QStringLiteral("UnvanSirketZaman"))) {
+        heading->setText(LiteralReportText(UnvanSirketZamanMetni(
+            txtUnvanSirket->text(), QDateTime::currentDateTime(), QLocale())));
+    }
+    rpTeklif->prepare();
+    rpTeklif->showPreview(this);
+}
+
+void TfrmZelvaran::barFisDizaynClick()
+{
+    dbTeklif->setDataSet(vtTeklif);
+    rpTeklif->bindDataSet(dbTeklif->objectName(), dbTeklif->dataSet());
+    rpTeklif->clear();
+    rpTeklif->loadFromFile(TeklifRaporDosyasi());
+    report::designReport(this, TeklifRaporDosyasi(), rpTeklif->bindings());
+}

@@ -1,0 +1,366 @@
+// The quotation panel of the work window: the customer title, the list of
+// quote lines with its total, adding a line, a new quotation, the default
+// rates kept in the database and the help window.
+#include "work/uZelvaran.h"
+
+#include "app/uMain.h"
+#include "app/uYardim.h"
+#include "common/OkToTab.h"
+#include "common/uHata.h"
+#include "data/uDM.h"
+#include "db/Connection.h"
+#include "db/DataSource.h"
+#include "db/MemTable.h"
+#include "db/Query.h"
+#include "report/Report.h"
+#include "report/TemplateFile.h"
+#include "ui/GridControl.h"
+#include "ui/GridNavigator.h"
+#include "ui/GridView.h"
+#include "ui/MessageBox.h"
+#include "ui/NumberEdit.h"
+#include "work/PasteParser.h"
+#include "work/QuoteMath.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValidator>
+
+namespace {
+
+const QString &moneyFormat()
+{
+    static const QString pattern = QStringLiteral(",0.00 ₺;-,0.00 ₺");
+    return pattern;
+}
+
+// The Turkish capital of a letter typed or pasted into an upper-case box.
+QChar upperTurkish(QChar c)
+{
+    TurkceIDonustur(c);
+    return c.toUpper();
+}
+
+// Keeps the box upper case whatever reaches it, pasted text included.
+class TUpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        for (QChar &c : input)
+            c = upperTurkish(c);
+        return Acceptable;
+    }
+};
+
+// The title box: every typed character passes the window's key-press
+// handler before the box takes it.
+class TUnvanEdit : public QLineEdit
+{
+public:
+    TUnvanEdit(QWidget *Parent, TfrmZelvaran *Form)
+        : QLineEdit(Parent)
+        , FForm(Form)
+    {
+        setValidator(new TUpperCaseValidator(this));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override
+    {
+        const QString typed = Event->text();
+        if (typed.size() != 1 || !typed.at(0).isPrint() ||
+            (Event->modifiers() & Qt::ControlModifier)) {
+            QLineEdit::keyPressEvent(Event);
+            return;
+        }
+        QChar key = typed.at(0);
+        FForm->txtUnvanSirketKeyPress(key);
+        if (key == typed.at(0)) {
+            QLineEdit::keyPressEvent(Event);
+            return;
+        }
+        QKeyEvent changed(Event->type(), Event->key(), Event->modifiers(), QString(key),
+                          Event->isAutoRepeat(), Event->count());
+        QLineEdit::keyPressEvent(&changed);
+        Event->setAccepted(changed.isAccepted());
+    }
+
+private:
+    TfrmZelvaran *FForm;
+};
+
+ui::GridStyle gridStyle(const TGridStyle &style)
+{
+    ui::GridStyle s;
+    s.font = style.Font;
+    s.textColor = style.TextColor;
+    return s;
+}
+
+// A rate as the database keeps it: money precision, four decimals.
+double MoneyPrecision(double value)
+{
+    const std::optional<qint64> units = DecimalUnits(value, 4);
+    return units ? double(*units) / 10000.0 : 0.0;
+}
+
+void ShowPlainMessage(QWidget *Parent, const QString &Text)
+{
+    ui::messageBox(Parent, Text, QStringLiteral("Tarvenis"), QMessageBox::NoIcon, QMessageBox::Ok);
+}
+
+// Stores one default rate in every SIS_ORANLAR row; with no row yet, one is
+// made holding both rates, so the value is not silently lost.
+void StoreRate(const QString &Column, double Value, double Kdv, double Iskonto)
+{
+    db::Connection *con = DM->ConFbVelmora;
+    if (!con->inTransaction())
+        con->startTransaction();
+    try {
+        db::Query *q = DM->QryDataislem;
+        q->close();
+        q->unprepare();
+        q->setSql(QStringLiteral("UPDATE SIS_ORANLAR SET %1=:%1").arg(Column));
+        q->paramByName(Column).setAsFloat(MoneyPrecision(Value));
+        q->prepare();
+        q->execute();
+        if (q->rowsAffected() == 0) {
+            q->close();
+            q->setSql(QStringLiteral("INSERT INTO SIS_ORANLAR (KDVORAN, ISKONTOORAN) "
+                                     "VALUES (:KDVORAN, :ISKONTOORAN)"));
+            q->paramByName(u"KDVORAN").setAsFloat(MoneyPrecision(Kdv));
+            q->paramByName(u"ISKONTOORAN").setAsFloat(MoneyPrecision(Iskonto));
+            q->prepare();
+            q->execute();
+        }
+        con->commitRetaining();
+    } catch (const std::exception &e) {
+        try {
+            con->rollbackRetaining();
+        } catch (const std::exception &) {
+            // The first failure is the one to report.
+        }
+        RaiseWithPrefix(QStringLiteral("Hata Mesajı :"), e);
+    }
+}
+
+} // namespace
+
+void TfrmZelvaran::buildTeklifPanel()
+{
+    auto *layout = new QVBoxLayout(pnlTeklif);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    txtUnvanSirket = new TUnvanEdit(pnlTeklif, this);
+    txtUnvanSirket->setObjectName(QStringLiteral("txtUnvanSirket"));
+    txtUnvanSirket->setPlaceholderText(QStringLiteral("Ünvan veya Şirket Adını Buraya Yaz"));
+    txtUnvanSirket->setAccessibleName(QStringLiteral("Ünvan veya Şirket Adı"));
+    txtUnvanSirket->setMinimumHeight(28);
+    layout->addWidget(txtUnvanSirket);
+
+    vtTeklif = new db::MemTable(this);
+    vtTeklif->setObjectName(QStringLiteral("vtTeklif"));
+    vtTeklif->addField(QStringLiteral("Ebat"), db::FieldKind::Text, 50);
+    vtTeklif->addField(QStringLiteral("SatisFiyat"), db::FieldKind::Double);
+    vtTeklif->addField(QStringLiteral("Miktar"), db::FieldKind::Double);
+    vtTeklif->addField(QStringLiteral("NetTutar"), db::FieldKind::Double);
+    DsTeklif = new db::DataSource(this, vtTeklif);
+    DsTeklif->setObjectName(QStringLiteral("DsTeklif"));
+
+    grTeklif = new ui::GridControl(pnlTeklif);
+    grTeklif->setObjectName(QStringLiteral("grTeklif"));
+    grTeklifDBTableView1 = grTeklif->view();
+    grTeklifDBTableView1->setObjectName(QStringLiteral("grTeklifDBTableView1"));
+    layout->addWidget(grTeklif, 1);
+
+    ui::GridView *view = grTeklifDBTableView1;
+    const TStyleRepository &styles = TfrmMain::stylRepos();
+    QFont cells(QStringLiteral("Arial"));
+    cells.setPixelSize(13);
+    cells.setBold(false);
+    view->setFont(cells);
+    view->setCaption(QStringLiteral("Teklif"));
+    view->setHeaderStyle(gridStyle(styles.GridHeader));
+    view->setSelectionStyle(gridStyle(styles.GridSelection));
+    view->setRowSelect(true);
+    view->setEditingEnabled(false);
+    view->setIndicatorVisible(false);
+    view->setFilterButtonsVisible(false);
+    view->setColumnChooserEnabled(false);
+    view->setColumnAutoWidth(true);
+    view->setEmptyText(QStringLiteral(" "));
+
+    const QString name = view->objectName();
+    auto column = [&name](const char *field, const QString &caption, int width,
+                          const QString &format) {
+        ui::GridColumn c;
+        c.name = name + QLatin1String(field);
+        c.fieldName = QLatin1String(field);
+        c.caption = caption;
+        c.width = width;
+        c.headerAlignment = Qt::AlignCenter;
+        if (!format.isEmpty()) {
+            c.kind = ui::GridColumn::Kind::Number;
+            c.displayFormat = fmt::DisplayFormat(format);
+        }
+        return c;
+    };
+    ui::GridColumn net = column("NetTutar", QStringLiteral("Net Tutar"), 95, moneyFormat());
+    net.summary = ui::GridColumn::Summary::Sum;
+    net.summaryFormat = fmt::DisplayFormat(moneyFormat());
+    // The total is the lines' net amounts added up exactly in cents.
+    net.sumHook = [](const QList<QVariant> &values) {
+        QList<double> amounts;
+        amounts.reserve(values.size());
+        for (const QVariant &v : values) {
+            if (v.isValid() && !v.isNull())
+                amounts.append(v.toDouble());
+        }
+        const std::optional<qint64> total = SumNetAmounts(amounts);
+        return total ? QVariant(CentsToDouble(*total)) : QVariant();
+    };
+    view->setColumns(
+        {column("Ebat", QStringLiteral("Ebat"), 150, QString()),
+         column("SatisFiyat", QStringLiteral("Satiş Fiyatı"), 95, moneyFormat()),
+         column("Miktar", QStringLiteral("Miktar"), 60, QStringLiteral(",0.00;-,0.00")), net});
+    view->setDataSource(DsTeklif);
+
+    grTeklif->setFooterVisible(true);
+    ui::GridNavigator *nav = grTeklif->navigator();
+    nav->setButtons(ui::GridNavigator::MoveButtons | ui::GridNavigator::Delete |
+                    ui::GridNavigator::Refresh);
+    nav->setInfoMask(QStringLiteral("[RecordIndex] / [RecordCount]"));
+    nav->setInfoVisible(true);
+    grTeklif->setNavigatorVisible(true);
+
+    // The report's data set and the built-in copy of the template; printing
+    // and designing clear it and use the file.
+    dbTeklif = new db::DataSource(this, vtTeklif);
+    dbTeklif->setObjectName(QStringLiteral("dbTeklif"));
+    rpTeklif = std::make_shared<report::Report>();
+    rpTeklif->setModel(report::defaultTemplate());
+
+    connectTeklifCommands();
+}
+
+void TfrmZelvaran::connectTeklifCommands()
+{
+    connect(barTeklifeEkle, &QAction::triggered, this, Guarded([this] { barTeklifeEkleClick(); }));
+    connect(btnTeklifeEkle, &QPushButton::clicked, this,
+            Guarded([this] { btnTeklifeEkleClick(); }));
+    connect(barYeniTeklif, &QAction::triggered, this, Guarded([this] { barYeniTeklifClick(); }));
+    connect(btnIskKaydet, &QToolButton::clicked, this, Guarded([this] { btnIskKaydetClick(); }));
+    connect(btnKdvKaydet, &QToolButton::clicked, this, Guarded([this] { btnKdvKaydetClick(); }));
+    connect(barTeklifYazdir, &QAction::triggered, this,
+            Guarded([this] { barTeklifYazdirClick(); }));
+    connect(btnTeklifiYazdir, &QPushButton::clicked, this,
+            Guarded([this] { btnTeklifiYazdirClick(); }));
+    connect(barFisDizayn, &QAction::triggered, this, Guarded([this] { barFisDizaynClick(); }));
+}
+
+void TfrmZelvaran::FormCreateTeklif()
+{
+    if (!vtTeklif->isActive())
+        vtTeklif->open();
+    txtSatisFiyati->setReadOnly(!chkSfKontrol->isChecked());
+}
+
+void TfrmZelvaran::FormDestroyTeklif()
+{
+    if (vtTeklif && vtTeklif->isActive())
+        vtTeklif->close();
+}
+
+void TfrmZelvaran::txtUnvanSirketKeyPress(QChar &Key)
+{
+    TurkceIDonustur(Key);
+}
+
+void TfrmZelvaran::btnTeklifeEkleClick()
+{
+    barTeklifeEkleClick();
+}
+
+void TfrmZelvaran::barTeklifeEkleClick()
+{
+    if (TrimBlanks(txtEbat->text()).isEmpty()) {
+        ShowPlainMessage(this, QStringLiteral("Lütfen önce tablodan bir ebat seçin."));
+        return;
+    }
+    const double S = txtSatisFiyati->number();
+    const double Q = txtMiktar->number();
+    const double N = txtNetTutar->number();
+    if (S == 0) {
+        ShowPlainMessage(this, QStringLiteral("Satış fiyatı 0 olamaz."));
+        return;
+    }
+    if (Q <= 0) {
+        ShowPlainMessage(this, QStringLiteral("Lütfen geçerli bir miktar girin."));
+        return;
+    }
+    vtTeklif->append();
+    try {
+        vtTeklif->fieldByName(u"Ebat").setValue(txtEbat->text());
+        vtTeklif->fieldByName(u"SatisFiyat").setValue(S);
+        vtTeklif->fieldByName(u"Miktar").setValue(Q);
+        vtTeklif->fieldByName(u"NetTutar").setValue(N);
+        vtTeklif->post();
+    } catch (...) {
+        vtTeklif->cancel();
+        throw;
+    }
+}
+
+void TfrmZelvaran::barYeniTeklifClick()
+{
+    db::Query *rates = DM->QryOranlar;
+    rates->close();
+    rates->open();
+    // The first row by ID holds the defaults; none gives 0.
+    auto rate = [rates](QStringView field) {
+        if (rates->isEmpty())
+            return 0.0;
+        const QVariant v = rates->value(0, rates->fieldIndex(field));
+        return v.isValid() && !v.isNull() ? MoneyPrecision(v.toDouble()) : 0.0;
+    };
+
+    txtEbat->clear();
+    txtBirimFiyat->setValue(0);
+    txtIskonto->setValue(rate(u"ISKONTOORAN"));
+    txtIskontoluFiyat->setValue(0);
+    txtKdvOrani->setValue(rate(u"KDVORAN"));
+    chkSfKontrol->setChecked(false);
+    txtSatisFiyati->setValue(0);
+    txtMiktar->setValue(1);
+    txtNetTutar->setValue(0);
+
+    vtTeklif->close();
+    vtTeklif->clearRows();
+    vtTeklif->open();
+}
+
+void TfrmZelvaran::btnIskKaydetClick()
+{
+    StoreRate(QStringLiteral("ISKONTOORAN"), txtIskonto->number(), txtKdvOrani->number(),
+              txtIskonto->number());
+}
+
+void TfrmZelvaran::btnKdvKaydetClick()
+{
+    StoreRate(QStringLiteral("KDVORAN"), txtKdvOrani->number(), txtKdvOrani->number(),
+              txtIskonto->number());
+}
+
+void TfrmZelvaran::barYardimClick()
+{
+    TfrmYardim::OpenNew(this)->setWindowTitle(QStringLiteral("Program Kullanımı Hakkında"));
+}
