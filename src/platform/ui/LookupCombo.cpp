@@ -310,9 +310,11 @@ void LookupCombo::setDropDownSortable(bool on)
     m_sortable = on;
     QTableView *view = m_popup->view();
     view->horizontalHeader()->setSectionsClickable(on);
+    // Enabling sorting sorts at once by the header's indicator (descending by
+    // default); the list keeps the data set's order until the user clicks.
+    view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     view->setSortingEnabled(on);
-    if (!on)
-        m_popup->filter()->sort(-1);
+    m_popup->filter()->sort(-1);
 }
 
 void LookupCombo::setDropDownHeaderVisible(bool visible)

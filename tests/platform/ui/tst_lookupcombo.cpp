@@ -244,6 +244,9 @@ void TestLookupCombo::arrowKeys()
     QCOMPARE(m_combo->popupList()->accessibleName(), QStringLiteral("Kullanıcı"));
     // The drop-down's column sorts when allowed.
     m_combo->setDropDownSortable(true);
+    // Allowing it does not sort yet: the list keeps the data set's order.
+    QCOMPARE(m_combo->popupList()->model()->index(0, 0).data().toString(), QStringLiteral("Admin"));
+    QCOMPARE(m_combo->popupList()->model()->index(3, 0).data().toString(), QStringLiteral("Ahmet"));
     m_combo->popupList()->sortByColumn(0, Qt::AscendingOrder);
     QCOMPARE(m_combo->popupList()->model()->index(0, 0).data().toString(), QStringLiteral("Admin"));
     QCOMPARE(m_combo->popupList()->model()->index(3, 0).data().toString(), QStringLiteral("Şükrü"));
