@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/NoticeRecorder.h"
 #include "app/CurrentUser.h"
 #include "app/PasswordHash.h"
 #include "common/uUtilOtomatikMesaj.h"
@@ -120,25 +121,5 @@ inline void reopenUsersAsAfterLogin()
     DM->QryUsers->paramByName(u"APID").clear();
     DM->QryUsers->open();
 }
-
-// Records the text of every notice as it is shown (they close themselves
-// within half a second).
-class NoticeRecorder : public QObject
-{
-public:
-    NoticeRecorder() { qApp->installEventFilter(this); }
-    ~NoticeRecorder() override { qApp->removeEventFilter(this); }
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            if (auto *notice = qobject_cast<TfrmOtomatikMesaj *>(watched))
-                texts << notice->Text();
-        }
-        return false;
-    }
-};
 
 } // namespace velmora::test

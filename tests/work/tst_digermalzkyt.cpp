@@ -1,3 +1,4 @@
+#include "support/NoticeRecorder.h"
 #include "app/CurrentUser.h"
 #include "common/uUtilOtomatikMesaj.h"
 #include "data/uDM.h"
@@ -33,25 +34,6 @@ const QString added = QStringLiteral("✔  Eklendi / Kaydedildi");
 const QString updated = QStringLiteral("✔  Güncellendi / Kaydedildi");
 const QString notSaved = QStringLiteral("✘  Kaydedilmedi");
 const QString deleted = QStringLiteral("✔  Kayıt Silindi");
-
-// Records the text of every notice as it is shown (they close themselves).
-class NoticeRecorder : public QObject
-{
-public:
-    NoticeRecorder() { qApp->installEventFilter(this); }
-    ~NoticeRecorder() override { qApp->removeEventFilter(this); }
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            if (auto *notice = qobject_cast<TfrmOtomatikMesaj *>(watched))
-                texts << notice->Text();
-        }
-        return false;
-    }
-};
 
 void execSql(const QString &text, bool paramCheck = true)
 {
