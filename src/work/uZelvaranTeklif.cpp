@@ -164,6 +164,7 @@ void TfrmZelvaran::buildTeklifPanel()
     txtUnvanSirket->setObjectName(QStringLiteral("txtUnvanSirket"));
     txtUnvanSirket->setPlaceholderText(QStringLiteral("Ünvan veya Şirket Adını Buraya Yaz"));
     txtUnvanSirket->setAccessibleName(QStringLiteral("Ünvan veya Şirket Adı"));
+    txtUnvanSirket->setFont(TfrmMain::MainFont());
     txtUnvanSirket->setMinimumHeight(28);
     layout->addWidget(txtUnvanSirket);
 
@@ -190,7 +191,8 @@ void TfrmZelvaran::buildTeklifPanel()
     view->setFont(cells);
     view->setCaption(QStringLiteral("Teklif"));
     view->setHeaderStyle(gridStyle(styles.GridHeader));
-    view->setSelectionStyle(gridStyle(styles.GridSelection));
+    // The skin's own selection colours: the shared selection style's white
+    // text is meant for a dark highlight, and a whole row is selected here.
     view->setRowSelect(true);
     view->setEditingEnabled(false);
     view->setIndicatorVisible(false);
