@@ -97,14 +97,6 @@ private:
     TfrmZelvaran *FForm;
 };
 
-ui::GridStyle gridStyle(const TGridStyle &style)
-{
-    ui::GridStyle s;
-    s.font = style.Font;
-    s.textColor = style.TextColor;
-    return s;
-}
-
 // A rate as the database keeps it: money precision, four decimals.
 double MoneyPrecision(double value)
 {
@@ -190,9 +182,8 @@ void TfrmZelvaran::buildTeklifPanel()
     cells.setBold(false);
     view->setFont(cells);
     view->setCaption(QStringLiteral("Teklif"));
-    view->setHeaderStyle(gridStyle(styles.GridHeader));
-    // The skin's own selection colours: the shared selection style's white
-    // text is meant for a dark highlight, and a whole row is selected here.
+    view->setHeaderStyle(styles.GridHeader.ToGridStyle());
+    view->setSelectionStyle(styles.GridSelection.ToGridStyle());
     view->setRowSelect(true);
     view->setEditingEnabled(false);
     view->setIndicatorVisible(false);
