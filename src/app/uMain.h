@@ -9,8 +9,6 @@
 
 #include <functional>
 
-#include "ui/GridColumn.h"
-
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -25,21 +23,11 @@ namespace ui {
 class Localizer;
 }
 
-// A named text style of the grids; an invalid colour keeps the grid's own.
+// A named text style of the grids.
 struct TGridStyle
 {
     QFont Font;
     QColor TextColor;
-    QColor Background;
-
-    ui::GridStyle ToGridStyle() const
-    {
-        ui::GridStyle s;
-        s.font = Font;
-        s.textColor = TextColor;
-        s.background = Background;
-        return s;
-    }
 };
 
 // The grid styles the other windows share.

@@ -85,14 +85,12 @@ const TStyleRepository &TfrmMain::stylRepos()
         header.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
         header.setPixelSize(13);
         header.setBold(true);
-        s.GridHeader = {header, QApplication::palette().color(QPalette::WindowText), QColor()};
-        // Light text needs the strong highlight behind it.
-        s.GridSelection = {header, QApplication::palette().color(QPalette::HighlightedText),
-                           QApplication::palette().color(QPalette::Highlight)};
+        s.GridHeader = {header, QApplication::palette().color(QPalette::WindowText)};
+        s.GridSelection = {header, QApplication::palette().color(QPalette::HighlightedText)};
         QFont price(QStringLiteral("Arial"));
         price.setPixelSize(13);
         price.setBold(true);
-        s.cxStyleFiyatDuzenle = {price, QColor(128, 0, 0), QColor()};
+        s.cxStyleFiyatDuzenle = {price, QColor(128, 0, 0)};
         return s;
     }();
     return styles;

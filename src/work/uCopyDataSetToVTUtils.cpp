@@ -21,6 +21,19 @@ private:
     db::DataSet &FDataSet;
 };
 
+bool SameFields(const db::DataSet &Source, const db::DataSet &Target)
+{
+    if (Source.fieldCount() != Target.fieldCount())
+        return false;
+    for (int i = 0; i < Source.fieldCount(); ++i) {
+        const db::FieldDef &a = Source.fieldDef(i);
+        const db::FieldDef &b = Target.fieldDef(i);
+        if (a.name != b.name || a.kind != b.kind || a.size != b.size || b.required || b.readOnly)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void CopyDataSetToVT(db::DataSet &Source, db::MemTable &Target)
@@ -28,28 +41,23 @@ void CopyDataSetToVT(db::DataSet &Source, db::MemTable &Target)
     const TControlsOff off(Target);
 
     Target.close();
-    Target.clearRows();
-    Target.removeFields();
-
-    const int count = Source.fieldCount();
-    for (int i = 0; i < count; ++i) {
-        const db::FieldDef &from = Source.fieldDef(i);
-        db::FieldDef def;
-        def.name = from.name;
-        def.kind = from.kind;
-        def.size = from.size;
-        Target.addField(def);
+    // A table that has the source's fields already keeps them, and the
+    // storage of its rows is reused for the copies.
+    if (!SameFields(Source, Target)) {
+        Target.clearRows();
+        Target.removeFields();
+        for (int i = 0; i < Source.fieldCount(); ++i) {
+            const db::FieldDef &from = Source.fieldDef(i);
+            db::FieldDef def;
+            def.name = from.name;
+            def.kind = from.kind;
+            def.size = from.size;
+            Target.addField(def);
+        }
     }
     Target.open();
-
-    if (Source.isEmpty())
-        return;
-    Source.first();
-    while (!Source.eof()) {
-        Target.append();
-        for (int i = 0; i < count; ++i)
-            Target.field(i).setValue(Source.field(i).value());
-        Target.post();
-        Source.next();
-    }
+    Target.copyRowsFrom(Source);
+    // The source ends past its last row, as after reading it through.
+    Source.last();
+    Source.next();
 }

@@ -390,7 +390,7 @@ bool TfrmZelvaran::GetActiveTabInfo(TTabBilgi &Info) const
     return false;
 }
 
-void TfrmZelvaran::reloadTab(const TTabBilgi &Info)
+void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
 {
     if (TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View)))
         cells->Clear();
@@ -400,6 +400,12 @@ void TfrmZelvaran::reloadTab(const TTabBilgi &Info)
     Info.Query->close();
     Info.Query->open();
     CopyDataSetToVT(*Info.Query, *Info.VT);
+    // The copy ends on the last row; the list is read from its top, or the
+    // user stays where the save was made.
+    if (Row > 0)
+        Info.VT->setCurrentRow(Row);
+    else
+        Info.VT->first();
 }
 
 void TfrmZelvaran::cxPageControl1Change()

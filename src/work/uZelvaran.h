@@ -271,8 +271,9 @@ private:
     int tabIndexOf(const db::DataSet *DataSet) const;
 
     // Steps 2 to 5 of the tab load: reopen the query and copy it with the
-    // view and both data sets' display links suspended.
-    void reloadTab(const TTabBilgi &Info);
+    // view and both data sets' display links suspended; the table then
+    // stands on Row (the first row when out of range).
+    void reloadTab(const TTabBilgi &Info, int Row = 0);
     // Asks before unsaved prices of the current tab are thrown away; true
     // when there are none or the user lets them go.
     bool confirmDiscard();

@@ -33,7 +33,11 @@ void ShowInfo(QWidget *Parent, const QString &Text)
 
 ui::GridStyle editStyle()
 {
-    return TfrmMain::stylRepos().cxStyleFiyatDuzenle.ToGridStyle();
+    const TGridStyle &s = TfrmMain::stylRepos().cxStyleFiyatDuzenle;
+    ui::GridStyle style;
+    style.font = s.Font;
+    style.textColor = s.TextColor;
+    return style;
 }
 
 class TControlsOff
@@ -181,10 +185,10 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info)
     const int current = vt->currentRow();
     vt->first();
     while (!vt->eof()) {
-        const int row = vt->currentRow();
+        const db::DataSet::Row &values = vt->postedRow(vt->currentRow());
         for (const TBinding &b : bindings)
-            b.param->setValue(vt->value(row, b.field));
-        id.setValue(vt->value(row, idField));
+            b.param->setValue(values[std::size_t(b.field)]);
+        id.setValue(values[std::size_t(idField)]);
         qry->execute();
         vt->next();
     }
@@ -232,7 +236,7 @@ void TfrmZelvaran::barFiyatKaydetClick()
 
     SetPriceEditMode(Info.View, false);
     setCommandStates(true, false, true);
-    reloadTab(Info);
+    reloadTab(Info, Info.VT->currentRow());
 }
 
 bool TfrmZelvaran::HasUnsavedPrices() const

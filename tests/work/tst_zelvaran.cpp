@@ -12,11 +12,14 @@
 #include "ui/DataSetModel.h"
 #include "ui/GridControl.h"
 #include "ui/GridNavigator.h"
+#include "ui/Skin.h"
 #include "ui/WrapTabWidget.h"
+#include "work/uCopyDataSetToVTUtils.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,6 +45,8 @@ private slots:
     void commandBar();
     void layout();
     void tabRegistry();
+    void copyDataSetToVT_data();
+    void copyDataSetToVT();
     void opensOnProfilLoaded();
     void loadKeepsOrderAndNulls();
     void emptyTableKeepsAllFields();
@@ -67,6 +72,8 @@ void TestZelvaran::initTestCase()
 {
     QString error;
     QVERIFY2(m_fixture.setUp(&error), qPrintable(error));
+    // As the program runs: Fusion with the skin's style sheet.
+    ui::applySkin(*qApp);
 }
 
 void TestZelvaran::init()
@@ -181,6 +188,88 @@ void TestZelvaran::tabRegistry()
     // The other-materials grid shows the query, the others their copies.
     QCOMPARE(form->grDigerMalzDBTableView1->dataSet(), DM->Zlv_DigerMalz);
     QCOMPARE(form->grProfilDBTableView1->dataSet(), form->vtProfil);
+}
+
+void TestZelvaran::copyDataSetToVT_data()
+{
+    QTest::addColumn<QString>("target"); // what the table held before
+    QTest::addColumn<int>("rows");       // rows in the source
+    QTest::newRow("fresh table") << "none" << 3;
+    QTest::newRow("other fields") << "other" << 3;
+    QTest::newRow("same fields, more rows") << "same-more" << 3;
+    QTest::newRow("same fields, fewer rows") << "same-fewer" << 3;
+    QTest::newRow("empty source") << "same-more" << 0;
+}
+
+void TestZelvaran::copyDataSetToVT()
+{
+    QFETCH(QString, target);
+    QFETCH(int, rows);
+    db::MemTable source;
+    source.addField(QStringLiteral("ID"), db::FieldKind::Integer, 0, true);
+    source.addField(QStringLiteral("EBAT"), db::FieldKind::Text, 10);
+    source.addField(QStringLiteral("HR_100"), db::FieldKind::Double);
+    source.open();
+    const QList<QVariantList> values{{1, QStringLiteral("13,5"), 12.5},
+                                     {2, QStringLiteral("17,2"), QVariant()},
+                                     {5, QString(), 0.0}};
+    for (int r = 0; r < rows; ++r) {
+        source.append();
+        for (int f = 0; f < 3; ++f)
+            source.field(f).setValue(values[r][f]);
+        source.post();
+    }
+    source.first();
+
+    db::MemTable vt;
+    if (target == u"other") {
+        vt.addField(QStringLiteral("X"), db::FieldKind::Text, 3);
+        vt.open();
+        vt.append();
+        vt.field(0).setValue(QStringLiteral("old"));
+        vt.post();
+    } else if (target.startsWith(u"same")) {
+        vt.addField(QStringLiteral("ID"), db::FieldKind::Integer);
+        vt.addField(QStringLiteral("EBAT"), db::FieldKind::Text, 10);
+        vt.addField(QStringLiteral("HR_100"), db::FieldKind::Double);
+        vt.open();
+        const int old = target == u"same-more" ? 5 : 1;
+        for (int r = 0; r < old; ++r) {
+            vt.append();
+            vt.field(0).setValue(100 + r);
+            vt.field(2).setValue(99.0);
+            vt.post();
+        }
+    }
+    QSignalSpy resets(&vt, &db::DataSet::reset);
+
+    CopyDataSetToVT(source, vt);
+
+    QVERIFY(vt.isActive());
+    QVERIFY(!vt.controlsDisabled());
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(vt.fieldCount(), 3);
+    for (int f = 0; f < 3; ++f) {
+        QCOMPARE(vt.fieldDef(f).name, source.fieldDef(f).name);
+        QCOMPARE(vt.fieldDef(f).kind, source.fieldDef(f).kind);
+        QCOMPARE(vt.fieldDef(f).size, source.fieldDef(f).size);
+    }
+    QCOMPARE(vt.recordCount(), rows);
+    for (int r = 0; r < rows; ++r)
+        QCOMPARE(velmora::test::tableRow(&vt, r), values[r]);
+    QVERIFY(vt.value(1, 2).isNull() || rows < 2);
+    QCOMPARE(vt.currentRow(), rows - 1);
+    // The source is left open, past its last row, its rows untouched.
+    QVERIFY(source.isActive());
+    QVERIFY(source.eof());
+    QCOMPARE(source.recordCount(), rows);
+    // The copy is a copy: editing it leaves the source alone.
+    if (rows > 0) {
+        vt.edit();
+        vt.field(2).setValue(1.0);
+        vt.post();
+        QCOMPARE(source.value(rows - 1, 2), values[rows - 1][2]);
+    }
 }
 
 void TestZelvaran::opensOnProfilLoaded()
@@ -559,7 +648,13 @@ void TestZelvaran::mainWindowOpensOneWorkWindow()
     main.show();
     main.barZelvaranClick();
     QPointer<QWidget> first = main.ZelvaranForm;
-    QVERIFY(qobject_cast<TfrmZelvaran *>(first.data()));
+    auto *zelvaran = qobject_cast<TfrmZelvaran *>(first.data());
+    QVERIFY(zelvaran);
+    // Moving into the tabbed area polishes the grids again; their header
+    // style stays.
+    const QFont header = TfrmMain::stylRepos().GridHeader.Font;
+    for (const TTabBilgi &tab : zelvaran->FTabList)
+        QCOMPARE(tab.View->horizontalHeader()->font(), header);
     main.barZelvaranClick();
     QCOMPARE(main.ZelvaranForm.data(), first.data());
     QCOMPARE(main.tmmVelmora->subWindowList().size(), 1);

@@ -139,6 +139,8 @@ public:
     QVariant value(int row, int field) const;
     // Current row's value, or the edit buffer while editing.
     QVariant currentValue(int field) const;
+    // A row as posted (not the edit buffer), for copying rows in bulk.
+    const Row &postedRow(int row) const { return m_rows.at(std::size_t(row)); }
 
     // --- editing
     void append();

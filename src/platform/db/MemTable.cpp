@@ -4,7 +4,9 @@
 
 namespace db {
 
-MemTable::MemTable(QObject *parent) : DataSet(parent) {}
+MemTable::MemTable(QObject *parent)
+    : DataSet(parent)
+{}
 
 void MemTable::addField(const QString &name, FieldKind kind, int size, bool required)
 {
@@ -26,6 +28,55 @@ void MemTable::addField(const FieldDef &def)
     QList<FieldDef> defs = fieldDefs();
     defs.append(def);
     setFieldDefs(defs);
+}
+
+void MemTable::copyRowsFrom(const DataSet &source)
+{
+    if (!isActive())
+        throw Error(QStringLiteral("%1: Cannot perform this operation on a closed dataset")
+                        .arg(objectName()));
+    const int count = fieldCount();
+    if (source.fieldCount() != count)
+        throw Error(QStringLiteral("%1: The fields do not match the source's").arg(objectName()));
+    std::vector<int> cut;      // text fields narrower than the source's
+    std::vector<int> required; // checked before anything changes
+    for (int f = 0; f < count; ++f) {
+        const FieldDef &def = fieldDef(f);
+        const FieldDef &from = source.fieldDef(f);
+        if (def.kind != from.kind)
+            throw Error(QStringLiteral("%1: Field '%2' does not match the source's")
+                            .arg(objectName(), def.name));
+        if (isTextKind(def.kind) && def.size > 0 && (from.size <= 0 || from.size > def.size))
+            cut.push_back(f);
+        if (def.required)
+            required.push_back(f);
+    }
+    const int n = source.recordCount();
+    for (int f : required) {
+        for (int r = 0; r < n; ++r) {
+            const QVariant v = source.value(r, f);
+            if (!v.isValid() || v.isNull())
+                throw Error(QStringLiteral("Field '%1' must have a value").arg(fieldDef(f).name));
+        }
+    }
+
+    std::vector<Row> rows = takeRowsDirect();
+    rows.resize(std::size_t(n));
+    const int editing = source.state() == State::Edit ? source.currentRow() : -1;
+    for (int r = 0; r < n; ++r) {
+        Row &row = rows[std::size_t(r)];
+        if (r != editing) {
+            row = source.postedRow(r);
+        } else {
+            row.resize(std::size_t(count));
+            for (int f = 0; f < count; ++f)
+                row[std::size_t(f)] = source.value(r, f);
+        }
+        for (int f : cut)
+            row[std::size_t(f)] = coerce(fieldDef(f), row[std::size_t(f)]);
+    }
+    replaceRowsDirect(std::move(rows), {}, n - 1);
+    notifyReset();
 }
 
 void MemTable::removeFields()

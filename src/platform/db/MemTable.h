@@ -18,6 +18,14 @@ public:
     void addField(const QString &name, FieldKind kind, int size = 0, bool required = false);
     void addField(const FieldDef &def);
     void removeFields();
+
+    // Makes the rows copies of source's rows, in order, as appending and
+    // posting each would, reusing the storage of the rows the table had;
+    // display links hear of it once. The fields must match source's in
+    // number and kind; texts keep to this table's sizes and required fields
+    // are checked (nothing changes when a row fails). The current row
+    // becomes the last one.
+    void copyRowsFrom(const DataSet &source);
 };
 
 } // namespace db

@@ -352,6 +352,21 @@ void GridColumnHeader::paintSection(QPainter *painter, const QRect &rect, int lo
     }
 }
 
+void GridColumnHeader::changeEvent(QEvent *event)
+{
+    QHeaderView::changeEvent(event);
+    // Moving the grid into another window polishes it again under the style
+    // sheet, which puts back the font the header had when first polished.
+    if (event->type() != QEvent::FontChange || !m_grid || m_restoringFont)
+        return;
+    const GridStyle style = m_grid->headerStyle();
+    if (style.font && font() != *style.font) {
+        m_restoringFont = true;
+        setFont(*style.font);
+        m_restoringFont = false;
+    }
+}
+
 void GridColumnHeader::mousePressEvent(QMouseEvent *event)
 {
     const QPoint pos = event->position().toPoint();

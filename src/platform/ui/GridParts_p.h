@@ -171,10 +171,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     GridView *m_grid;
     int m_pressedButton = -1;
+    bool m_restoringFont = false;
 };
 
 // The drop-down of a column's filter button: the distinct displayed values
