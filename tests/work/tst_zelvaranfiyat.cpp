@@ -10,6 +10,8 @@
 #include "common/uHata.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/DataSetModel.h"
+#include "ui/GridControl.h"
+#include "ui/GridNavigator.h"
 #include "ui/WrapTabWidget.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
@@ -103,6 +105,7 @@ private slots:
     void unsavedQuestionOnClose_data();
     void unsavedQuestionOnClose();
     void programEndAsksToo();
+    void navigatorRefreshAsksToo();
     void changedCellsAreMarked();
 
 private:
@@ -499,6 +502,26 @@ void TestZelvaranFiyat::programEndAsksToo()
     boxes.answer(QMessageBox::Yes);
     QVERIFY(main.close());
     QTRY_VERIFY(form.isNull());
+}
+
+void TestZelvaranFiyat::navigatorRefreshAsksToo()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    ui::GridNavigator *nav = form->grProfil->navigator();
+    form->barFiyatDuzenle->trigger();
+    const QVariant stored = cellValue(form->vtProfil, 2, "HR_150");
+    typeInto(form->grProfilDBTableView1, 2, "HR_150", 444.0);
+
+    boxes.answer(QMessageBox::No);
+    nav->trigger(ui::GridNavigator::Refresh);
+    QCOMPARE(boxes.texts(), QStringList{unsavedQuestion});
+    QCOMPARE(cellValue(form->vtProfil, 2, "HR_150").toDouble(), 444.0);
+
+    boxes.answer(QMessageBox::Yes);
+    nav->trigger(ui::GridNavigator::Refresh);
+    QVERIFY(sameValue(cellValue(form->vtProfil, 2, "HR_150"), stored));
+    QCOMPARE(states(*form.get()), QStringLiteral("EDE"));
 }
 
 void TestZelvaranFiyat::changedCellsAreMarked()
