@@ -290,12 +290,15 @@ int main(int argc, char *argv[])
             const std::vector<std::function<void()>> runs = {
                 [&] { rawF.push_back(rawFetch(att, rawSelect, &rawCells)); },
                 [&] {
-                    form->cxPageControl1->setCurrentWidget(form->tsProfil);
+                    // The user clicks "Profil" while on "Boyalı Profil".
                     entry.push_back(seconds([&] {
-                        form->cxPageControl1Change();
+                        form->cxPageControl1->setCurrentWidget(form->tsProfil);
                         profil.View->viewport()->repaint();
                     }));
+                    // What the event loop does once the tab is on screen.
+                    QApplication::processEvents();
                     form->cxPageControl1->setCurrentWidget(form->tsBProfil);
+                    QApplication::processEvents();
                 },
                 [&] { rawS.push_back(rawSave(att, rawUpdate, painted.VT)); },
                 [&] {
@@ -374,17 +377,22 @@ int main(int argc, char *argv[])
                 ratios.push_back(ours[i] / raw[i]);
             return median(ratios);
         };
+        auto best = [](const std::vector<double> &v) {
+            return *std::min_element(v.begin(), v.end());
+        };
         const double rf = median(rawF), en = median(entry), enPaired = pairedRatio(entry, rawF);
         const double rs = median(rawS), sv = median(save), svPaired = pairedRatio(save, rawS);
+        const double enBest = best(entry) / best(rawF), svBest = best(save) / best(rawS);
         const double ps = median(paste) * 1000.0;
         std::printf("median of %d rounds\n", rounds);
         std::printf("tab entry, %d rows x %d prices (reopen, copy, first paint): %.3f s; raw "
-                    "fetch %.3f s; ratio %.3f, paired %.3f (target <= %.1f: %s)\n",
-                    tabRows, prices, en, rf, en / rf, enPaired, entryTarget,
+                    "fetch %.3f s; ratio %.3f, paired %.3f, best runs %.3f (target <= %.1f: %s)\n",
+                    tabRows, prices, en, rf, en / rf, enPaired, enBest, entryTarget,
                     enPaired <= entryTarget ? "met" : "MISSED");
         std::printf("Fiyat Kaydet, %d rows (SaveTabPrices, commit not timed): %.3f s; raw "
-                    "prepared UPDATE loop %.3f s; ratio %.3f, paired %.3f (target <= %.1f: %s)\n",
-                    saveRows, sv, rs, sv / rs, svPaired, saveTarget,
+                    "prepared UPDATE loop %.3f s; ratio %.3f, paired %.3f, best runs %.3f (target "
+                    "<= %.1f: %s)\n",
+                    saveRows, sv, rs, sv / rs, svPaired, svBest, saveTarget,
                     svPaired <= saveTarget ? "met" : "MISSED");
         std::printf("paste, %d lines x %d cells (PasteFromClipboard, repaint): %.1f ms (target < "
                     "%.0f ms: %s)\n",
