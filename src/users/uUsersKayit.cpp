@@ -378,6 +378,9 @@ void TfrmUsersKayit::barKaydetClick()
         if (update) {
             TCrudUtils::UpdateRecord(*DM->QryDataislem, tableName, fields, values,
                                      QStringLiteral("ID"), id);
+            // Deleted meanwhile (from another window): nothing was stored.
+            if (DM->QryDataislem->rowsAffected() == 0)
+                throw EHata(QStringLiteral("Kayıt bulunamadı."));
         } else {
             key = TCrudUtils::InsertRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"),
                                            fields, values);

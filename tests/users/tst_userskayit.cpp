@@ -103,6 +103,7 @@ private slots:
     void deleteWaitsHalfASecondProcessingEvents();
     void deleteRefusedByTheConfirmation();
     void databaseRefusalStoresNothing();
+    void editOfUserDeletedMeanwhileIsNotReportedAsSaved();
     void failingCommitThenSecondSaveInsertsOnce();
     void refreshFailureAfterCommit_data();
     void refreshFailureAfterCommit();
@@ -563,6 +564,20 @@ void TestUsersKayit::databaseRefusalStoresNothing()
     edit->barKaydet->trigger();
     QCOMPARE(m_notices->texts, (QStringList{notSaved, notSaved}));
     QCOMPARE(stored(m_ids.value(QStringLiteral("Ayşe"))).name, QStringLiteral("Ayşe"));
+}
+
+void TestUsersKayit::editOfUserDeletedMeanwhileIsNotReportedAsSaved()
+{
+    TfrmUsersKayit *edit = openRow(QStringLiteral("Ayşe"));
+    QVERIFY(edit);
+    execSql(QStringLiteral("DELETE FROM SIS_USERS WHERE ID = %1")
+                .arg(m_ids.value(QStringLiteral("Ayşe"))));
+    edit->txtKullaniciAdi->setText(QStringLiteral("Ayşe Yılmaz"));
+    edit->barKaydet->trigger();
+    QCOMPARE(m_notices->texts, QStringList{notSaved});
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Kayıt hatası: Kayıt bulunamadı.")});
+    QCOMPARE(userCount(), int(standardUsers().size()) - 1);
+    QVERIFY(!DM->TransFbUpdate->isActive());
 }
 
 void TestUsersKayit::failingCommitThenSecondSaveInsertsOnce()

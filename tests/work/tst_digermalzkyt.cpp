@@ -1,4 +1,3 @@
-#include "support/NoticeRecorder.h"
 #include "app/CurrentUser.h"
 #include "common/uUtilOtomatikMesaj.h"
 #include "data/uDM.h"
@@ -6,6 +5,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "support/MessageBoxRecorder.h"
+#include "support/NoticeRecorder.h"
 #include "tst_zelvaran_fixture.h"
 #include "ui/GridView.h"
 #include "ui/NumberEdit.h"
@@ -84,6 +84,7 @@ private slots:
     void permissions();
     void databaseRefusals_data();
     void databaseRefusals();
+    void editOfMaterialDeletedMeanwhileIsNotReportedAsSaved();
     void failingCommitThenSecondSaveInsertsOnce();
     void refreshFailureAfterCommit_data();
     void refreshFailureAfterCommit();
@@ -450,6 +451,19 @@ void TestDigerMalzKyt::databaseRefusals()
     QVERIFY(form->isVisible());
     QCOMPARE(form->txtMalzemeAdi->text(), name);
     QCOMPARE(form->EditKayitID->value(), isNew ? 0 : m_ids.value(QStringLiteral("Vida")));
+}
+
+void TestDigerMalzKyt::editOfMaterialDeletedMeanwhileIsNotReportedAsSaved()
+{
+    TfrmDigerMalzKyt *form = open("btnMalzDuzenle", QStringLiteral("Vida"));
+    execSql(QStringLiteral("DELETE FROM ZLV_DIGERMALZ WHERE MALZEMEADI = 'Vida'"));
+    form->txtMalzemeAdi->setText(QStringLiteral("Vida M8"));
+    form->barKaydet->trigger();
+    QCOMPARE(m_notices->texts, QStringList{notSaved});
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Kayıt hatası: Kayıt bulunamadı.")});
+    // Nothing stored, nothing added in its place.
+    QCOMPARE(count(), 3);
+    QVERIFY(form->isVisible());
 }
 
 void TestDigerMalzKyt::failingCommitThenSecondSaveInsertsOnce()
