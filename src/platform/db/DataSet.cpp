@@ -297,7 +297,7 @@ bool DataSet::locate(QAnyStringView fieldName, const QVariant &value)
         return false;
     const QVariant wanted = coerce(m_fields[std::size_t(f)], value);
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        const QVariant &v = m_rows[r][std::size_t(f)];
+        const QVariant &v = std::as_const(m_rows[r])[qsizetype(f)];
         if (v.isValid() && !v.isNull() && v == wanted) {
             setCurrentRow(int(r));
             return true;
@@ -353,7 +353,7 @@ void DataSet::append()
     checkActive();
     if (isEditing())
         post();
-    m_buffer.assign(m_fields.size(), QVariant());
+    m_buffer = Row(qsizetype(m_fields.size()));
     m_state = State::Insert;
     if (!controlsDisabled())
         emit stateChanged();
@@ -496,8 +496,10 @@ void DataSet::setEditValue(int field, const QVariant &value)
 void DataSet::setFieldDefs(QList<FieldDef> defs)
 {
     m_fields.assign(defs.begin(), defs.end());
-    for (Row &row : m_rows)
-        row.resize(m_fields.size());
+    for (Row &row : m_rows) {
+        if (row.size() != qsizetype(m_fields.size()))
+            row.resize(qsizetype(m_fields.size()));
+    }
     notifyReset();
 }
 
@@ -519,7 +521,8 @@ void DataSet::reserveRows(std::size_t count)
 
 void DataSet::appendRowDirect(Row row)
 {
-    row.resize(m_fields.size());
+    if (row.size() != qsizetype(m_fields.size()))
+        row.resize(qsizetype(m_fields.size()));
     m_rows.push_back(std::move(row));
     m_rowIds.push_back(m_nextId++);
 }
@@ -552,8 +555,10 @@ void DataSet::replaceRowsDirect(std::vector<Row> rows, std::vector<Bookmark> ids
         for (Bookmark &id : ids)
             id = m_nextId++;
     }
-    for (Row &row : rows)
-        row.resize(m_fields.size());
+    for (Row &row : rows) {
+        if (row.size() != qsizetype(m_fields.size()))
+            row.resize(qsizetype(m_fields.size()));
+    }
     m_rows = std::move(rows);
     m_rowIds = std::move(ids);
     if (m_rows.empty()) {

@@ -90,7 +90,10 @@ class DataSet : public QObject
 public:
     enum class State { Inactive, Browse, Edit, Insert };
     using Bookmark = quint64; // 0 is never a valid bookmark
-    using Row = std::vector<QVariant>;
+    // Rows are implicitly shared: copying a data set's rows into another (a
+    // working copy of a list) costs a reference each; a row is copied only
+    // when one side changes it.
+    using Row = QList<QVariant>;
 
     explicit DataSet(QObject *parent = nullptr);
     ~DataSet() override;
@@ -141,6 +144,9 @@ public:
     QVariant currentValue(int field) const;
     // A row as posted (not the edit buffer), for copying rows in bulk.
     const Row &postedRow(int row) const { return m_rows.at(std::size_t(row)); }
+    // Rows another data set no longer needs, offered as storage for this
+    // one's next fill; the default just lets them go.
+    virtual void recycleRows(std::vector<Row> &&rows) { rows.clear(); }
 
     // --- editing
     void append();

@@ -2,7 +2,10 @@
 
 namespace db {
 
-DataSource::DataSource(QObject *parent, DataSet *dataSet) : QObject(parent), m_dataSet(dataSet) {}
+DataSource::DataSource(QObject *parent, DataSet *dataSet)
+    : QObject(parent)
+    , m_dataSet(dataSet)
+{}
 
 void DataSource::setDataSet(DataSet *dataSet)
 {

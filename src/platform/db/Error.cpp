@@ -8,7 +8,6 @@ Error::Error(QString message, QString className, long gdsCode, int sqlCode)
     , m_gdsCode(gdsCode)
     , m_sqlCode(sqlCode)
     , m_utf8(m_message.toUtf8())
-{
-}
+{}
 
 } // namespace db

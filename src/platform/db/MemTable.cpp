@@ -30,7 +30,7 @@ void MemTable::addField(const FieldDef &def)
     setFieldDefs(defs);
 }
 
-void MemTable::copyRowsFrom(const DataSet &source)
+void MemTable::copyRowsFrom(DataSet &source)
 {
     if (!isActive())
         throw Error(QStringLiteral("%1: Cannot perform this operation on a closed dataset")
@@ -60,8 +60,10 @@ void MemTable::copyRowsFrom(const DataSet &source)
         }
     }
 
-    std::vector<Row> rows = takeRowsDirect();
-    rows.resize(std::size_t(n));
+    // The rows are shared with the source; the table's old rows go back to
+    // it as storage for its next read instead of being freed here.
+    std::vector<Row> old = takeRowsDirect();
+    std::vector<Row> rows(static_cast<std::size_t>(n));
     const int editing = source.state() == State::Edit ? source.currentRow() : -1;
     for (int r = 0; r < n; ++r) {
         Row &row = rows[std::size_t(r)];
@@ -76,6 +78,7 @@ void MemTable::copyRowsFrom(const DataSet &source)
             row[std::size_t(f)] = coerce(fieldDef(f), row[std::size_t(f)]);
     }
     replaceRowsDirect(std::move(rows), {}, n - 1);
+    source.recycleRows(std::move(old));
     notifyReset();
 }
 

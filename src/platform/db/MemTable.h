@@ -20,12 +20,13 @@ public:
     void removeFields();
 
     // Makes the rows copies of source's rows, in order, as appending and
-    // posting each would, reusing the storage of the rows the table had;
-    // display links hear of it once. The fields must match source's in
+    // posting each would: the rows are shared with source until one side
+    // changes one, and the table's old rows go to source as storage for its
+    // next read; display links hear of it once. The fields must match source's in
     // number and kind; texts keep to this table's sizes and required fields
     // are checked (nothing changes when a row fails). The current row
     // becomes the last one.
-    void copyRowsFrom(const DataSet &source);
+    void copyRowsFrom(DataSet &source);
 };
 
 } // namespace db

@@ -1146,11 +1146,29 @@ void Query::close()
 {
     if (!isActive())
         return;
-    // The values go now; the rows' storage waits for the next open.
-    m_spareRows = takeRowsDirect();
-    for (Row &row : m_spareRows)
-        row.clear();
+    // The rows' storage waits for the next open, which clears each row as it
+    // refills it; a row another data set still shares is left to it.
+    std::vector<Row> rows = takeRowsDirect();
+    m_spareRows.reserve(m_spareRows.size() + rows.size());
+    for (Row &row : rows) {
+        if (row.isDetached())
+            m_spareRows.push_back(std::move(row));
+    }
     DataSet::close();
+}
+
+void Query::recycleRows(std::vector<Row> &&rows)
+{
+    // Enough for one more result of this size; rows still shared elsewhere
+    // would only be copied on reuse.
+    const std::size_t wanted = std::max<std::size_t>(std::size_t(recordCount()), 1024);
+    for (Row &row : rows) {
+        if (m_spareRows.size() >= wanted)
+            break;
+        if (row.isDetached())
+            m_spareRows.push_back(std::move(row));
+    }
+    rows.clear();
 }
 
 void Query::execute()

@@ -103,6 +103,7 @@ public:
     StatementType statementType() const { return m_statementType; }
 
     void open() override;
+    void recycleRows(std::vector<Row> &&rows) override;
     void close() override;
     // For statements without a result set (a select is opened instead).
     void execute();

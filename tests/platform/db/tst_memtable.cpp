@@ -36,6 +36,7 @@ private slots:
     void copyRowsChecksTheFields();
     void copyRowsKeepsTheTablesRules();
     void copyRowsTakesTheRowBeingEdited();
+    void copiedRowsChangeOnOneSideOnly();
 };
 
 void TestMemTable::copyRowsReplacesTheRows()
@@ -163,6 +164,46 @@ void TestMemTable::copyRowsTakesTheRowBeingEdited()
     QCOMPARE(table.value(0, 0), QVariant(3.0));
     QCOMPARE(table.value(1, 0), QVariant(2.0));
     QVERIFY(source.isEditing());
+}
+
+void TestMemTable::copiedRowsChangeOnOneSideOnly()
+{
+    db::MemTable source;
+    source.addField(QStringLiteral("ID"), db::FieldKind::Integer);
+    source.addField(QStringLiteral("FIYAT"), db::FieldKind::Double);
+    source.open();
+    addRow(source, {1, 1.5});
+    addRow(source, {2, 2.5});
+    db::MemTable copy;
+    copy.addField(QStringLiteral("ID"), db::FieldKind::Integer);
+    copy.addField(QStringLiteral("FIYAT"), db::FieldKind::Double);
+    copy.open();
+    copy.copyRowsFrom(source);
+
+    copy.setCurrentRow(0);
+    copy.edit();
+    copy.field(1).setValue(9.0);
+    copy.post();
+    QCOMPARE(row(source, 0), (QVariantList{1, 1.5}));
+    QCOMPARE(row(copy, 0), (QVariantList{1, 9.0}));
+
+    source.setCurrentRow(1);
+    source.edit();
+    source.field(1).setValue(7.0);
+    source.post();
+    QCOMPARE(row(copy, 1), (QVariantList{2, 2.5}));
+
+    // Dropping the source's rows leaves the copy's.
+    source.clearRows();
+    QCOMPARE(copy.recordCount(), 2);
+    QCOMPARE(row(copy, 1), (QVariantList{2, 2.5}));
+
+    // Copying again hands the old rows back to the source without touching
+    // the new ones.
+    addRow(source, {3, 3.5});
+    copy.copyRowsFrom(source);
+    QCOMPARE(copy.recordCount(), 1);
+    QCOMPARE(row(copy, 0), (QVariantList{3, 3.5}));
 }
 
 QTEST_MAIN(TestMemTable)
