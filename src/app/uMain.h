@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "ui/GridColumn.h"
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -23,11 +25,21 @@ namespace ui {
 class Localizer;
 }
 
-// A named text style of the grids.
+// A named text style of the grids; an invalid colour keeps the grid's own.
 struct TGridStyle
 {
     QFont Font;
     QColor TextColor;
+    QColor Background;
+
+    ui::GridStyle ToGridStyle() const
+    {
+        ui::GridStyle s;
+        s.font = Font;
+        s.textColor = TextColor;
+        s.background = Background;
+        return s;
+    }
 };
 
 // The grid styles the other windows share.

@@ -85,12 +85,14 @@ const TStyleRepository &TfrmMain::stylRepos()
         header.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
         header.setPixelSize(13);
         header.setBold(true);
-        s.GridHeader = {header, QApplication::palette().color(QPalette::WindowText)};
-        s.GridSelection = {header, QApplication::palette().color(QPalette::HighlightedText)};
+        s.GridHeader = {header, QApplication::palette().color(QPalette::WindowText), QColor()};
+        // The font only: the skin's selection colours stay (dark text on the
+        // light highlight of its grids; a style sheet would ignore others).
+        s.GridSelection = {header, QColor(), QColor()};
         QFont price(QStringLiteral("Arial"));
         price.setPixelSize(13);
         price.setBold(true);
-        s.cxStyleFiyatDuzenle = {price, QColor(128, 0, 0)};
+        s.cxStyleFiyatDuzenle = {price, QColor(128, 0, 0), QColor()};
         return s;
     }();
     return styles;

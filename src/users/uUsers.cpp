@@ -35,14 +35,6 @@
 
 namespace {
 
-ui::GridStyle gridStyle(const TGridStyle &style)
-{
-    ui::GridStyle out;
-    out.font = style.Font;
-    out.textColor = style.TextColor;
-    return out;
-}
-
 ui::GridColumn checkColumn(const char *field, const char *caption, int width,
                            Qt::Alignment alignment)
 {
@@ -186,11 +178,8 @@ void TfrmUsers::buildGrid()
     view->setFilterButtonsVisible(true);
     view->setColumnChooserEnabled(true);
     view->setEmptyText(QStringLiteral(" "));
-    view->setHeaderStyle(gridStyle(TfrmMain::stylRepos().GridHeader));
-    // The selection's light text goes with the highlight colour it was chosen for.
-    ui::GridStyle selection = gridStyle(TfrmMain::stylRepos().GridSelection);
-    selection.background = QApplication::palette().color(QPalette::Highlight);
-    view->setSelectionStyle(selection);
+    view->setHeaderStyle(TfrmMain::stylRepos().GridHeader.ToGridStyle());
+    view->setSelectionStyle(TfrmMain::stylRepos().GridSelection.ToGridStyle());
 
     grUsers->setFooterVisible(false);
     grUsers->setNavigatorVisible(true);

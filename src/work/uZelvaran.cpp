@@ -248,7 +248,8 @@ void TfrmZelvaran::buildLayout()
     auto button = [this, &icons20](const char *name, const QString &caption, int icon) {
         auto *b = new QPushButton(icons20.value(icon), caption, pnlDigerMalzButonlar);
         b->setObjectName(QLatin1String(name));
-        b->setFixedWidth(120);
+        // 120 pixels, or what the caption needs in the bold font.
+        b->setMinimumWidth(120);
         b->setIconSize(QSize(20, 20));
         b->setAccessibleName(caption);
         return b;

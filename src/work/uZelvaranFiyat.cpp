@@ -33,11 +33,7 @@ void ShowInfo(QWidget *Parent, const QString &Text)
 
 ui::GridStyle editStyle()
 {
-    const TGridStyle &s = TfrmMain::stylRepos().cxStyleFiyatDuzenle;
-    ui::GridStyle style;
-    style.font = s.Font;
-    style.textColor = s.TextColor;
-    return style;
+    return TfrmMain::stylRepos().cxStyleFiyatDuzenle.ToGridStyle();
 }
 
 class TControlsOff

@@ -27,14 +27,6 @@ const QString &moneyFormat()
     return pattern;
 }
 
-ui::GridStyle gridStyle(const TGridStyle &style)
-{
-    ui::GridStyle s;
-    s.font = style.Font;
-    s.textColor = style.TextColor;
-    return s;
-}
-
 // Pale amber: written in the grid and not saved yet.
 const QColor changedBackground(255, 231, 170);
 
@@ -91,8 +83,8 @@ void TfrmZelvaran::setupGrid(ui::GridView *View, const QString &Caption)
     cells.setBold(false); // the window's font is bold
     View->setFont(cells);
     View->setCaption(Caption);
-    View->setHeaderStyle(gridStyle(styles.GridHeader));
-    View->setSelectionStyle(gridStyle(styles.GridSelection));
+    View->setHeaderStyle(styles.GridHeader.ToGridStyle());
+    View->setSelectionStyle(styles.GridSelection.ToGridStyle());
     View->setRowSelect(false);
     View->setEditingEnabled(true);
     View->setIndicatorVisible(true);

@@ -11,12 +11,14 @@
 #include "work/QuoteMath.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 QString &SeciliEbat()
 {
@@ -48,32 +50,47 @@ const QString &percentFormat()
 
 void TfrmZelvaran::buildHesapPanel()
 {
-    auto *grid = new QGridLayout(lytHesapPanel);
-    grid->setContentsMargins(6, 8, 6, 8);
+    // One framed block of captions over editors, centred in the strip.
+    auto *outer = new QVBoxLayout(lytHesapPanel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new QFrame(lytHesapPanel);
+    frame->setObjectName(QStringLiteral("pnlHesapCerceve"));
+    frame->setStyleSheet(QStringLiteral("QFrame#pnlHesapCerceve { background-color: #f4f7fb; "
+                                        "border: 1px solid #c5ccd6; border-radius: 4px; }"));
+    outer->addWidget(frame);
+    auto *grid = new QGridLayout(frame);
+    grid->setContentsMargins(8, 4, 8, 4);
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
+    grid->setVerticalSpacing(2);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(3, 1);
 
-    QFont editorFont = font();
+    // Set on each widget: a font only inherited is lost under the skin's
+    // style sheet when the window moves into the main window's tabs.
+    const QFont captionFont = TfrmMain::MainFont();
+    QFont editorFont = captionFont;
     editorFont.setBold(false);
 
     int column = 0;
     // A caption above its editor; the caption is the editor's accessible name.
-    auto place = [this, grid, &column](QLabel *&label, const char *labelName,
-                                       const QString &caption, QWidget *editor, int minWidth,
-                                       int stretch) {
-        label = new QLabel(caption, lytHesapPanel);
+    auto place = [frame, grid, &column, &captionFont](QLabel *&label, const char *labelName,
+                                                      const QString &caption, QWidget *editor,
+                                                      int minWidth, int stretch) {
+        label = new QLabel(caption, frame);
+        label->setFont(captionFont);
         label->setObjectName(QLatin1String(labelName));
         label->setBuddy(editor);
         editor->setAccessibleName(caption);
         editor->setMinimumWidth(minWidth);
-        grid->addWidget(label, 0, column, Qt::AlignLeft | Qt::AlignBottom);
-        grid->addWidget(editor, 1, column);
+        editor->setMinimumHeight(26);
+        grid->addWidget(label, 1, column, Qt::AlignLeft | Qt::AlignBottom);
+        grid->addWidget(editor, 2, column);
         grid->setColumnStretch(column, stretch);
         ++column;
     };
-    auto number = [this, &editorFont](const char *name, const QString &format, int decimals,
-                                      double initial, bool readOnly) {
-        auto *e = new ui::NumberEdit(lytHesapPanel);
+    auto number = [frame, &editorFont](const char *name, const QString &format, int decimals,
+                                       double initial, bool readOnly) {
+        auto *e = new ui::NumberEdit(frame);
         e->setObjectName(QLatin1String(name));
         e->setFont(editorFont);
         e->setDecimals(decimals);
@@ -82,8 +99,8 @@ void TfrmZelvaran::buildHesapPanel()
         e->setValue(initial);
         return e;
     };
-    auto saveButton = [this](const char *name, const QString &hint) {
-        auto *b = new QToolButton(lytHesapPanel);
+    auto saveButton = [frame](const char *name, const QString &hint) {
+        auto *b = new QToolButton(frame);
         b->setObjectName(QLatin1String(name));
         b->setIcon(TfrmMain::ButtonSvg20().value(iiKaydet));
         b->setIconSize(QSize(20, 20));
@@ -94,12 +111,12 @@ void TfrmZelvaran::buildHesapPanel()
     };
     // An icon button right beside the editor it belongs to.
     auto besideLast = [grid, &column](QWidget *button) {
-        grid->addWidget(button, 1, column);
+        grid->addWidget(button, 2, column);
         grid->setColumnStretch(column, 0);
         ++column;
     };
 
-    txtEbat = new QLineEdit(lytHesapPanel);
+    txtEbat = new QLineEdit(frame);
     txtEbat->setObjectName(QStringLiteral("txtEbat"));
     txtEbat->setFont(editorFont);
     txtEbat->setMaxLength(50);
@@ -126,7 +143,7 @@ void TfrmZelvaran::buildHesapPanel()
     btnKdvKaydet = saveButton("btnKdvKaydet", QStringLiteral("Kdv oranını varsayılan yap"));
     besideLast(btnKdvKaydet);
 
-    chkSfKontrol = new QCheckBox(lytHesapPanel);
+    chkSfKontrol = new QCheckBox(frame);
     chkSfKontrol->setObjectName(QStringLiteral("chkSfKontrol"));
     chkSfKontrol->setToolTip(QStringLiteral("Satış fiyatını elle gir"));
     chkSfKontrol->setAccessibleName(QStringLiteral("Satış fiyatını elle gir"));
@@ -143,9 +160,11 @@ void TfrmZelvaran::buildHesapPanel()
     place(lblNetTutar, "lblNetTutar", QStringLiteral("Net Tutar"), txtNetTutar, 108, 2);
 
     const QList<QIcon> &icons = TfrmMain::ButtonSvg20();
-    auto command = [this, &icons](const char *name, const QString &caption, int icon) {
-        auto *b = new QPushButton(icons.value(icon), caption, lytHesapPanel);
+    auto command = [frame, &icons, &captionFont](const char *name, const QString &caption,
+                                                 int icon) {
+        auto *b = new QPushButton(icons.value(icon), caption, frame);
         b->setObjectName(QLatin1String(name));
+        b->setFont(captionFont);
         b->setIconSize(QSize(20, 20));
         b->setAccessibleName(caption);
         b->setMinimumHeight(34);
@@ -153,7 +172,7 @@ void TfrmZelvaran::buildHesapPanel()
     };
     btnTeklifeEkle = command("btnTeklifeEkle", QStringLiteral("Teklife Ekle"), iiEkle);
     btnTeklifeEkle->setToolTip(QStringLiteral("Teklife Ekle (F6)"));
-    grid->addWidget(btnTeklifeEkle, 0, column, 2, 1, Qt::AlignBottom);
+    grid->addWidget(btnTeklifeEkle, 1, column, 2, 1, Qt::AlignBottom);
     ++column;
     // Room between the line's commands and printing at the strip's right end.
     grid->setColumnMinimumWidth(column, 4);
@@ -161,7 +180,7 @@ void TfrmZelvaran::buildHesapPanel()
     ++column;
     btnTeklifiYazdir = command("btnTeklifiYazdir", QStringLiteral("Teklif Yazdır"), iiYazdir);
     btnTeklifiYazdir->setToolTip(QStringLiteral("Teklif Yazdır (F8)"));
-    grid->addWidget(btnTeklifiYazdir, 0, column, 2, 1, Qt::AlignBottom);
+    grid->addWidget(btnTeklifiYazdir, 1, column, 2, 1, Qt::AlignBottom);
 
     // Tab order along the strip, left to right.
     QWidget *previous = nullptr;
@@ -345,6 +364,8 @@ void TfrmZelvaran::chkSfKontrolPropertiesEditValueChanged()
         // The editor look gives it the window colour and the Tab key again.
         txtSatisFiyati->setReadOnly(false);
         txtSatisFiyati->setFocus(Qt::OtherFocusReason);
+        // What the user types replaces the computed price.
+        txtSatisFiyati->selectAll();
     } else {
         txtSatisFiyati->setReadOnly(true);
     }

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -30,11 +31,21 @@ QString TfrmZelvaran::TeklifRaporDosyasi()
     return AppFolder() + QStringLiteral("RAPORLAR/rpZelvaranTeklif.fr3");
 }
 
+// The regional long time (with seconds) as a customer reads it: Qt's long
+// format also names the time zone, which a quotation has no use for.
+QString LongTimeText(const QTime &Time, const QLocale &Locale)
+{
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b\\s*"));
+    QString format = Locale.timeFormat(QLocale::LongFormat);
+    format.replace(zone, QStringLiteral(" "));
+    return Locale.toString(Time, format.trimmed());
+}
+
 QString UnvanSirketZamanMetni(const QString &Unvan, const QDateTime &Zaman, const QLocale &Bolge)
 {
     return TrimBlanks(Unvan).toString() + QStringLiteral(" - ") +
            Bolge.toString(Zaman.date(), QLocale::ShortFormat) + QStringLiteral(" - ") +
-           Bolge.toString(Zaman.time(), QLocale::LongFormat);
+           LongTimeText(Zaman.time(), Bolge);
 }
 
 void TfrmZelvaran::btnTeklifiYazdirClick()

@@ -97,14 +97,6 @@ private:
     TfrmZelvaran *FForm;
 };
 
-ui::GridStyle gridStyle(const TGridStyle &style)
-{
-    ui::GridStyle s;
-    s.font = style.Font;
-    s.textColor = style.TextColor;
-    return s;
-}
-
 // A rate as the database keeps it: money precision, four decimals.
 double MoneyPrecision(double value)
 {
@@ -164,6 +156,7 @@ void TfrmZelvaran::buildTeklifPanel()
     txtUnvanSirket->setObjectName(QStringLiteral("txtUnvanSirket"));
     txtUnvanSirket->setPlaceholderText(QStringLiteral("Ünvan veya Şirket Adını Buraya Yaz"));
     txtUnvanSirket->setAccessibleName(QStringLiteral("Ünvan veya Şirket Adı"));
+    txtUnvanSirket->setFont(TfrmMain::MainFont());
     txtUnvanSirket->setMinimumHeight(28);
     layout->addWidget(txtUnvanSirket);
 
@@ -189,8 +182,8 @@ void TfrmZelvaran::buildTeklifPanel()
     cells.setBold(false);
     view->setFont(cells);
     view->setCaption(QStringLiteral("Teklif"));
-    view->setHeaderStyle(gridStyle(styles.GridHeader));
-    view->setSelectionStyle(gridStyle(styles.GridSelection));
+    view->setHeaderStyle(styles.GridHeader.ToGridStyle());
+    view->setSelectionStyle(styles.GridSelection.ToGridStyle());
     view->setRowSelect(true);
     view->setEditingEnabled(false);
     view->setIndicatorVisible(false);

@@ -390,9 +390,9 @@ void TestHesap::manualSalesPrice()
     QVERIFY(!isBeige(form->txtSatisFiyati));
     QVERIFY(form->txtSatisFiyati->hasFocus());
     QCOMPARE(form->txtSatisFiyati->value().toDouble(), 576.0);
+    QCOMPARE(form->txtSatisFiyati->selectedText(), QStringLiteral("576"));
 
     // Typed S rules N; the VAT no longer counts; P still follows.
-    form->txtSatisFiyati->selectAll();
     QTest::keyClicks(form->txtSatisFiyati, QStringLiteral("550,5"));
     QCOMPARE(form->txtNetTutar->value().toDouble(), 1651.5);
     typeInto(form->txtKdvOrani, QStringLiteral("8"));

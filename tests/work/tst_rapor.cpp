@@ -201,8 +201,8 @@ void TestRapor::headingText()
     QFETCH(QString, start);
     const QDateTime when(QDate(2026, 3, 5), QTime(9, 7, 5));
     const QString text = UnvanSirketZamanMetni(title, when, QLocale(locale));
-    // Qt's long time format goes on with the time zone.
-    QVERIFY2(text.startsWith(start), qPrintable(text));
+    // The long time without the zone Qt's long format would add.
+    QCOMPARE(text, start);
 }
 
 void TestRapor::linesAndTotal()

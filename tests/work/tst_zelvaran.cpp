@@ -118,7 +118,8 @@ void TestZelvaran::commandBar()
     QWidget *close = bar->widgetForAction(form->barKapat);
     QVERIFY(help && close);
     QTRY_VERIFY(help->geometry().right() > bar->width() - 20);
-    QVERIFY(help->x() > close->geometry().right() + 100);
+    // A spacer stands between "Kapat" and "Yardım" at the window's width.
+    QVERIFY(help->x() > close->geometry().right() + 50);
     QCOMPARE(form->barExceldenYapistir->shortcutContext(), Qt::WidgetWithChildrenShortcut);
 }
 

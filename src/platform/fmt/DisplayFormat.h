@@ -38,8 +38,11 @@ private:
         bool hasDigits = false;
         bool present = false; // an empty section falls back to the first
     };
+    struct Digits;
     static Section parseSection(const QString &text);
+    static void roundedDigits(double absValue, int decimals, Digits &out);
     static QString formatAbs(double absValue, const Section &s, const QLocale &locale);
+    static QString formatDigits(const Digits &d, const Section &s, const QLocale &locale);
 
     QString m_pattern;
     Section m_sections[3];

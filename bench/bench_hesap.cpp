@@ -1,0 +1,116 @@
+// The calculator strip of a shown work window: what one change of an input
+// costs (the recalculation and the three editors it writes), beside the pure
+// quote arithmetic alone, and what else the change sets off: layout requests,
+// and database work (the connection is closed meanwhile, so any statement
+// would end in an error box, which is counted instead of shown).
+#include "support/AppTestFolder.h"
+
+#include "data/uDM.h"
+#include "db/Connection.h"
+#include "ui/MessageBox.h"
+#include "ui/NumberEdit.h"
+#include "work/QuoteMath.h"
+#include "work/uZelvaran.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Changes = 100'000;
+constexpr int PureEvaluations = 1'000'000;
+constexpr int Rounds = 5;
+
+// Counts layout requests anywhere in the window while the changes run.
+class TLayoutCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
+template<typename Fn> double MedianNs(int n, Fn fn)
+{
+    std::vector<double> rounds;
+    for (int r = 0; r < Rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < n; ++i)
+            fn(i);
+        rounds.push_back(double(t.nsecsElapsed()) / n);
+    }
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QTemporaryDir settings;
+    velmora::test::AppTestFolder folder;
+    if (!folder.create()) {
+        std::fprintf(stderr, "%s\n", qPrintable(folder.errorString()));
+        return 1;
+    }
+    folder.connectDataModule();
+
+    auto *form = new TfrmZelvaran;
+    form->show();
+    QApplication::processEvents();
+    form->txtBirimFiyat->setValue(1220.55);
+    QApplication::processEvents();
+
+    const double discounts[] = {0, 5, 12.5, 20, 35, 40.25};
+    const double quantities[] = {1, 2, 2.5, 3, 12.25};
+
+    int boxes = 0;
+    ui::setMessageBoxResponder([&boxes](const ui::MessageBoxRequest &) {
+        ++boxes;
+        return QMessageBox::Ok;
+    });
+    DM->ConFbVelmora->disconnect();
+    TLayoutCounter layouts;
+    app.installEventFilter(&layouts);
+    // One change of the quantity as typed: the editor commits it and the
+    // calculator writes P, S and N.
+    const double perChange = MedianNs(Changes, [&](int i) {
+        form->txtMiktar->setValue(quantities[i % 5]);
+        if (i % 97 == 0)
+            form->txtIskonto->setValue(discounts[i % 6]);
+    });
+    QApplication::processEvents();
+    app.removeEventFilter(&layouts);
+
+    qint64 sink = 0;
+    const double pure = MedianNs(PureEvaluations, [&](int i) {
+        TQuoteInput in{1220.55, discounts[i % 6], 20, quantities[i % 5], false, 0};
+        sink += ComputeQuote(in).netCents;
+    });
+
+    std::printf("calculator strip, %d changes of an input, median of %d rounds\n", Changes, Rounds);
+    std::printf("one change (recalculate, write 3 editors): %8.0f ns\n", perChange);
+    std::printf("pure quote arithmetic alone:               %8.1f ns per evaluation\n", pure);
+    std::printf("ratio change / arithmetic:                 %8.1f\n", perChange / pure);
+    std::printf("layout requests during the changes:        %8d\n", layouts.count);
+    std::printf("errors from database work:                 %8d\n", boxes);
+    std::printf("(checksum %lld, last net %s)\n", static_cast<long long>(sink),
+                qPrintable(form->txtNetTutar->text()));
+    delete form;
+    return 0;
+}
