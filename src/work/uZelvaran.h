@@ -96,6 +96,7 @@ public:
     void SetPriceEditMode(ui::GridView *View, bool On);
     void ClearTabPrices(const TTabBilgi &Info);
     void SaveTabPrices(const TTabBilgi &Info);
+    void SaveShownRows(const TTabBilgi &Info);
     void barFiyatDuzenleClick();
     void barIslemIptalClick();
     void barFiyatlariSilClick();

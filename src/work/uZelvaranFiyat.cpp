@@ -4,6 +4,7 @@
 
 #include "app/uMain.h"
 #include "common/uHata.h"
+#include "common/uUtilCrud.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/MemTable.h"
@@ -151,8 +152,10 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info)
         names << vt->fieldDef(f).name;
     // Checks the table and every price field name before any text is built.
     const QString sql = SaveStatementText(Info.TableName, names);
-    if (sql.isEmpty())
+    if (sql.isEmpty()) {
+        SaveShownRows(Info);
         return;
+    }
 
     db::Query *qry = DM->QryDataislem;
     qry->close();
@@ -233,6 +236,37 @@ void TfrmZelvaran::barFiyatKaydetClick()
     SetPriceEditMode(Info.View, false);
     setCommandStates(true, false, true);
     reloadTab(Info, Info.VT->currentRow());
+}
+
+// The other-materials grid shows and edits the list query itself, not the
+// working copy: what was typed there in the edit mode is written back, row by
+// row, instead of being dropped behind the success message.
+void TfrmZelvaran::SaveShownRows(const TTabBilgi &Info)
+{
+    db::DataSet *shown = Info.View ? Info.View->dataSet() : nullptr;
+    if (!shown || shown == Info.VT || !shown->isActive())
+        return;
+    const int idField = shown->fieldIndex(u"ID");
+    if (idField < 0)
+        return;
+    QStringList fields;
+    QList<int> indexes;
+    for (int f = 0; f < shown->fieldCount(); ++f) {
+        const db::FieldDef &def = shown->fieldDef(f);
+        if (f != idField && !def.readOnly) {
+            fields << def.name;
+            indexes << f;
+        }
+    }
+    if (fields.isEmpty())
+        return;
+    for (int r = 0; r < shown->recordCount(); ++r) {
+        QVariantList values;
+        for (int f : std::as_const(indexes))
+            values << shown->value(r, f);
+        TCrudUtils::UpdateRecord(*DM->QryDataislem, Info.TableName, fields, values,
+                                 QStringLiteral("ID"), shown->value(r, idField));
+    }
 }
 
 bool TfrmZelvaran::HasUnsavedPrices() const

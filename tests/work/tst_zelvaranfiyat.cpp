@@ -96,6 +96,7 @@ private slots:
     void saveStatementPerTab_data();
     void saveStatementPerTab();
     void saveWritesEveryRowKeepingNulls();
+    void otherMaterialsTypedInTheGridAreStored();
     void failedSaveKeepsTheWork();
     void saveInsideARunningTransaction();
     void clearThenSaveOrCancel();
@@ -213,7 +214,11 @@ void TestZelvaranFiyat::saveStatementPerTab_data()
         << QStringLiteral("UPDATE ZLV_ISKELEBORU SET HR_250 = :HR_250, HR_300 = :HR_300, "
                           "HR_320 = :HR_320, HR_360 = :HR_360, HR_400 = :HR_400, "
                           "HR_500 = :HR_500 WHERE ID = :ID");
-    QTest::newRow("Diğer Malzeme") << 5 << QString();
+    // The list the grid shows itself: names and prices as typed.
+    QTest::newRow("Diğer Malzeme")
+        << 5
+        << QStringLiteral("UPDATE ZLV_DIGERMALZ SET MALZEMEADI = :MALZEMEADI, FIYATI = :FIYATI "
+                          "WHERE ID = :WHERE_VAL");
 }
 
 void TestZelvaranFiyat::saveStatementPerTab()
@@ -268,6 +273,26 @@ void TestZelvaranFiyat::saveWritesEveryRowKeepingNulls()
     // Zero and empty both show as empty cells.
     QCOMPARE(view->displayText(0, view->columnIndexOfField(u"HR_100")), QString());
     QCOMPARE(view->displayText(1, view->columnIndexOfField(u"HR_120")), QString());
+}
+
+void TestZelvaranFiyat::otherMaterialsTypedInTheGridAreStored()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    form->cxPageControl1->setCurrentWidget(form->tsDigerMalz);
+    ui::GridView *view = form->grDigerMalzDBTableView1;
+    form->barFiyatDuzenle->trigger();
+    typeInto(view, 1, "FIYATI", 7.25);
+    form->barFiyatKaydet->trigger();
+    QCOMPARE(boxes.texts(), QStringList{savedText});
+    const QVariant id = view->dataSet()->value(1, view->dataSet()->fieldIndex(u"ID"));
+    QCOMPARE(ZelvaranFixture::rows(
+                 QStringLiteral("SELECT FIYATI FROM ZLV_DIGERMALZ WHERE ID = %1").arg(id.toInt()))
+                 .value(0)
+                 .value(0)
+                 .toDouble(),
+             7.25);
+    QVERIFY(!DM->TransFbUpdate->isActive());
 }
 
 void TestZelvaranFiyat::failedSaveKeepsTheWork()
