@@ -6,6 +6,7 @@
 #include "app/uMain.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
+#include "common/uUtilKayitYaz.h"
 #include "common/uUtilKayitYenile.h"
 #include "common/uUtilMesaj.h"
 #include "common/uUtilZorunluAlan.h"
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -29,7 +29,6 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -47,24 +46,6 @@ void warn(QWidget *parent, const QString &text, QWidget *focus = nullptr)
                    QMessageBox::Ok);
     if (focus && focus->isVisible() && focus->isEnabled())
         focus->setFocus();
-}
-
-void rollbackQuietly(db::Transaction *transaction)
-{
-    try {
-        if (transaction->isActive())
-            transaction->rollback();
-    } catch (const std::exception &) {
-        // The error that led here is the one to report.
-    }
-}
-
-// Half a second in which the notice is drawn and the program stays usable.
-void waitProcessingEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 } // namespace
@@ -353,60 +334,43 @@ void TfrmUsersKayit::barKaydetClick()
     if (update && !leavesAnAdministrator(id, activeAdministrator))
         return;
 
-    db::Transaction *trans = DM->TransFbUpdate;
-    if (!trans->isActive())
-        trans->start();
-
     int key = id;
-    try {
-        // The nine columns in their order; both password inputs left empty on
-        // a stored account keep its password, so those two are left out.
-        QStringList fields{QStringLiteral("KULLANICIADI")};
-        QVariantList values{txtKullaniciAdi->text()};
-        if (!update || !txtSifre->text().isEmpty()) {
-            const QString hash = TPasswordHash::Hash(txtSifre->text());
-            fields << QStringLiteral("SIFRE") << QStringLiteral("SIFRETEKRAR");
-            values << hash << hash;
-        }
-        fields << QStringLiteral("EKLE") << QStringLiteral("DUZENLE") << QStringLiteral("SIL")
-               << QStringLiteral("OKU") << QStringLiteral("KULLANICITIPI")
-               << QStringLiteral("AKTIFPASIFID");
-        values << int(chkEkleyebilir->isChecked()) << int(chkDuzenleyebilir->isChecked())
-               << int(chkSilebilir->isChecked()) << int(chkOkuyabilir->isChecked())
-               << txtKullaniciTipi->currentIndex() + 1 << int(chkAktifPasif->isChecked());
+    KayitYaz(
+        DM->TransFbUpdate, false,
+        [&] {
+            // The nine columns in their order; both password inputs left empty on
+            // a stored account keep its password, so those two are left out.
+            QStringList fields{QStringLiteral("KULLANICIADI")};
+            QVariantList values{txtKullaniciAdi->text()};
+            if (!update || !txtSifre->text().isEmpty()) {
+                const QString hash = TPasswordHash::Hash(txtSifre->text());
+                fields << QStringLiteral("SIFRE") << QStringLiteral("SIFRETEKRAR");
+                values << hash << hash;
+            }
+            fields << QStringLiteral("EKLE") << QStringLiteral("DUZENLE") << QStringLiteral("SIL")
+                   << QStringLiteral("OKU") << QStringLiteral("KULLANICITIPI")
+                   << QStringLiteral("AKTIFPASIFID");
+            values << int(chkEkleyebilir->isChecked()) << int(chkDuzenleyebilir->isChecked())
+                   << int(chkSilebilir->isChecked()) << int(chkOkuyabilir->isChecked())
+                   << txtKullaniciTipi->currentIndex() + 1 << int(chkAktifPasif->isChecked());
 
-        if (update) {
-            TCrudUtils::UpdateRecord(*DM->QryDataislem, tableName, fields, values,
-                                     QStringLiteral("ID"), id);
-            // Deleted meanwhile (from another window): nothing was stored.
-            if (DM->QryDataislem->rowsAffected() == 0)
-                throw EHata(QStringLiteral("Kayıt bulunamadı."));
-        } else {
-            key = TCrudUtils::InsertRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"),
-                                           fields, values);
-        }
-        trans->commit();
-    } catch (const std::exception &e) {
-        rollbackQuietly(trans);
-        MesajKaydedilmedi();
-        RaiseWithPrefix(QStringLiteral("Kayıt hatası: "), e);
-    }
+            if (update) {
+                TCrudUtils::UpdateRecord(*DM->QryDataislem, tableName, fields, values,
+                                         QStringLiteral("ID"), id);
+                // Deleted meanwhile (from another window): nothing was stored.
+                if (DM->QryDataislem->rowsAffected() == 0)
+                    throw EHata(QStringLiteral("Kayıt bulunamadı."));
+            } else {
+                key = TCrudUtils::InsertRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"),
+                                               fields, values);
+            }
+        },
+        MesajKaydedilmedi);
 
-    // Stored from here on: a new window becomes an edit of its record only
-    // now, and what follows is no longer a failed save.
+    // Stored from here on: a new window becomes an edit of its record only now.
     EditKayitID->setValue(key);
-    std::exception_ptr refreshError;
-    try {
-        refreshList(key, update ? rmBookmark : rmLocateKey);
-    } catch (...) {
-        refreshError = std::current_exception();
-    }
-    if (update)
-        MesajGuncellendi();
-    else
-        MesajEklendi();
-    if (refreshError)
-        std::rethrow_exception(refreshError);
+    KayitSonrasi([&] { refreshList(key, update ? rmBookmark : rmLocateKey); },
+                 update ? MesajGuncellendi : MesajEklendi);
 }
 
 void TfrmUsersKayit::barKayitSilClick()
@@ -425,33 +389,19 @@ void TfrmUsersKayit::barKayitSilClick()
     if (!SilmeOnayi())
         return;
 
-    db::Transaction *trans = DM->TransFbUpdate;
-    if (!trans->isActive())
-        trans->start();
-    try {
-        TCrudUtils::DeleteRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"), id);
-        trans->commit();
-    } catch (const std::exception &e) {
-        rollbackQuietly(trans);
-        MesajSilinmedi();
-        RaiseWithPrefix(QStringLiteral("Kayıt hatası: "), e);
-    }
-
-    std::exception_ptr refreshError;
-    try {
-        refreshList(id, rmRecNo);
-    } catch (...) {
-        refreshError = std::current_exception();
-    }
-    MesajSilindi();
+    KayitYaz(
+        DM->TransFbUpdate, false,
+        [&] { TCrudUtils::DeleteRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"), id); },
+        MesajSilinmedi);
 
     // The list may be closed meanwhile, taking this window with it.
     const QPointer<TfrmUsersKayit> self(this);
-    waitProcessingEvents(500);
-    if (self)
-        close();
-    if (refreshError)
-        std::rethrow_exception(refreshError);
+    KayitSonrasi([&] { refreshList(id, rmRecNo); }, MesajSilindi,
+                 [self] {
+                     OlaylariIsleyerekBekle(500);
+                     if (self)
+                         self->close();
+                 });
 }
 
 void TfrmUsersKayit::barGosterGizleClick()

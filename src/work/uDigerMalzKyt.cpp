@@ -5,6 +5,7 @@
 #include "app/uMain.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
+#include "common/uUtilKayitYaz.h"
 #include "common/uUtilKayitYenile.h"
 #include "common/uUtilMesaj.h"
 #include "common/uUtilZorunluAlan.h"
@@ -18,14 +19,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShowEvent>
 #include <QSpinBox>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -35,24 +34,6 @@
 namespace {
 
 const QString tableName = QStringLiteral("ZLV_DIGERMALZ");
-
-void rollbackQuietly(db::Transaction *transaction)
-{
-    try {
-        if (transaction->isActive())
-            transaction->rollback();
-    } catch (const std::exception &) {
-        // The error that led here is the one to report.
-    }
-}
-
-// Half a second in which the notice is drawn and the program stays usable.
-void waitProcessingEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 } // namespace
 
@@ -221,47 +202,30 @@ void TfrmDigerMalzKyt::barKaydetClick()
         return;
     }
 
-    db::Transaction *trans = DM->TransFbUpdate;
     int key = id;
-    try {
-        if (!trans->isActive())
-            trans->start();
-        const QStringList fields{QStringLiteral("MALZEMEADI"), QStringLiteral("FIYATI")};
-        // An emptied price travels as NULL; the database refuses it.
-        const QVariantList values{txtMalzemeAdi->text(), txtMalzemeFiyati->value()};
-        if (update) {
-            TCrudUtils::UpdateRecord(*DM->QryDataislem, tableName, fields, values,
-                                     QStringLiteral("ID"), id);
-            // Deleted meanwhile (from another window): nothing was stored.
-            if (DM->QryDataislem->rowsAffected() == 0)
-                throw EHata(QStringLiteral("Kayıt bulunamadı."));
-        } else {
-            key = TCrudUtils::InsertRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"),
-                                           fields, values);
-        }
-        trans->commit();
-    } catch (const std::exception &e) {
-        rollbackQuietly(trans);
-        MesajKaydedilmedi();
-        RaiseWithPrefix(QStringLiteral("Kayıt hatası: "), e);
-    }
+    KayitYaz(
+        DM->TransFbUpdate, true,
+        [&] {
+            const QStringList fields{QStringLiteral("MALZEMEADI"), QStringLiteral("FIYATI")};
+            // An emptied price travels as NULL; the database refuses it.
+            const QVariantList values{txtMalzemeAdi->text(), txtMalzemeFiyati->value()};
+            if (update) {
+                TCrudUtils::UpdateRecord(*DM->QryDataislem, tableName, fields, values,
+                                         QStringLiteral("ID"), id);
+                // Deleted meanwhile (from another window): nothing was stored.
+                if (DM->QryDataislem->rowsAffected() == 0)
+                    throw EHata(QStringLiteral("Kayıt bulunamadı."));
+            } else {
+                key = TCrudUtils::InsertRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"),
+                                               fields, values);
+            }
+        },
+        MesajKaydedilmedi);
 
-    // Stored from here on: the key is kept only now, and what follows is no
-    // longer a failed save.
+    // Stored from here on: the key is kept only now.
     EditKayitID->setValue(key);
-    std::exception_ptr refreshError;
-    try {
-        refreshList(key, update ? rmBookmark : rmLocateKey);
-    } catch (...) {
-        refreshError = std::current_exception();
-    }
-    if (update)
-        MesajGuncellendi();
-    else
-        MesajEklendi();
-    close();
-    if (refreshError)
-        std::rethrow_exception(refreshError);
+    KayitSonrasi([&] { refreshList(key, update ? rmBookmark : rmLocateKey); },
+                 update ? MesajGuncellendi : MesajEklendi, [this] { close(); });
 }
 
 void TfrmDigerMalzKyt::barKayitSilClick()
@@ -274,31 +238,17 @@ void TfrmDigerMalzKyt::barKayitSilClick()
         return;
 
     const int id = EditKayitID->value();
-    db::Transaction *trans = DM->TransFbUpdate;
-    try {
-        if (!trans->isActive())
-            trans->start();
-        TCrudUtils::DeleteRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"), id);
-        trans->commit();
-    } catch (const std::exception &e) {
-        rollbackQuietly(trans);
-        MesajSilinmedi();
-        RaiseWithPrefix(QStringLiteral("Kayıt hatası: "), e);
-    }
-
-    std::exception_ptr refreshError;
-    try {
-        refreshList(id, rmRecNo);
-    } catch (...) {
-        refreshError = std::current_exception();
-    }
-    MesajSilindi();
+    KayitYaz(
+        DM->TransFbUpdate, true,
+        [&] { TCrudUtils::DeleteRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"), id); },
+        MesajSilinmedi);
 
     // The work window may be closed meanwhile, taking this window with it.
     const QPointer<TfrmDigerMalzKyt> self(this);
-    waitProcessingEvents(500);
-    if (self)
-        close();
-    if (refreshError)
-        std::rethrow_exception(refreshError);
+    KayitSonrasi([&] { refreshList(id, rmRecNo); }, MesajSilindi,
+                 [self] {
+                     OlaylariIsleyerekBekle(500);
+                     if (self)
+                         self->close();
+                 });
 }
