@@ -80,6 +80,8 @@ TfrmGiris::TfrmGiris(QWidget *Owner)
     scroll->setObjectName(QStringLiteral("sbxGiris"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Tab goes round the four inputs only.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("pnlGiris"));
     content->setMinimumSize(560, 380);
@@ -222,6 +224,9 @@ void TfrmGiris::FormCreate()
         new TDM(QCoreApplication::instance());
     TLookupAyar::BaglaDataSource(lcbKullanici, DM->DsUsers, QStringLiteral("ID"),
                                  QStringLiteral("KULLANICIADI"));
+    // Names are shown as they are compared: trimmed.
+    lcbKullanici->setDisplayTextHook(
+        [](const ui::GridColumn &, int, const QString &text) { return text.trimmed(); });
     setFixedSize(600, 460);
 }
 
@@ -240,7 +245,7 @@ void TfrmGiris::showEvent(QShowEvent *e)
     try {
         FormShow();
     } catch (const std::exception &error) {
-        ShowErrorBox(ErrorText(error));
+        ShowErrorBox(error);
     }
 }
 
@@ -335,7 +340,7 @@ void TfrmGiris::done(int r)
     try {
         close = FormClose(result);
     } catch (const std::exception &e) {
-        ShowErrorBox(ErrorText(e));
+        ShowErrorBox(e);
         close = false;
     }
     if (close) {
@@ -372,7 +377,7 @@ bool TfrmGiris::FormClose(int &Result)
         CurrentUser = TCurrentUser();
         CurrentUser.UserName = q->fieldByName("KULLANICIADI").asString().trimmed();
         CurrentUser.UserType = qint16(q->fieldByName("KULLANICITIPI").asInteger());
-        CurrentUser.UserID = qint16(q->fieldByName("ID").asInteger());
+        CurrentUser.UserID = q->fieldByName("ID").asInteger();
         CurrentUser.EKLE = qint16(q->fieldByName("EKLE").asInteger());
         CurrentUser.DUZENLE = qint16(q->fieldByName("DUZENLE").asInteger());
         CurrentUser.SIL = qint16(q->fieldByName("SIL").asInteger());

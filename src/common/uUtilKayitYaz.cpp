@@ -22,11 +22,9 @@ void rollbackQuietly(db::Transaction *transaction)
 
 } // namespace
 
-void KayitYaz(db::Transaction *Transaction, bool StartCaught, const std::function<void()> &Write,
+void KayitYaz(db::Transaction *Transaction, const std::function<void()> &Write,
               void (*FailureNotice)())
 {
-    if (!StartCaught && !Transaction->isActive())
-        Transaction->start();
     try {
         if (!Transaction->isActive())
             Transaction->start();

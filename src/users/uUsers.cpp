@@ -7,6 +7,7 @@
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
+#include "db/Param.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "ui/EditorLook.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolBar>
@@ -78,6 +80,8 @@ TfrmUsers::TfrmUsers(QWidget *Owner)
             Guarded([this] { tcAktifPasifChange(); }));
     connect(txtGridBul, &QLineEdit::textChanged, this,
             Guarded([this] { txtGridBulPropertiesChange(); }));
+    // A click on the tab already selected applies its filter too.
+    tcAktifPasif->installEventFilter(this);
     grUsersDBTableView1->setKeyDownHandler([this](QKeyEvent *event, bool &handled) {
         if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
             return;
@@ -230,8 +234,22 @@ void TfrmUsers::FormCreate()
 {
     bmUsersBar1->setVisible(true);
     TGridInitHelper::SetupGrid(grUsersDBTableView1, DM->DsUsers, DM->QryUsers);
-    tcAktifPasif->setCurrentIndex(0);
+    // The shared query keeps the filter an earlier list window chose: the
+    // selected tab says which one ("Aktif" also for every account, after the login).
+    const db::Param &apid = DM->QryUsers->paramByName(u"APID");
+    tcAktifPasif->setCurrentIndex(!apid.isNull() && apid.asInteger() == 0 ? 1 : 0);
     resize(1100, 700);
+}
+
+bool TfrmUsers::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tcAktifPasif && event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton &&
+            tcAktifPasif->tabAt(press->position().toPoint()) == tcAktifPasif->currentIndex())
+            Guarded([this] { tcAktifPasifChange(); })();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmUsers::closeEvent(QCloseEvent *event)

@@ -10,6 +10,7 @@
 #include "common/uUtilKayitYenile.h"
 #include "common/uUtilMesaj.h"
 #include "common/uUtilZorunluAlan.h"
+#include "data/ColumnLimits.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -179,6 +180,7 @@ void TfrmUsersKayit::buildInputs()
     grid->addLayout(typeRow, row++, 1);
 
     txtKullaniciAdi = lineEdit("txtKullaniciAdi", false);
+    txtKullaniciAdi->setMaxLength(ColumnLimits::KULLANICIADI);
     label("lblKullaniciAdi", "Kullanıcı Adı", txtKullaniciAdi);
     grid->addWidget(txtKullaniciAdi, row++, 1);
     txtSifre = lineEdit("txtSifre", true);
@@ -274,10 +276,12 @@ bool TfrmUsersKayit::passwordsMatch()
     return false;
 }
 
-bool TfrmUsersKayit::leavesAnAdministrator(int ID, bool StaysActiveAdministrator)
+bool TfrmUsersKayit::leavesAnAdministrator(int ID, bool StaysKeeper)
 {
-    if (StaysActiveAdministrator)
+    if (StaysKeeper)
         return true;
+    // A keeper can still reach the user list and give the rights back: an
+    // active administrator who may read, and edit or add.
     db::Query *qry = DM->QryDataOku;
     qry->close();
     qry->setSqlLines({
@@ -285,14 +289,16 @@ bool TfrmUsersKayit::leavesAnAdministrator(int ID, bool StaysActiveAdministrator
         QStringLiteral("  SUM(CASE WHEN u.ID = :KID THEN 1 ELSE 0 END) AS SELF,"),
         QStringLiteral("  SUM(CASE WHEN u.ID = :KID THEN 0 ELSE 1 END) AS OTHERS"),
         QStringLiteral("FROM SIS_USERS u"),
-        QStringLiteral("WHERE u.KULLANICITIPI = 1 AND COALESCE(u.AKTIFPASIFID, 0) = 1"),
+        QStringLiteral("WHERE u.KULLANICITIPI = 1 AND COALESCE(u.AKTIFPASIFID, 0) <> 0"),
+        QStringLiteral("  AND COALESCE(u.OKU, 0) <> 0"),
+        QStringLiteral("  AND (COALESCE(u.DUZENLE, 0) <> 0 OR COALESCE(u.EKLE, 0) <> 0)"),
     });
     qry->paramByName(u"KID").setValue(ID);
     qry->open();
     const int self = qry->fieldByName(u"SELF").asInteger();
     const int others = qry->fieldByName(u"OTHERS").asInteger();
     qry->close();
-    // Only the change that takes away the last active administrator is refused.
+    // Only the change that takes away the last keeper is refused.
     if (self > 0 && others == 0) {
         warn(this, QStringLiteral("En az bir aktif yönetici hesabı kalmalıdır."));
         return false;
@@ -329,14 +335,15 @@ void TfrmUsersKayit::barKaydetClick()
         YetkiYok(0);
         return;
     }
-    const bool activeAdministrator =
-        txtKullaniciTipi->currentIndex() == 0 && chkAktifPasif->isChecked();
-    if (update && !leavesAnAdministrator(id, activeAdministrator))
+    const bool keeper = txtKullaniciTipi->currentIndex() == 0 && chkAktifPasif->isChecked() &&
+                        chkOkuyabilir->isChecked() &&
+                        (chkDuzenleyebilir->isChecked() || chkEkleyebilir->isChecked());
+    if (update && !leavesAnAdministrator(id, keeper))
         return;
 
     int key = id;
     KayitYaz(
-        DM->TransFbUpdate, false,
+        DM->TransFbUpdate,
         [&] {
             // The nine columns in their order; both password inputs left empty on
             // a stored account keep its password, so those two are left out.
@@ -390,7 +397,7 @@ void TfrmUsersKayit::barKayitSilClick()
         return;
 
     KayitYaz(
-        DM->TransFbUpdate, false,
+        DM->TransFbUpdate,
         [&] { TCrudUtils::DeleteRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"), id); },
         MesajSilinmedi);
 

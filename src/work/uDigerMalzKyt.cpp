@@ -9,6 +9,7 @@
 #include "common/uUtilKayitYenile.h"
 #include "common/uUtilMesaj.h"
 #include "common/uUtilZorunluAlan.h"
+#include "data/ColumnLimits.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -124,6 +125,7 @@ void TfrmDigerMalzKyt::buildInputs()
     txtMalzemeAdi = new QLineEdit(gbZemin);
     txtMalzemeAdi->setObjectName(QStringLiteral("txtMalzemeAdi"));
     txtMalzemeAdi->setFont(bold);
+    txtMalzemeAdi->setMaxLength(ColumnLimits::MALZEMEADI);
     ui::applyEditorLook(txtMalzemeAdi);
     label("lblMalzemeAdi", "Malzeme Adı", txtMalzemeAdi, 0);
 
@@ -204,7 +206,7 @@ void TfrmDigerMalzKyt::barKaydetClick()
 
     int key = id;
     KayitYaz(
-        DM->TransFbUpdate, true,
+        DM->TransFbUpdate,
         [&] {
             const QStringList fields{QStringLiteral("MALZEMEADI"), QStringLiteral("FIYATI")};
             // An emptied price travels as NULL; the database refuses it.
@@ -239,7 +241,7 @@ void TfrmDigerMalzKyt::barKayitSilClick()
 
     const int id = EditKayitID->value();
     KayitYaz(
-        DM->TransFbUpdate, true,
+        DM->TransFbUpdate,
         [&] { TCrudUtils::DeleteRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"), id); },
         MesajSilinmedi);
 
