@@ -51,8 +51,10 @@ void warn(QWidget *parent, const QString &text, QWidget *focus = nullptr)
 
 } // namespace
 
+// A dialog-type window: the window manager keeps it above the main window
+// (a transient of it) and never lets it drop behind.
 TfrmUsersKayit::TfrmUsersKayit(QWidget *Owner)
-    : QWidget(Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint)
     , FList(qobject_cast<TfrmUsers *>(Owner))

@@ -39,7 +39,7 @@ const QString tableName = QStringLiteral("ZLV_DIGERMALZ");
 } // namespace
 
 TfrmDigerMalzKyt::TfrmDigerMalzKyt(QWidget *Owner)
-    : QWidget(Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint)
     , FWork(qobject_cast<TfrmZelvaran *>(Owner))
