@@ -54,7 +54,7 @@ TExitSignals *TExitSignals::Instance()
 
 void TExitSignals::Reinstall()
 {
-    Instance();
+    // Only once the program has taken the signals (never in a test process).
     if (pipeFds[1] >= 0)
         installHandlers();
 }

@@ -17,7 +17,8 @@ public:
     // The one instance; the pipe and the handlers are set up on the first call.
     static TExitSignals *Instance();
 
-    // Installs the handlers again (after the engine has put its own in place).
+    // Installs the handlers again (after the engine has put its own in place);
+    // does nothing before Instance() has set them up.
     static void Reinstall();
     // True while this program's handler is the one installed for Signal.
     static bool IsInstalled(int Signal);

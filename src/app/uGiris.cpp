@@ -1,6 +1,8 @@
 #include "app/uGiris.h"
 
+#include "app/ConnectionProblem.h"
 #include "app/CurrentUser.h"
+#include "app/ExitSignals.h"
 #include "app/PasswordHash.h"
 #include "app/Settings.h"
 #include "app/uMain.h"
@@ -252,16 +254,20 @@ void TfrmGiris::showEvent(QShowEvent *e)
 void TfrmGiris::FormShow()
 {
     db::Connection *con = DM->ConFbVelmora;
-    try {
-        con->connect();
-        DM->QryUsers->close();
-        DM->QryUsers->paramByName("APID").clear();
-        DM->QryUsers->open();
-    } catch (const std::exception &e) {
-        ui::messageBox(this,
-                       QStringLiteral("Bağlantı Hatası\n%1\n%2").arg(classNameOf(e), ErrorText(e)),
-                       QStringLiteral("Tarvenis"));
-        return;
+    for (;;) {
+        try {
+            con->connect();
+            DM->QryUsers->close();
+            DM->QryUsers->paramByName("APID").clear();
+            DM->QryUsers->open();
+            break;
+        } catch (const std::exception &e) {
+            // The engine may have put its own signal handlers in place
+            // while it tried.
+            TExitSignals::Reinstall();
+            if (!connectionFailed(e))
+                return;
+        }
     }
     if (!con->isConnected())
         return;
@@ -284,6 +290,22 @@ void TfrmGiris::FormShow()
     DM->QryUsers->open();
     preselectUser();
     txtParola->setFocus();
+}
+
+bool TfrmGiris::connectionFailed(const std::exception &e)
+{
+    const QString path = DM->ConFbVelmora->database();
+    ui::MessageBoxRequest box;
+    box.parent = this;
+    box.caption = QStringLiteral("Tarvenis");
+    box.icon = QMessageBox::Critical;
+    box.text = QStringLiteral("Bağlantı Hatası\n%1\n%2").arg(ConnectionProblemText(path, e), path);
+    box.detail = classNameOf(e) + u'\n' + ErrorText(e);
+    box.buttons = QMessageBox::Retry | QMessageBox::Ok;
+    box.defaultButton = QMessageBox::Ok;
+    box.buttonTexts.insert(QMessageBox::Retry, QStringLiteral("Tekrar Dene"));
+    box.buttonTexts.insert(QMessageBox::Ok, QStringLiteral("Tamam"));
+    return ui::messageBox(box) == QMessageBox::Retry;
 }
 
 void TfrmGiris::seedFirstUser()

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <exception>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,6 +48,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // Explains why the database could not be opened; true for "Tekrar Dene".
+    bool connectionFailed(const std::exception &e);
     void seedFirstUser();
     void preselectUser();
     void upgradeStoredPassword(int userId);
