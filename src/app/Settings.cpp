@@ -1,12 +1,170 @@
 #include "app/Settings.h"
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QSettings>
+#include <QStringList>
 
 namespace {
 
+// A settings file is a few short lines; anything bigger is not ours.
+constexpr qint64 kMaxFileSize = 256 * 1024;
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+QString unescapeValue(QStringView raw)
+{
+    QString text = raw.trimmed().toString();
+    const bool quoted = text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"');
+    if (quoted)
+        text = text.mid(1, text.size() - 2);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = text.at(++i);
+        switch (next.unicode()) {
+        case 'n':
+            out += u'\n';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 'x': {
+            // \xHHHH: one UTF-16 unit, at most four hex digits.
+            qsizetype end = i + 1;
+            while (end < text.size() && end < i + 5 && isHexDigit(text.at(end)))
+                ++end;
+            bool ok = false;
+            const uint code = text.mid(i + 1, end - i - 1).toUInt(&ok, 16);
+            if (ok)
+                out += QChar(char16_t(code));
+            i = end - 1;
+            break;
+        }
+        default:
+            out += next;
+        }
+    }
+    return out;
+}
+
+// Values come back as text only. The toolkit's "@Variant(...)" and the other
+// "@" forms are never decoded: a crafted one could ask for gigabytes.
+bool readPlain(QIODevice &device, QSettings::SettingsMap &map)
+{
+    if (device.size() > kMaxFileSize)
+        return false;
+    const QString content = QString::fromUtf8(device.read(kMaxFileSize + 1));
+    QString section;
+    for (QStringView line : QStringView(content).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = QString::fromUtf8(
+                QByteArray::fromPercentEncoding(line.mid(1, line.size() - 2).toUtf8()));
+            if (section.compare(u"General", Qt::CaseInsensitive) == 0)
+                section.clear();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        QString key =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(line.first(eq).trimmed().toUtf8()));
+        key.replace(u'\\', u'/');
+        QString value = unescapeValue(line.sliced(eq + 1));
+        if (value.startsWith(u'@')) {
+            if (value.startsWith(QLatin1String("@@")))
+                value.remove(0, 1);
+            else if (value.startsWith(QLatin1String("@String(")) && value.endsWith(u')'))
+                value = value.mid(8, value.size() - 9);
+            else
+                continue; // a serialised value: left to its default
+        }
+        map.insert(section.isEmpty() ? key : section + u'/' + key, value);
+    }
+    return true;
+}
+
+QByteArray escapeKey(const QString &key)
+{
+    return key.toUtf8().toPercentEncoding("/-_.");
+}
+
+QString escapeValue(const QString &value)
+{
+    QString out;
+    bool quote = value != value.trimmed();
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case ',':
+        case ';':
+        case '=':
+        case '#':
+            quote = true;
+            out += c;
+            break;
+        default:
+            out += c;
+        }
+    }
+    if (out.startsWith(u'@'))
+        out.prepend(u'@');
+    return quote ? u'"' + out + u'"' : out;
+}
+
+bool writePlain(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    QMap<QString, QStringList> sections;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const qsizetype slash = it.key().indexOf(u'/');
+        const QString section = slash < 0 ? QStringLiteral("General") : it.key().left(slash);
+        const QString key = slash < 0 ? it.key() : it.key().mid(slash + 1);
+        sections[section] << QString::fromLatin1(escapeKey(key)) + u'=' +
+                                 escapeValue(it.value().toString());
+    }
+    QByteArray out;
+    for (auto it = sections.begin(); it != sections.end(); ++it) {
+        if (!out.isEmpty())
+            out += '\n';
+        out += '[' + escapeKey(it.key()) + "]\n";
+        for (const QString &line : it.value())
+            out += line.toUtf8() + '\n';
+    }
+    return device.write(out) == out.size();
+}
+
 QSettings &store()
 {
-    static QSettings s(QStringLiteral("Kestrav"), QStringLiteral("Velmora"));
+    static QSettings s(Settings::FileFormat(), QSettings::UserScope, QStringLiteral("Kestrav"),
+                       QStringLiteral("Velmora"));
     return s;
 }
 
@@ -24,6 +182,14 @@ void write(const char *key, const QString &value)
 } // namespace
 
 namespace Settings {
+
+QSettings::Format FileFormat()
+{
+    // The same file, name and layout as the toolkit's own text format.
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("conf"), readPlain, writePlain);
+    return format;
+}
 
 QString DatabasePassword()
 {
