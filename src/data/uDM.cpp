@@ -1,5 +1,7 @@
 #include "data/uDM.h"
 
+#include <exception>
+
 #include "app/AppFolder.h"
 #include "app/Settings.h"
 #include "data/PriceLists.h"
@@ -122,10 +124,16 @@ TDM::~TDM()
     if (DM == this)
         DM = nullptr;
     // Queries first, then the connection rolls back what is open and detaches.
-    const auto queries = findChildren<db::Query *>(Qt::FindDirectChildrenOnly);
-    for (db::Query *q : queries)
-        q->close();
-    ConFbVelmora->disconnect();
+    // Nothing may leave a destructor: a connection the engine already ended
+    // is only reported.
+    try {
+        const auto queries = findChildren<db::Query *>(Qt::FindDirectChildrenOnly);
+        for (db::Query *q : queries)
+            q->close();
+        ConFbVelmora->disconnect();
+    } catch (const std::exception &e) {
+        qWarning("Velmora: closing the database: %s", e.what());
+    }
 }
 
 db::Query *TDM::makeQuery(const char *name, db::Transaction *transaction)
