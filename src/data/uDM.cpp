@@ -1,7 +1,5 @@
 #include "data/uDM.h"
 
-#include <exception>
-
 #include "app/AppFolder.h"
 #include "app/Settings.h"
 #include "data/PriceLists.h"
@@ -10,6 +8,8 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+
+#include <exception>
 
 TDM *DM = nullptr;
 
