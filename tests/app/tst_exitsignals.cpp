@@ -1,11 +1,9 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 
+#include "ProgramCopy.h"
 #include "support/FbTestFolder.h"
 
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -25,20 +23,13 @@ private slots:
     void initTestCase();
     void endsCleanly_data();
     void endsCleanly();
-
-private:
-    QString m_unshare;
 };
 
 void TestExitSignals::initTestCase()
 {
-    m_unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    if (m_unshare.isEmpty())
-        QSKIP("unshare is not available: the program's lock would meet other runs");
-    QProcess probe;
-    probe.start(m_unshare, {QStringLiteral("-n"), QStringLiteral("true")});
-    if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
-        QSKIP("no network namespace can be made here (needs root or user namespaces)");
+    if (ProgramCopy::unshare().isEmpty())
+        QSKIP("no network namespace can be made here (unshare -n): the program's lock would "
+              "meet other runs");
 }
 
 void TestExitSignals::endsCleanly_data()
@@ -58,24 +49,10 @@ void TestExitSignals::endsCleanly()
     FbTestFolder folder;
     QVERIFY2(folder.create(QStringLiteral(VELMORA_SOURCE_DIR "/src/data/schema.sql")),
              qPrintable(folder.errorString()));
-    QTemporaryDir config;
-
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(m_unshare,
-                  {QStringLiteral("-n"),
-                   QCoreApplication::applicationDirPath() + QStringLiteral("/probe_velmora"),
-                   folder.folder(), loggedIn ? QStringLiteral("login") : QStringLiteral("wait")});
-    QVERIFY(program.waitForStarted());
-    QByteArray output;
-    while (!output.contains("ready") && program.state() == QProcess::Running) {
-        program.waitForReadyRead(60000);
-        output += program.readAll();
-    }
+    ProgramCopy copy;
+    QProcess &program = copy.process;
+    QByteArray output =
+        copy.start(folder.folder(), loggedIn ? QStringLiteral("login") : QStringLiteral("wait"));
     QVERIFY2(output.contains("ready handlers=1"), output.constData());
 
     ::kill(pid_t(program.processId()), signal);

@@ -10,6 +10,7 @@
 #include "ui/LookupCombo.h"
 
 #include "AppTestUtil.h"
+#include "ProgramCopy.h"
 #include "support/AppTestFolder.h"
 #include "support/MessageBoxRecorder.h"
 
@@ -493,27 +494,13 @@ void TestLogin::tryAgainReconnectsWithoutRestart()
 
 void TestLogin::databaseHeldByAnotherProgram()
 {
-    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-    if (unshare.isEmpty())
-        QSKIP("unshare is not available: the other copy's lock would meet other runs");
-    // Another copy of the program holds the file; it runs in a network
-    // namespace of its own, so its single-instance lock meets nobody.
-    QTemporaryDir config;
-    QProcess other;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    other.setProcessEnvironment(env);
-    other.setProcessChannelMode(QProcess::MergedChannels);
-    other.start(unshare, {QStringLiteral("-n"),
-                          QCoreApplication::applicationDirPath() + QStringLiteral("/probe_velmora"),
-                          m_folder->folder(), QStringLiteral("login")});
-    QVERIFY(other.waitForStarted());
-    QByteArray output;
-    while (!output.contains("ready") && other.state() == QProcess::Running) {
-        other.waitForReadyRead(60000);
-        output += other.readAll();
-    }
+    if (velmora::test::ProgramCopy::unshare().isEmpty())
+        QSKIP("no network namespace can be made here (unshare -n): the other copy's lock "
+              "would meet other runs");
+    // Another copy of the program holds the file.
+    velmora::test::ProgramCopy copy;
+    QProcess &other = copy.process;
+    const QByteArray output = copy.start(m_folder->folder(), QStringLiteral("login"));
     if (!output.contains("ready"))
         QSKIP(qPrintable(QStringLiteral("no second copy could run here: ") +
                          QString::fromLocal8Bit(output)));
