@@ -3,12 +3,14 @@
 #include "fmt/DisplayFormat.h"
 #include "report/Error.h"
 #include "report/Expression.h"
+#include "report/Limits.h"
 #include "report/Texts.h"
 
 #include <QHash>
 #include <QImage>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace report {
@@ -31,9 +33,10 @@ const QPaintDevice *measureDevice()
     return &device;
 }
 
+// Clamped: a huge font in a hair-thin cell must not overflow an int.
 int toUm(qreal dots)
 {
-    return qRound(dots * umPerDot);
+    return qRound(std::clamp(dots * umPerDot, -1e9, 1e9));
 }
 
 struct Wrapped
@@ -46,10 +49,14 @@ struct Wrapped
         int width = 0;    // µm
     };
     std::vector<Line> lines;
-    int height = 0; // µm, without padding
+    int height = 0;         // µm, without padding
+    bool truncated = false; // lines below maxHeight were left out
 };
 
-Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWrap)
+// Lines past maxHeight (µm) could never be shown, so they are not made: a
+// long text in a narrow cell costs no more than what fits on a page.
+Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWrap,
+             int maxHeight = limits::maxLength)
 {
     Wrapped out;
     if (text.isEmpty())
@@ -64,9 +71,14 @@ Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWr
                                 : QTextOption::ManualWrap);
     layout.setTextOption(option);
     const qreal lineWidth = wordWrap ? std::max(1.0, width / umPerDot) : 1e9;
+    const qreal maxY = std::max(0, maxHeight) / umPerDot;
     layout.beginLayout();
     qreal y = 0;
     for (;;) {
+        if (y > maxY) {
+            out.truncated = true;
+            break;
+        }
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
@@ -100,7 +112,7 @@ PlacedText place(const TextObject &o, const TextStyle &style, const QString &tex
     const int innerWidth = rect.width() - 2 * textPaddingX;
     const int innerHeight = rect.height() - 2 * textPaddingY;
     int dy = 0;
-    if (w.height > innerHeight)
+    if (w.height > innerHeight || w.truncated)
         p.clipped = !w.lines.empty();
     else if (o.vAlign == VAlign::Center)
         dy = (innerHeight - w.height) / 2;
@@ -181,6 +193,9 @@ struct CompiledObject
     std::vector<Resolved> refs; // one per segment
     std::optional<fmt::DisplayFormat> format;
     bool usesTotalPages = false;
+    // The last text wrapped: literal cells and repeated values wrap once.
+    mutable QString lastText;
+    mutable std::optional<Wrapped> lastWrapped;
 };
 
 struct CompiledBand
@@ -267,6 +282,8 @@ private:
     // --- compiling: every name is checked before anything is laid out
     void compile()
     {
+        checkLimits(m_template);
+        checkLimits(m_doc.page);
         for (const Band &band : m_template.bands) {
             CompiledBand cb;
             cb.band = &band;
@@ -434,6 +451,7 @@ private:
         return pieces;
     }
 
+    // Values as printed are cut at the length a template's text may have.
     QString compose(const CompiledObject &co, const std::vector<QString> &pieces,
                     int totalPages) const
     {
@@ -442,9 +460,22 @@ private:
             if (co.parsed.segments[i].kind == Segment::Kind::TotalPages)
                 text += m_options.locale.toString(totalPages);
             else
-                text += pieces[i];
+                text += QStringView(pieces[i]).left(limits::maxTextLength - text.size());
+            if (text.size() >= limits::maxTextLength)
+                break;
         }
         return text;
+    }
+
+    const Wrapped &wrapCached(const CompiledObject &co, const QString &text) const
+    {
+        if (!co.lastWrapped || co.lastText != text) {
+            const TextObject &o = *co.object;
+            co.lastWrapped = wrap(co.style, text, o.rect.width() - 2 * textPaddingX, o.wordWrap,
+                                  m_content.height());
+            co.lastText = text;
+        }
+        return *co.lastWrapped;
     }
 
     // --- measuring: a band's cells with their text, stretched as asked
@@ -464,7 +495,7 @@ private:
             pieces[i] = evaluate(co);
             // Until the count is known, assume the pages so far.
             text[i] = compose(co, pieces[i], m_doc.pageCount());
-            wrapped[i] = wrap(co.style, text[i], o.rect.width() - 2 * textPaddingX, o.wordWrap);
+            wrapped[i] = wrapCached(co, text[i]);
             if (!wrapped[i].lines.empty())
                 need[i] = wrapped[i].height + 2 * textPaddingY;
             if (band.stretch) {
@@ -641,7 +672,8 @@ private:
             const QString text = compose(*d.object, d.pieces, total);
             const bool wasClipped = p.clipped;
             p = place(o, d.object->style, text,
-                      wrap(d.object->style, text, p.rect.width() - 2 * textPaddingX, o.wordWrap),
+                      wrap(d.object->style, text, p.rect.width() - 2 * textPaddingX, o.wordWrap,
+                           m_content.height()),
                       p.rect);
             p.clipped = p.clipped || wasClipped;
         }
