@@ -44,9 +44,11 @@ struct Wrapped
     struct Line
     {
         QString text;
-        int x = 0;        // µm from the block's left edge
-        int baseline = 0; // µm from the block's top
-        int width = 0;    // µm
+        int x = 0;               // µm from the block's left edge
+        int baseline = 0;        // µm from the block's top
+        int width = 0;           // µm
+        QList<QGlyphRun> glyphs; // in dots, from the block's top left corner
+        QPointF glyphOrigin;     // dots: the start of the baseline in the glyphs' frame
     };
     std::vector<Line> lines;
     int height = 0;         // µm, without padding
@@ -55,7 +57,7 @@ struct Wrapped
 
 // Lines past maxHeight (µm) could never be shown, so they are not made: a
 // long text in a narrow cell costs no more than what fits on a page.
-Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWrap,
+Wrapped wrap(const QFont &font, const QString &text, int width, bool wordWrap,
              int maxHeight = limits::maxLength)
 {
     Wrapped out;
@@ -65,7 +67,7 @@ Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWr
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(u'\r', u'\n');
     s.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(s, style.font(), measureDevice());
+    QTextLayout layout(s, font, measureDevice());
     QTextOption option;
     option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                 : QTextOption::ManualWrap);
@@ -91,6 +93,10 @@ Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWr
             l.text.chop(1);
         l.width = toUm(line.naturalTextWidth());
         l.baseline = toUm(y + line.ascent());
+        if (!l.text.isEmpty()) {
+            l.glyphs = line.glyphRuns(line.textStart(), int(l.text.size()));
+            l.glyphOrigin = QPointF(line.x(), y + line.ascent());
+        }
         out.lines.push_back(std::move(l));
         y += line.height();
     }
@@ -126,8 +132,10 @@ PlacedText place(const TextObject &o, const TextStyle &style, const QString &tex
             dx = innerWidth - l.width;
         if (l.width > innerWidth)
             p.clipped = true;
-        p.lines.push_back({l.text, QPoint(rect.x() + textPaddingX + dx,
-                                          rect.y() + textPaddingY + dy + l.baseline)});
+        p.lines.push_back(
+            {l.text,
+             QPoint(rect.x() + textPaddingX + dx, rect.y() + textPaddingY + dy + l.baseline),
+             l.glyphs, l.glyphOrigin});
     }
     return p;
 }
@@ -189,6 +197,7 @@ struct CompiledObject
 {
     const TextObject *object = nullptr;
     TextStyle style;
+    QFont font; // one instance, so that its font engines are looked up once
     ParsedText parsed;
     std::vector<Resolved> refs; // one per segment
     std::optional<fmt::DisplayFormat> format;
@@ -299,6 +308,7 @@ private:
                 CompiledObject co;
                 co.object = &o;
                 co.style = TextStyle::of(o);
+                co.font = co.style.font();
                 co.parsed = parseText(o.text, o.name);
                 if (!o.format.isEmpty())
                     co.format = fmt::DisplayFormat(o.format);
@@ -471,7 +481,7 @@ private:
     {
         if (!co.lastWrapped || co.lastText != text) {
             const TextObject &o = *co.object;
-            co.lastWrapped = wrap(co.style, text, o.rect.width() - 2 * textPaddingX, o.wordWrap,
+            co.lastWrapped = wrap(co.font, text, o.rect.width() - 2 * textPaddingX, o.wordWrap,
                                   m_content.height());
             co.lastText = text;
         }
@@ -672,7 +682,7 @@ private:
             const QString text = compose(*d.object, d.pieces, total);
             const bool wasClipped = p.clipped;
             p = place(o, d.object->style, text,
-                      wrap(d.object->style, text, p.rect.width() - 2 * textPaddingX, o.wordWrap,
+                      wrap(d.object->font, text, p.rect.width() - 2 * textPaddingX, o.wordWrap,
                            m_content.height()),
                       p.rect);
             p.clipped = p.clipped || wasClipped;
@@ -744,19 +754,19 @@ Document layoutReport(const Template &t, const DataBindings &bindings, const Lay
 PlacedText layoutText(const TextObject &o, const QString &text, const QRect &rect)
 {
     const TextStyle style = TextStyle::of(o);
-    return place(o, style, text, wrap(style, text, rect.width() - 2 * textPaddingX, o.wordWrap),
-                 rect);
+    return place(o, style, text,
+                 wrap(style.font(), text, rect.width() - 2 * textPaddingX, o.wordWrap), rect);
 }
 
 int textHeight(const TextObject &o, const QString &text, int width)
 {
-    const Wrapped w = wrap(TextStyle::of(o), text, width - 2 * textPaddingX, o.wordWrap);
+    const Wrapped w = wrap(TextStyle::of(o).font(), text, width - 2 * textPaddingX, o.wordWrap);
     return w.lines.empty() ? 0 : w.height + 2 * textPaddingY;
 }
 
 int textWidth(const TextObject &o, const QString &text)
 {
-    const Wrapped w = wrap(TextStyle::of(o), text, 0, false);
+    const Wrapped w = wrap(TextStyle::of(o).font(), text, 0, false);
     int width = 0;
     for (const Wrapped::Line &l : w.lines)
         width = std::max(width, l.width);
