@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/uGiris.h"
 #include "app/uHakkimizda.h"
+#include "app/uYedek.h"
 #include "common/uHata.h"
 #include "data/uDM.h"
 #include "ui/Localizer.h"
@@ -145,6 +146,7 @@ void TfrmMain::buildMenu()
     smAraclar = menu("smAraclar", QStringLiteral("Araçlar"));
     niKullanicilar = command(smAraclar, "niKullanicilar", QStringLiteral("Kullanıcılar"),
                              miKullanicilar, &TfrmMain::niKullanicilarClick);
+    Yedek::AddYedekCommands(this, smAraclar);
     niHakkimizda = command(smAraclar, "niHakkimizda", QStringLiteral("Hakkımızda"), miHakkimizda,
                            &TfrmMain::niHakkimizdaClick);
     niWebSayfasi = command(smAraclar, "niWebSayfasi", QStringLiteral("Web Sayfası"), miWebSayfasi,
