@@ -2,7 +2,7 @@
 // report designer on that file.
 #include "work/uZelvaran.h"
 
-#include "app/AppFolder.h"
+#include "data/AppFolder.h"
 #include "db/DataSource.h"
 #include "db/MemTable.h"
 #include "report/Report.h"
