@@ -2,6 +2,7 @@
 
 #include "common/uHata.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
 
 namespace {
 
@@ -24,23 +25,6 @@ void checkLengths(const QStringList &fields, const QVariantList &values)
     if (fields.size() != values.size())
         throw EHata(QStringLiteral("Alan ve değer sayısı eşit olmalıdır."));
 }
-
-// Resumes the bound controls however the block is left.
-class ControlsDisabled
-{
-public:
-    explicit ControlsDisabled(db::Query &query)
-        : m_query(query)
-    {
-        m_query.disableControls();
-    }
-    ~ControlsDisabled() { m_query.enableControls(); }
-    ControlsDisabled(const ControlsDisabled &) = delete;
-    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
-
-private:
-    db::Query &m_query;
-};
 
 } // namespace
 
@@ -200,7 +184,7 @@ void TCrudUtils::OpenByParentID(db::Query &Qry, const QString &TableName,
                                 const QString &ParentField, const QVariant &ParentValue)
 {
     const QString sql = SelectSql(TableName, ParentField);
-    ControlsDisabled suspended(Qry);
+    const db::ControlsDisabled suspended(Qry);
     Qry.close();
     Qry.setSql(sql);
     SetParamValue(Qry, QStringLiteral("WHERE_VAL"), ParentValue);
@@ -212,7 +196,7 @@ void TCrudUtils::OpenByParamOnly(db::Query &Qry, const QString &ParamName,
 {
     if (isBlank(Qry.sql()))
         throw EHata(QStringLiteral("Qry.SQL.Text boş — önce SQL atanmalıdır."));
-    ControlsDisabled suspended(Qry);
+    const db::ControlsDisabled suspended(Qry);
     Qry.close();
     if (Qry.hasParam(ParamName))
         SetParamValue(Qry, ParamName, ParamValue);
