@@ -1,7 +1,7 @@
 #include "app/uHakkimizda.h"
 
-#include "app/Settings.h"
 #include "app/WindowPlacement.h"
+#include "data/Settings.h"
 #include "ui/Skin.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "app/uYedek.h"
 
 #include "app/CurrentUser.h"
-#include "app/Settings.h"
+#include "data/Settings.h"
 #include "app/uMain.h"
 #include "app/uYedekAyar.h"
 #include "common/uHata.h"

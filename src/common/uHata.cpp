@@ -5,12 +5,6 @@
 
 #include <QApplication>
 
-EHata::EHata(QString message, QString className)
-    : m_message(std::move(message))
-    , m_className(std::move(className))
-    , m_utf8(m_message.toUtf8())
-{}
-
 QString ErrorText(const std::exception &e)
 {
     if (const auto *dbError = dynamic_cast<const db::Error *>(&e))

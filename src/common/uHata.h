@@ -7,11 +7,16 @@
 #include <utility>
 
 // An application error: a message and the class name it is reported under.
+// Header-only, so the pure logic can raise it without the widgets.
 // Handlers raise it with their fixed prefix in front of the caught message.
 class EHata : public std::exception
 {
 public:
-    explicit EHata(QString message, QString className = QStringLiteral("Exception"));
+    explicit EHata(QString message, QString className = QStringLiteral("Exception"))
+        : m_message(std::move(message))
+        , m_className(std::move(className))
+        , m_utf8(m_message.toUtf8())
+    {}
 
     const QString &message() const { return m_message; }
     const QString &className() const { return m_className; }

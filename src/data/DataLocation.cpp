@@ -1,6 +1,6 @@
 #include "data/DataLocation.h"
 
-#include "app/AppFolder.h"
+#include "data/AppFolder.h"
 #include "db/Error.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "data/uDM.h"
 
-#include "app/AppFolder.h"
-#include "app/Settings.h"
+#include "data/AppFolder.h"
 #include "data/DataLocation.h"
 #include "data/PriceLists.h"
+#include "data/Settings.h"
 #include "db/Client.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"

@@ -1,7 +1,7 @@
 #include "app/CurrentUser.h"
-#include "app/Settings.h"
 #include "app/uHakkimizda.h"
 #include "app/uMain.h"
+#include "data/Settings.h"
 
 #include "AppTestUtil.h"
 #include "support/MessageBoxRecorder.h"

@@ -1,5 +1,5 @@
 #include "app/CurrentUser.h"
-#include "app/Settings.h"
+#include "data/Settings.h"
 #include "app/uMain.h"
 #include "app/uYedek.h"
 #include "app/uYedekAyar.h"

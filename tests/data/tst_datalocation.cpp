@@ -1,4 +1,4 @@
-#include "app/AppFolder.h"
+#include "data/AppFolder.h"
 #include "data/DataLocation.h"
 #include "db/Error.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "support/NoticeRecorder.h"
 #include "app/CurrentUser.h"
 #include "app/PasswordHash.h"
 #include "common/uUtilOtomatikMesaj.h"
@@ -9,6 +8,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "support/AppTestFolder.h"
+#include "support/NoticeRecorder.h"
 
 #include <QApplication>
 #include <QEvent>

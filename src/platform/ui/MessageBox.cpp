@@ -12,9 +12,8 @@ MessageBoxResponder &responderSlot()
 }
 } // namespace
 
-QMessageBox::StandardButton messageBox(QWidget *parent, const QString &text,
-                                       const QString &caption, QMessageBox::Icon icon,
-                                       QMessageBox::StandardButtons buttons,
+QMessageBox::StandardButton messageBox(QWidget *parent, const QString &text, const QString &caption,
+                                       QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
                                        QMessageBox::StandardButton defaultButton)
 {
     if (const MessageBoxResponder &responder = responderSlot()) {
