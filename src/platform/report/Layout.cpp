@@ -1,6 +1,7 @@
 #include "report/Layout.h"
 
 #include "fmt/DisplayFormat.h"
+#include "report/AmountWords.h"
 #include "report/Error.h"
 #include "report/Expression.h"
 #include "report/Limits.h"
@@ -421,6 +422,16 @@ private:
         }
     }
 
+    static QString valueText(const Segment &s, const QVariant &value,
+                             const fmt::DisplayFormat *format, const QLocale &locale)
+    {
+        if (!s.inWords)
+            return valueTextWith(value, format, locale);
+        bool ok = false;
+        const double d = value.isNull() ? 0 : value.toDouble(&ok);
+        return ok ? amountInWords(d) : QString();
+    }
+
     std::vector<QString> evaluate(const CompiledObject &co) const
     {
         std::vector<QString> pieces;
@@ -435,11 +446,11 @@ private:
                 pieces.push_back(s.text);
                 break;
             case Segment::Kind::Field:
-                pieces.push_back(valueTextWith(fieldValue(r.dataSet, r.field), format, locale));
+                pieces.push_back(valueText(s, fieldValue(r.dataSet, r.field), format, locale));
                 break;
             case Segment::Kind::Sum:
             case Segment::Kind::Count:
-                pieces.push_back(valueTextWith(aggregateValue(r.aggregate), format, locale));
+                pieces.push_back(valueText(s, aggregateValue(r.aggregate), format, locale));
                 break;
             case Segment::Kind::Page:
                 pieces.push_back(locale.toString(m_doc.pageCount()));

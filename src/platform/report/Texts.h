@@ -52,6 +52,12 @@ struct Texts
     QString tooManyObjects = QStringLiteral("Şablonda en çok %1 nesne olabilir");
     QString tooManyBands = QStringLiteral("Şablonda en çok %1 bant olabilir");
 
+    // --- amounts in words: [INWORDS(…)]
+    QString wordsPrefix = QStringLiteral("Yalnız");
+    QString wordsMinus = QStringLiteral("Eksi");
+    QString wordsCurrency = QStringLiteral("Türk Lirası");
+    QString wordsSubunit = QStringLiteral("Kuruş");
+
     // --- preview
     QString previewTitle = QStringLiteral("Rapor Önizleme");
     QString print = QStringLiteral("Yazdır");
