@@ -271,6 +271,7 @@ public:
                 if (columnHeaderPending) {
                     placeColumnHeaders(row.height);
                     columnHeaderPending = false;
+                    m_rowsStarted = true;
                 }
                 placeBody(cb, std::move(row));
                 count(b);
@@ -593,7 +594,7 @@ private:
     {
         if (inst.height > available()) {
             if (!m_pageFresh) {
-                newPage();
+                newPage(m_rowsStarted && cb.band->type == BandType::MasterData);
                 inst = measure(cb);
             }
             if (inst.height > available())
@@ -676,12 +677,27 @@ private:
 
     // A row that moves on counts on neither the page it leaves nor in the
     // headers of the page it comes to.
-    void newPage()
+    void newPage(bool repeatHeaders = false)
     {
         const int pending = std::exchange(m_pendingBand, -1);
         finishPage();
         startPage();
+        if (repeatHeaders)
+            placeRepeatedHeaders();
         m_pendingBand = pending;
+    }
+
+    void placeRepeatedHeaders()
+    {
+        for (const CompiledBand &cb : m_bands) {
+            if (cb.band->type != BandType::ColumnHeader || !cb.band->everyPage)
+                continue;
+            BandInstance inst = measure(cb);
+            if (inst.height > available())
+                clip(inst, available());
+            put(std::move(inst));
+            m_pageFresh = false;
+        }
     }
 
     void resolveDeferred()
@@ -722,6 +738,7 @@ private:
     int m_y = 0;
     int m_bodyBottom = 0;
     bool m_pageFresh = true;
+    bool m_rowsStarted = false; // the column headers are placed, rows follow
 };
 
 } // namespace

@@ -131,6 +131,7 @@ struct Texts
     QString propBandType = QStringLiteral("Bant türü");
     QString propDataSet = QStringLiteral("Veri kümesi");
     QString propBandStretch = QStringLiteral("İçeriğe göre uzar");
+    QString propEveryPage = QStringLiteral("Her sayfada tekrarla");
     QString propPaper = QStringLiteral("Kağıt");
     QString propPaperWidth = QStringLiteral("Kağıt genişliği");
     QString propPaperHeight = QStringLiteral("Kağıt yüksekliği");
