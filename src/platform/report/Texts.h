@@ -97,6 +97,18 @@ struct Texts
     QString properties = QStringLiteral("Özellikler");
     QString dataFields = QStringLiteral("Veri Alanları");
     QString noDataSets = QStringLiteral("Bağlı veri kümesi yok");
+    QString systemVariables = QStringLiteral("Sistem değişkenleri");
+    QString pageNumber = QStringLiteral("Sayfa numarası");
+    QString pageCount = QStringLiteral("Sayfa sayısı");
+    QString pageOfPages = QStringLiteral("Sayfa x / y");
+    QString pageOfPagesText = QStringLiteral("Sayfa [Page#] / [TotalPages#]");
+    QString lineNumber = QStringLiteral("Satır numarası");
+    QString dateVariable = QStringLiteral("Tarih");
+    QString timeVariable = QStringLiteral("Saat");
+    QString functions = QStringLiteral("İşlevler");
+    QString sumOf = QStringLiteral("Toplam: %1");                // field
+    QString inWordsOf = QStringLiteral("Yazıyla: %1");           // field
+    QString sumInWordsOf = QStringLiteral("Toplam yazıyla: %1"); // field
     QString askSave = QStringLiteral("Rapor şablonundaki değişiklikler kaydedilsin mi?");
     QString loadFailedUsingDefault = QStringLiteral("%1\n\nVarsayılan şablon açıldı; "
                                                     "kaydedene kadar dosya değişmez.");
