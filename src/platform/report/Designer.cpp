@@ -34,6 +34,10 @@ namespace report {
 
 namespace {
 
+// What an entry of the field list inserts, and the data set it reads.
+constexpr int ExpressionRole = Qt::UserRole;
+constexpr int DataSetRole = Qt::UserRole + 1;
+
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -248,8 +252,9 @@ Designer::Designer(const QString &path, const DataBindings &bindings, QWidget *p
     });
     auto insertCurrent = [this] {
         QTreeWidgetItem *item = m_fields->currentItem();
-        if (item && item->parent())
-            insertField(item->parent()->text(0), item->text(0));
+        if (item && item->data(0, ExpressionRole).isValid())
+            insertExpression(item->data(0, ExpressionRole).toString(),
+                             item->data(0, DataSetRole).toString());
     };
     connect(m_fields, &QTreeWidget::itemActivated, this, insertCurrent);
     connect(insert, &QPushButton::clicked, this, insertCurrent);
@@ -342,14 +347,45 @@ void Designer::fillFieldTree()
         none->setFlags(Qt::ItemIsEnabled);
         return;
     }
+    const Texts &tx = texts();
+    auto add = [](QTreeWidgetItem *parent, const QString &caption, const QString &expression,
+                  const QString &dataSet) {
+        auto *item = new QTreeWidgetItem(parent, {caption});
+        item->setToolTip(0, expression);
+        item->setData(0, ExpressionRole, expression);
+        item->setData(0, DataSetRole, dataSet);
+    };
     for (const QString &name : names) {
         auto *top = new QTreeWidgetItem(m_fields, {name});
         top->setIcon(0, icon(QStringLiteral("server-database"), QStringLiteral("field")));
-        for (const db::FieldDef &def : m_bindings.find(name)->fieldDefs()) {
-            auto *item = new QTreeWidgetItem(top, {def.name});
-            item->setToolTip(0, QStringLiteral("[%1.\"%2\"]").arg(name, def.name));
-        }
+        for (const db::FieldDef &def : m_bindings.find(name)->fieldDefs())
+            add(top, def.name, QStringLiteral("[%1.\"%2\"]").arg(name, def.name), name);
         top->setExpanded(true);
+    }
+    auto *system = new QTreeWidgetItem(m_fields, {tx.systemVariables});
+    system->setIcon(0, icon(QStringLiteral("preferences-system"), QStringLiteral("field")));
+    const std::pair<QString, QString> variables[] = {
+        {tx.pageOfPages, tx.pageOfPagesText},
+        {tx.pageNumber, QStringLiteral("[Page#]")},
+        {tx.pageCount, QStringLiteral("[TotalPages#]")},
+        {tx.lineNumber, QStringLiteral("[Line#]")},
+        {tx.dateVariable, QStringLiteral("[Date]")},
+        {tx.timeVariable, QStringLiteral("[Time]")}};
+    for (const auto &[caption, expression] : variables)
+        add(system, caption, expression, QString());
+    auto *functions = new QTreeWidgetItem(m_fields, {tx.functions});
+    functions->setIcon(0, icon(QStringLiteral("accessories-calculator"), QStringLiteral("field")));
+    for (const QString &name : names) {
+        for (const db::FieldDef &def : m_bindings.find(name)->fieldDefs()) {
+            if (!db::isNumericKind(def.kind))
+                continue;
+            const QString field = QStringLiteral("<%1.\"%2\">").arg(name, def.name);
+            add(functions, tx.sumOf.arg(def.name), QStringLiteral("[SUM(%1)]").arg(field), name);
+            add(functions, tx.inWordsOf.arg(def.name), QStringLiteral("[INWORDS(%1)]").arg(field),
+                name);
+            add(functions, tx.sumInWordsOf.arg(def.name),
+                QStringLiteral("[INWORDS(SUM(%1))]").arg(field), name);
+        }
     }
 }
 
@@ -479,7 +515,11 @@ void Designer::addBand(BandType type)
 
 void Designer::insertField(const QString &dataSet, const QString &field)
 {
-    const QString expression = QStringLiteral("[%1.\"%2\"]").arg(dataSet, field);
+    insertExpression(QStringLiteral("[%1.\"%2\"]").arg(dataSet, field), dataSet);
+}
+
+void Designer::insertExpression(const QString &expression, const QString &dataSet)
+{
     Template t = m_doc.model();
     const Selection sel = m_doc.selection();
     if (sel.isObject() && m_doc.selectedObject()) {
@@ -489,9 +529,13 @@ void Designer::insertField(const QString &dataSet, const QString &field)
     }
     // A new cell in the selected band, else the data band over that data set.
     int band = sel.band;
-    for (int i = 0; band < 0 && i < int(t.bands.size()); ++i) {
+    for (int i = 0; band < 0 && !dataSet.isEmpty() && i < int(t.bands.size()); ++i) {
         const Band &b = t.bands[std::size_t(i)];
         if (b.type == BandType::MasterData && b.dataSet.compare(dataSet, Qt::CaseInsensitive) == 0)
+            band = i;
+    }
+    for (int i = 0; band < 0 && dataSet.isEmpty() && i < int(t.bands.size()); ++i) {
+        if (t.bands[std::size_t(i)].type == BandType::PageFooter)
             band = i;
     }
     if (band < 0)

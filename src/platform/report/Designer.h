@@ -56,6 +56,10 @@ public:
     void addBand(BandType type);
     // Inserts [dataSet."field"] into the selected object, or as a new object.
     void insertField(const QString &dataSet, const QString &field);
+    // Appends expression to the selected cell, or puts it in a new cell of
+    // the selected band, else of the data band over dataSet, else of the
+    // page footer.
+    void insertExpression(const QString &expression, const QString &dataSet = QString());
 
     DesignDocument *document() { return &m_doc; }
     DesignCanvas *canvas() const { return m_canvas; }

@@ -1,6 +1,7 @@
 #include "report/Layout.h"
 
 #include "fmt/DisplayFormat.h"
+#include "report/AmountWords.h"
 #include "report/Error.h"
 #include "report/Expression.h"
 #include "report/Limits.h"
@@ -270,6 +271,7 @@ public:
                 if (columnHeaderPending) {
                     placeColumnHeaders(row.height);
                     columnHeaderPending = false;
+                    m_rowsStarted = true;
                 }
                 placeBody(cb, std::move(row));
                 count(b);
@@ -421,6 +423,16 @@ private:
         }
     }
 
+    static QString valueText(const Segment &s, const QVariant &value,
+                             const fmt::DisplayFormat *format, const QLocale &locale)
+    {
+        if (!s.inWords)
+            return valueTextWith(value, format, locale);
+        bool ok = false;
+        const double d = value.isNull() ? 0 : value.toDouble(&ok);
+        return ok ? amountInWords(d) : QString();
+    }
+
     std::vector<QString> evaluate(const CompiledObject &co) const
     {
         std::vector<QString> pieces;
@@ -435,11 +447,11 @@ private:
                 pieces.push_back(s.text);
                 break;
             case Segment::Kind::Field:
-                pieces.push_back(valueTextWith(fieldValue(r.dataSet, r.field), format, locale));
+                pieces.push_back(valueText(s, fieldValue(r.dataSet, r.field), format, locale));
                 break;
             case Segment::Kind::Sum:
             case Segment::Kind::Count:
-                pieces.push_back(valueTextWith(aggregateValue(r.aggregate), format, locale));
+                pieces.push_back(valueText(s, aggregateValue(r.aggregate), format, locale));
                 break;
             case Segment::Kind::Page:
                 pieces.push_back(locale.toString(m_doc.pageCount()));
@@ -582,7 +594,7 @@ private:
     {
         if (inst.height > available()) {
             if (!m_pageFresh) {
-                newPage();
+                newPage(m_rowsStarted && cb.band->type == BandType::MasterData);
                 inst = measure(cb);
             }
             if (inst.height > available())
@@ -665,12 +677,27 @@ private:
 
     // A row that moves on counts on neither the page it leaves nor in the
     // headers of the page it comes to.
-    void newPage()
+    void newPage(bool repeatHeaders = false)
     {
         const int pending = std::exchange(m_pendingBand, -1);
         finishPage();
         startPage();
+        if (repeatHeaders)
+            placeRepeatedHeaders();
         m_pendingBand = pending;
+    }
+
+    void placeRepeatedHeaders()
+    {
+        for (const CompiledBand &cb : m_bands) {
+            if (cb.band->type != BandType::ColumnHeader || !cb.band->everyPage)
+                continue;
+            BandInstance inst = measure(cb);
+            if (inst.height > available())
+                clip(inst, available());
+            put(std::move(inst));
+            m_pageFresh = false;
+        }
     }
 
     void resolveDeferred()
@@ -711,6 +738,7 @@ private:
     int m_y = 0;
     int m_bodyBottom = 0;
     bool m_pageFresh = true;
+    bool m_rowsStarted = false; // the column headers are placed, rows follow
 };
 
 } // namespace

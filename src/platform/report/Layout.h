@@ -85,7 +85,8 @@ struct LayoutOptions
 };
 
 // Lays the template out over the bound data: report title once at the top of
-// page 1, page header on every page, column header once with the first row,
+// page 1, page header on every page, column header with the first row (and
+// above the rows of every later page when the band asks for it),
 // one master row per record stretched to its tallest cell, footer after the
 // last row, page footer pinned to the bottom of every page. Totals count a
 // row when it is placed. Throws report::Error for an unknown data set, field

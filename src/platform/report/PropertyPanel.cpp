@@ -121,6 +121,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
     m_dataSet->addItem(QString());
     m_dataSet->addItems(dataSets);
     m_bandStretch = checkBox(QStringLiteral("chkBandStretch"), tx.propBandStretch);
+    m_everyPage = checkBox(QStringLiteral("chkEveryPage"), tx.propEveryPage);
 
     // --- text object
     m_pages->addWidget(formPage(&m_form));
@@ -340,6 +341,8 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
     });
     flag(m_bandStretch,
          [this](const QString &k, bool on) { editBand(k, [on](Band &b) { b.stretch = on; }); });
+    flag(m_everyPage,
+         [this](const QString &k, bool on) { editBand(k, [on](Band &b) { b.everyPage = on; }); });
     const std::pair<QCheckBox *, FrameSide> sides[] = {{m_frameLeft, FrameSide::Left},
                                                        {m_frameTop, FrameSide::Top},
                                                        {m_frameRight, FrameSide::Right},
@@ -495,6 +498,8 @@ void PropertyPanel::refresh()
         setComboText(m_dataSet, b->dataSet);
         m_dataSet->setEnabled(b->type == BandType::MasterData);
         m_bandStretch->setChecked(b->stretch);
+        m_everyPage->setChecked(b->everyPage);
+        m_everyPage->setEnabled(b->type == BandType::ColumnHeader);
     } else {
         const PageSettings &p = m_doc->model().page;
         m_pages->setCurrentIndex(PagePage);

@@ -83,6 +83,7 @@ private:
     QDoubleSpinBox *m_bandHeight = nullptr;
     QComboBox *m_dataSet = nullptr;
     QCheckBox *m_bandStretch = nullptr;
+    QCheckBox *m_everyPage = nullptr;
 
     // page
     QComboBox *m_paper = nullptr;

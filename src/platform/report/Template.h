@@ -59,9 +59,10 @@ struct Band
 {
     BandType type = BandType::MasterData;
     QString name;
-    int height = mm(10);  // µm
-    QString dataSet;      // master data only: the bound data set it repeats over
-    bool stretch = false; // grows to fit its cells' text
+    int height = mm(10);    // µm
+    QString dataSet;        // master data only: the bound data set it repeats over
+    bool stretch = false;   // grows to fit its cells' text
+    bool everyPage = false; // column header: repeated above the rows of every page
     std::vector<TextObject> objects;
 
     bool operator==(const Band &other) const = default;

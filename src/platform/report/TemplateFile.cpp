@@ -297,7 +297,7 @@ private:
 
     bool readBand(Band *band)
     {
-        if (!checkAttributes({"type", "name", "height", "dataSet", "stretch"}))
+        if (!checkAttributes({"type", "name", "height", "dataSet", "stretch", "everyPage"}))
             return false;
         if (!has(QStringLiteral("type")))
             return fail(texts().badValue.arg(QStringLiteral("type"), QString()));
@@ -314,7 +314,8 @@ private:
         band->name = attr(QStringLiteral("name")).toString();
         band->dataSet = attr(QStringLiteral("dataSet")).toString();
         if (!readMm(QStringLiteral("height"), &band->height) ||
-            !readBool(QStringLiteral("stretch"), &band->stretch))
+            !readBool(QStringLiteral("stretch"), &band->stretch) ||
+            !readBool(QStringLiteral("everyPage"), &band->everyPage))
             return false;
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() != kText)
@@ -419,6 +420,8 @@ void writeBand(QXmlStreamWriter &w, const Band &b)
         w.writeAttribute(QStringLiteral("dataSet"), b.dataSet);
     if (b.stretch)
         w.writeAttribute(QStringLiteral("stretch"), boolText(true));
+    if (b.everyPage)
+        w.writeAttribute(QStringLiteral("everyPage"), boolText(true));
     for (const TextObject &o : b.objects)
         writeText(w, o);
     w.writeEndElement();

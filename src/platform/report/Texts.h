@@ -52,6 +52,12 @@ struct Texts
     QString tooManyObjects = QStringLiteral("Şablonda en çok %1 nesne olabilir");
     QString tooManyBands = QStringLiteral("Şablonda en çok %1 bant olabilir");
 
+    // --- amounts in words: [INWORDS(…)]
+    QString wordsPrefix = QStringLiteral("Yalnız");
+    QString wordsMinus = QStringLiteral("Eksi");
+    QString wordsCurrency = QStringLiteral("Türk Lirası");
+    QString wordsSubunit = QStringLiteral("Kuruş");
+
     // --- preview
     QString previewTitle = QStringLiteral("Rapor Önizleme");
     QString print = QStringLiteral("Yazdır");
@@ -91,6 +97,18 @@ struct Texts
     QString properties = QStringLiteral("Özellikler");
     QString dataFields = QStringLiteral("Veri Alanları");
     QString noDataSets = QStringLiteral("Bağlı veri kümesi yok");
+    QString systemVariables = QStringLiteral("Sistem değişkenleri");
+    QString pageNumber = QStringLiteral("Sayfa numarası");
+    QString pageCount = QStringLiteral("Sayfa sayısı");
+    QString pageOfPages = QStringLiteral("Sayfa x / y");
+    QString pageOfPagesText = QStringLiteral("Sayfa [Page#] / [TotalPages#]");
+    QString lineNumber = QStringLiteral("Satır numarası");
+    QString dateVariable = QStringLiteral("Tarih");
+    QString timeVariable = QStringLiteral("Saat");
+    QString functions = QStringLiteral("İşlevler");
+    QString sumOf = QStringLiteral("Toplam: %1");                // field
+    QString inWordsOf = QStringLiteral("Yazıyla: %1");           // field
+    QString sumInWordsOf = QStringLiteral("Toplam yazıyla: %1"); // field
     QString askSave = QStringLiteral("Rapor şablonundaki değişiklikler kaydedilsin mi?");
     QString loadFailedUsingDefault = QStringLiteral("%1\n\nVarsayılan şablon açıldı; "
                                                     "kaydedene kadar dosya değişmez.");
@@ -125,6 +143,7 @@ struct Texts
     QString propBandType = QStringLiteral("Bant türü");
     QString propDataSet = QStringLiteral("Veri kümesi");
     QString propBandStretch = QStringLiteral("İçeriğe göre uzar");
+    QString propEveryPage = QStringLiteral("Her sayfada tekrarla");
     QString propPaper = QStringLiteral("Kağıt");
     QString propPaperWidth = QStringLiteral("Kağıt genişliği");
     QString propPaperHeight = QStringLiteral("Kağıt yüksekliği");

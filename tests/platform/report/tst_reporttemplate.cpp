@@ -57,7 +57,11 @@ Template everythingSet()
     master.type = BandType::MasterData;
     master.name = QStringLiteral("MasterData1");
     master.dataSet = QStringLiteral("dbTeklif");
-    t.bands = {master, b};
+    Band heading;
+    heading.type = BandType::ColumnHeader;
+    heading.name = QStringLiteral("Başlık1");
+    heading.everyPage = true;
+    t.bands = {master, b, heading};
     return t;
 }
 
