@@ -3,12 +3,14 @@
 #include "fmt/DisplayFormat.h"
 #include "report/Error.h"
 #include "report/Expression.h"
+#include "report/Limits.h"
 #include "report/Texts.h"
 
 #include <QHash>
 #include <QImage>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace report {
@@ -31,9 +33,10 @@ const QPaintDevice *measureDevice()
     return &device;
 }
 
+// Clamped: a huge font in a hair-thin cell must not overflow an int.
 int toUm(qreal dots)
 {
-    return qRound(dots * umPerDot);
+    return qRound(std::clamp(dots * umPerDot, -1e9, 1e9));
 }
 
 struct Wrapped
@@ -41,15 +44,21 @@ struct Wrapped
     struct Line
     {
         QString text;
-        int x = 0;        // µm from the block's left edge
-        int baseline = 0; // µm from the block's top
-        int width = 0;    // µm
+        int x = 0;               // µm from the block's left edge
+        int baseline = 0;        // µm from the block's top
+        int width = 0;           // µm
+        QList<QGlyphRun> glyphs; // in dots, from the block's top left corner
+        QPointF glyphOrigin;     // dots: the start of the baseline in the glyphs' frame
     };
     std::vector<Line> lines;
-    int height = 0; // µm, without padding
+    int height = 0;         // µm, without padding
+    bool truncated = false; // lines below maxHeight were left out
 };
 
-Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWrap)
+// Lines past maxHeight (µm) could never be shown, so they are not made: a
+// long text in a narrow cell costs no more than what fits on a page.
+Wrapped wrap(const QFont &font, const QString &text, int width, bool wordWrap,
+             int maxHeight = limits::maxLength)
 {
     Wrapped out;
     if (text.isEmpty())
@@ -58,15 +67,20 @@ Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWr
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(u'\r', u'\n');
     s.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(s, style.font(), measureDevice());
+    QTextLayout layout(s, font, measureDevice());
     QTextOption option;
     option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                 : QTextOption::ManualWrap);
     layout.setTextOption(option);
     const qreal lineWidth = wordWrap ? std::max(1.0, width / umPerDot) : 1e9;
+    const qreal maxY = std::max(0, maxHeight) / umPerDot;
     layout.beginLayout();
     qreal y = 0;
     for (;;) {
+        if (y > maxY) {
+            out.truncated = true;
+            break;
+        }
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
@@ -79,6 +93,10 @@ Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWr
             l.text.chop(1);
         l.width = toUm(line.naturalTextWidth());
         l.baseline = toUm(y + line.ascent());
+        if (!l.text.isEmpty()) {
+            l.glyphs = line.glyphRuns(line.textStart(), int(l.text.size()));
+            l.glyphOrigin = QPointF(line.x(), y + line.ascent());
+        }
         out.lines.push_back(std::move(l));
         y += line.height();
     }
@@ -100,7 +118,7 @@ PlacedText place(const TextObject &o, const TextStyle &style, const QString &tex
     const int innerWidth = rect.width() - 2 * textPaddingX;
     const int innerHeight = rect.height() - 2 * textPaddingY;
     int dy = 0;
-    if (w.height > innerHeight)
+    if (w.height > innerHeight || w.truncated)
         p.clipped = !w.lines.empty();
     else if (o.vAlign == VAlign::Center)
         dy = (innerHeight - w.height) / 2;
@@ -114,8 +132,10 @@ PlacedText place(const TextObject &o, const TextStyle &style, const QString &tex
             dx = innerWidth - l.width;
         if (l.width > innerWidth)
             p.clipped = true;
-        p.lines.push_back({l.text, QPoint(rect.x() + textPaddingX + dx,
-                                          rect.y() + textPaddingY + dy + l.baseline)});
+        p.lines.push_back(
+            {l.text,
+             QPoint(rect.x() + textPaddingX + dx, rect.y() + textPaddingY + dy + l.baseline),
+             l.glyphs, l.glyphOrigin});
     }
     return p;
 }
@@ -177,10 +197,14 @@ struct CompiledObject
 {
     const TextObject *object = nullptr;
     TextStyle style;
+    QFont font; // one instance, so that its font engines are looked up once
     ParsedText parsed;
     std::vector<Resolved> refs; // one per segment
     std::optional<fmt::DisplayFormat> format;
     bool usesTotalPages = false;
+    // The last text wrapped: literal cells and repeated values wrap once.
+    mutable QString lastText;
+    mutable std::optional<Wrapped> lastWrapped;
 };
 
 struct CompiledBand
@@ -267,6 +291,8 @@ private:
     // --- compiling: every name is checked before anything is laid out
     void compile()
     {
+        checkLimits(m_template);
+        checkLimits(m_doc.page);
         for (const Band &band : m_template.bands) {
             CompiledBand cb;
             cb.band = &band;
@@ -282,6 +308,7 @@ private:
                 CompiledObject co;
                 co.object = &o;
                 co.style = TextStyle::of(o);
+                co.font = co.style.font();
                 co.parsed = parseText(o.text, o.name);
                 if (!o.format.isEmpty())
                     co.format = fmt::DisplayFormat(o.format);
@@ -434,6 +461,7 @@ private:
         return pieces;
     }
 
+    // Values as printed are cut at the length a template's text may have.
     QString compose(const CompiledObject &co, const std::vector<QString> &pieces,
                     int totalPages) const
     {
@@ -442,9 +470,22 @@ private:
             if (co.parsed.segments[i].kind == Segment::Kind::TotalPages)
                 text += m_options.locale.toString(totalPages);
             else
-                text += pieces[i];
+                text += QStringView(pieces[i]).left(limits::maxTextLength - text.size());
+            if (text.size() >= limits::maxTextLength)
+                break;
         }
         return text;
+    }
+
+    const Wrapped &wrapCached(const CompiledObject &co, const QString &text) const
+    {
+        if (!co.lastWrapped || co.lastText != text) {
+            const TextObject &o = *co.object;
+            co.lastWrapped = wrap(co.font, text, o.rect.width() - 2 * textPaddingX, o.wordWrap,
+                                  m_content.height());
+            co.lastText = text;
+        }
+        return *co.lastWrapped;
     }
 
     // --- measuring: a band's cells with their text, stretched as asked
@@ -464,7 +505,7 @@ private:
             pieces[i] = evaluate(co);
             // Until the count is known, assume the pages so far.
             text[i] = compose(co, pieces[i], m_doc.pageCount());
-            wrapped[i] = wrap(co.style, text[i], o.rect.width() - 2 * textPaddingX, o.wordWrap);
+            wrapped[i] = wrapCached(co, text[i]);
             if (!wrapped[i].lines.empty())
                 need[i] = wrapped[i].height + 2 * textPaddingY;
             if (band.stretch) {
@@ -641,7 +682,8 @@ private:
             const QString text = compose(*d.object, d.pieces, total);
             const bool wasClipped = p.clipped;
             p = place(o, d.object->style, text,
-                      wrap(d.object->style, text, p.rect.width() - 2 * textPaddingX, o.wordWrap),
+                      wrap(d.object->font, text, p.rect.width() - 2 * textPaddingX, o.wordWrap,
+                           m_content.height()),
                       p.rect);
             p.clipped = p.clipped || wasClipped;
         }
@@ -712,19 +754,19 @@ Document layoutReport(const Template &t, const DataBindings &bindings, const Lay
 PlacedText layoutText(const TextObject &o, const QString &text, const QRect &rect)
 {
     const TextStyle style = TextStyle::of(o);
-    return place(o, style, text, wrap(style, text, rect.width() - 2 * textPaddingX, o.wordWrap),
-                 rect);
+    return place(o, style, text,
+                 wrap(style.font(), text, rect.width() - 2 * textPaddingX, o.wordWrap), rect);
 }
 
 int textHeight(const TextObject &o, const QString &text, int width)
 {
-    const Wrapped w = wrap(TextStyle::of(o), text, width - 2 * textPaddingX, o.wordWrap);
+    const Wrapped w = wrap(TextStyle::of(o).font(), text, width - 2 * textPaddingX, o.wordWrap);
     return w.lines.empty() ? 0 : w.height + 2 * textPaddingY;
 }
 
 int textWidth(const TextObject &o, const QString &text)
 {
-    const Wrapped w = wrap(TextStyle::of(o), text, 0, false);
+    const Wrapped w = wrap(TextStyle::of(o).font(), text, 0, false);
     int width = 0;
     for (const Wrapped::Line &l : w.lines)
         width = std::max(width, l.width);

@@ -5,8 +5,10 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QGlyphRun>
 #include <QLocale>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 
 #include <optional>
@@ -37,6 +39,10 @@ struct TextLine
 {
     QString text;
     QPoint baseline; // µm: start of the line's baseline
+    // The glyphs as the layout shaped them, in 1/1200 inch: painting draws
+    // these at baseline - glyphOrigin instead of shaping the text again.
+    QList<QGlyphRun> glyphs;
+    QPointF glyphOrigin;
 };
 
 // One cell as printed: everything in µm, on the page with the paper's corner

@@ -1,5 +1,6 @@
 #include "report/PropertyPanel.h"
 
+#include "report/Limits.h"
 #include "report/Texts.h"
 
 #include <QCheckBox>
@@ -96,8 +97,10 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
         {Paper::Legal, QStringLiteral("Legal")}, {Paper::Custom, tx.custom}};
     for (const auto &[paper, name] : papers)
         m_paper->addItem(name, int(paper));
-    m_paperWidth = mmBox(QStringLiteral("spnPaperWidth"), tx.propPaperWidth, 10);
-    m_paperHeight = mmBox(QStringLiteral("spnPaperHeight"), tx.propPaperHeight, 10);
+    m_paperWidth = mmBox(QStringLiteral("spnPaperWidth"), tx.propPaperWidth,
+                         limits::minPaperSide / double(umPerMm));
+    m_paperHeight = mmBox(QStringLiteral("spnPaperHeight"), tx.propPaperHeight,
+                          limits::minPaperSide / double(umPerMm));
     m_orientation = comboBox(QStringLiteral("cmbOrientation"), tx.propOrientation);
     m_orientation->addItem(tx.portrait, int(Orientation::Portrait));
     m_orientation->addItem(tx.landscape, int(Orientation::Landscape));
@@ -142,7 +145,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
     m_fontSize = new QSpinBox;
     m_fontSize->setObjectName(QStringLiteral("spnFontSize"));
     m_fontSize->setAccessibleName(tx.propFontSize);
-    m_fontSize->setRange(1, 1000);
+    m_fontSize->setRange(limits::minFontSize, limits::maxFontSize);
     m_fontSize->setSuffix(tx.unitPx);
     m_fontSize->setKeyboardTracking(false);
     m_form->addRow(tx.propFontSize, m_fontSize);
@@ -188,6 +191,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
         m_form->addRow(tx.propFrame, row);
     }
     m_frameWidth = mmBox(QStringLiteral("spnFrameWidth"), tx.propFrameWidth, 0);
+    m_frameWidth->setMaximum(limits::maxFrameWidth / double(umPerMm));
     m_frameWidth->setDecimals(2);
     m_frameWidth->setSingleStep(0.05);
     m_format = comboBox(QStringLiteral("cmbFormat"), tx.propFormat);
@@ -356,7 +360,7 @@ QDoubleSpinBox *PropertyPanel::mmBox(const QString &name, const QString &caption
     auto *box = new QDoubleSpinBox;
     box->setObjectName(name);
     box->setAccessibleName(caption);
-    box->setRange(min, 10000);
+    box->setRange(min, limits::maxLength / double(umPerMm));
     box->setDecimals(2);
     box->setSingleStep(1);
     box->setSuffix(texts().unitMm);

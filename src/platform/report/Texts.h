@@ -30,6 +30,27 @@ struct Texts
     QString unknownField = QStringLiteral("\"%1\" nesnesinde bilinmeyen alan \"%2\".\"%3\"");
     QString unknownBand = QStringLiteral("\"%1\" nesnesinde bilinmeyen veri bandı \"%2\"");
     QString unknownBandDataSet = QStringLiteral("\"%1\" bandının veri kümesi \"%2\" bağlı değil");
+    // limits of a template
+    QString paperOutOfRange = QStringLiteral(
+        "Kağıt boyutu geçersiz: %1 × %2 mm (her kenar %3 ile %4 mm arasında olmalı)");
+    QString marginsTooLarge = QStringLiteral("Sayfa kenar boşlukları %1 × %2 mm kağıda sığmıyor "
+                                             "(yazı alanı her yönde en az %3 mm kalmalı)");
+    QString bandTooHigh = QStringLiteral("\"%1\" bandının yüksekliği en çok %2 mm olabilir");
+    QString objectTooLarge =
+        QStringLiteral("\"%1\" nesnesinin konumu veya boyutu sınırın dışında (en çok %2 mm)");
+    QString frameTooWide =
+        QStringLiteral("\"%1\" nesnesinin çerçeve kalınlığı en çok %2 mm olabilir");
+    QString fontSizeOutOfRange =
+        QStringLiteral("\"%1\" nesnesinin yazı boyutu %2 piksel; %3 ile %4 piksel arasında olmalı");
+    QString fontNameTooLong = QStringLiteral("\"%1\" nesnesinin yazı tipi adı çok uzun");
+    QString formatTooLong =
+        QStringLiteral("\"%1\" nesnesinin biçimi çok uzun (%2 karakter; en çok %3)");
+    QString textTooLong =
+        QStringLiteral("\"%1\" nesnesinin metni çok uzun (%2 karakter; en çok %3)");
+    QString templateTextTooLong =
+        QStringLiteral("Şablondaki metinler toplam %1 karakter; en çok %2 olabilir");
+    QString tooManyObjects = QStringLiteral("Şablonda en çok %1 nesne olabilir");
+    QString tooManyBands = QStringLiteral("Şablonda en çok %1 bant olabilir");
 
     // --- preview
     QString previewTitle = QStringLiteral("Rapor Önizleme");
