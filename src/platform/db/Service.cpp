@@ -131,7 +131,36 @@ QStringList Service::validate(const QString &database) const
     XpbGuard spb{startBuilder(status, isc_action_svc_repair)};
     spb.builder->insertString(&status, isc_spb_dbname, database.toUtf8().constData());
     spb.builder->insertInt(&status, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full);
-    return run(bufferOf(spb.builder, status), {});
+    const QByteArray block = bufferOf(spb.builder, status);
+    try {
+        return run(block, {});
+    } catch (const Error &e) {
+        // What validation found comes back as the action's failure: the report.
+        const QString text = QString::fromUtf8(e.what());
+        if (!text.startsWith(QLatin1String("Summary of validation errors")))
+            throw;
+        QStringList report;
+        for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+            QString item = line.trimmed();
+            if (item.startsWith(u'-'))
+                item = item.mid(1).trimmed();
+            if (!item.isEmpty())
+                report << item.simplified();
+        }
+        return report;
+    }
+}
+
+QStringList Service::validationErrors(const QStringList &report)
+{
+    QStringList errors;
+    for (const QString &line : report) {
+        if (line.startsWith(QLatin1String("Summary of validation")) ||
+            line.contains(QLatin1String("warning"), Qt::CaseInsensitive))
+            continue;
+        errors << line;
+    }
+    return errors;
 }
 
 QStringList Service::run(const QByteArray &startBlock, const Progress &progress) const

@@ -38,8 +38,13 @@ public:
                  const Progress &progress = {}) const;
 
     // Full validation of a database no one else has open; returns the
-    // engine's report, empty when it found nothing wrong.
+    // engine's report, empty when it found nothing wrong. Its lines read
+    // "Number of <what> errors : n" or "... warnings : n" (warnings are
+    // leftovers the engine mends itself, such as free-space marks after a
+    // crash).
     QStringList validate(const QString &database) const;
+    // The lines of such a report that count errors, not warnings.
+    static QStringList validationErrors(const QStringList &report);
 
 private:
     QStringList run(const QByteArray &startBlock, const Progress &progress) const;

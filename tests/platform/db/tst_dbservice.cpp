@@ -31,6 +31,8 @@ private slots:
     void damagedBackupIsRefused();
     void validationOfSoundDatabaseIsClean();
     void validationFindsDamagedPages();
+    void validationErrorsLeaveOutWarnings_data();
+    void validationErrorsLeaveOutWarnings();
     void missingDatabaseThrows();
 
 private:
@@ -204,13 +206,31 @@ void tst_DbService::validationFindsDamagedPages()
         file.write(QByteArray(1024, '\x5A'));
     }
     file.close();
-    QStringList report;
-    try {
-        report = service().validate(m_folder->databasePath());
-    } catch (const db::Error &e) {
-        report << QString::fromUtf8(e.what());
-    }
+    const QStringList report = service().validate(m_folder->databasePath());
     QVERIFY(!report.isEmpty());
+    QVERIFY2(!db::Service::validationErrors(report).isEmpty(), qPrintable(report.join(u'\n')));
+}
+
+void tst_DbService::validationErrorsLeaveOutWarnings_data()
+{
+    QTest::addColumn<QStringList>("report");
+    QTest::addColumn<QStringList>("errors");
+    const QString head = QStringLiteral("Summary of validation errors");
+    QTest::newRow("clean") << QStringList() << QStringList();
+    QTest::newRow("warnings only")
+        << QStringList{head, QStringLiteral("Number of pointer page warnings : 1")}
+        << QStringList();
+    QTest::newRow("errors and warnings")
+        << QStringList{head, QStringLiteral("Number of record level errors : 2"),
+                       QStringLiteral("Number of data page warnings : 1")}
+        << QStringList{QStringLiteral("Number of record level errors : 2")};
+}
+
+void tst_DbService::validationErrorsLeaveOutWarnings()
+{
+    QFETCH(QStringList, report);
+    QFETCH(QStringList, errors);
+    QCOMPARE(db::Service::validationErrors(report), errors);
 }
 
 void tst_DbService::missingDatabaseThrows()
