@@ -3,7 +3,7 @@
 // tab and saves it through the window's own commands.
 //   probe_pricesave <program folder>
 // Prints "saving" just before the save starts and "saved" after it ended.
-#include "app/AppFolder.h"
+#include "data/AppFolder.h"
 #include "app/CurrentUser.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
