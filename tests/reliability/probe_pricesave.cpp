@@ -3,8 +3,8 @@
 // tab and saves it through the window's own commands.
 //   probe_pricesave <program folder>
 // Prints "saving" just before the save starts and "saved" after it ended.
-#include "data/AppFolder.h"
 #include "app/CurrentUser.h"
+#include "data/AppFolder.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "ui/MessageBox.h"
