@@ -3,6 +3,7 @@
 #include "common/uHata.h"
 #include "db/Query.h"
 #include "db/Scopes.h"
+#include "fmt/TextRules.h"
 
 namespace {
 
@@ -13,11 +14,7 @@ bool isNullValue(const QVariant &value)
 
 bool isBlank(const QString &text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() > 32)
-            return false;
-    }
-    return true;
+    return fmt::trimControl(text).isEmpty();
 }
 
 void checkLengths(const QStringList &fields, const QVariantList &values)
