@@ -53,6 +53,9 @@ public:
     void newReport();
     void resetToDefault();
     void addText();
+    // A new image object in the selected band; its picture is chosen in the
+    // property panel.
+    void addImage();
     void addBand(BandType type);
     // Inserts [dataSet."field"] into the selected object, or as a new object.
     void insertField(const QString &dataSet, const QString &field);
