@@ -491,35 +491,33 @@ void Designer::resetToDefault()
 
 void Designer::addText()
 {
-    if (m_doc.model().bands.empty())
-        addBand(BandType::ReportTitle);
-    Template t = m_doc.model();
-    int band = std::max(0, m_doc.selection().band);
-    Band &b = t.bands[std::size_t(band)];
     TextObject o;
-    o.name = t.uniqueName(QStringLiteral("Memo"));
-    o.rect =
-        QRect(0, 0, std::min(mm(30), t.bandWidth()), std::min(mm(6), std::max(mm(1), b.height)));
+    o.name = QStringLiteral("Memo");
     o.vAlign = VAlign::Center;
-    b.objects.push_back(o);
-    m_doc.change(t, texts().addText, {band, int(b.objects.size()) - 1});
+    addObject(o, mm(6), texts().addText);
     m_properties->textEditor()->setFocus(Qt::OtherFocusReason);
 }
 
 void Designer::addImage()
+{
+    TextObject o;
+    o.kind = ObjectKind::Image;
+    o.name = QStringLiteral("Resim");
+    addObject(o, mm(20), texts().addImage);
+}
+
+void Designer::addObject(TextObject o, int height, const QString &undoText)
 {
     if (m_doc.model().bands.empty())
         addBand(BandType::ReportTitle);
     Template t = m_doc.model();
     int band = std::max(0, m_doc.selection().band);
     Band &b = t.bands[std::size_t(band)];
-    TextObject o;
-    o.kind = ObjectKind::Image;
-    o.name = t.uniqueName(QStringLiteral("Resim"));
+    o.name = t.uniqueName(o.name);
     o.rect =
-        QRect(0, 0, std::min(mm(30), t.bandWidth()), std::min(mm(20), std::max(mm(1), b.height)));
+        QRect(0, 0, std::min(mm(30), t.bandWidth()), std::min(height, std::max(mm(1), b.height)));
     b.objects.push_back(o);
-    m_doc.change(t, texts().addImage, {band, int(b.objects.size()) - 1});
+    m_doc.change(t, undoText, {band, int(b.objects.size()) - 1});
 }
 
 void Designer::addBand(BandType type)

@@ -76,6 +76,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A new object in the selected band; o.name is the prefix of its name.
+    void addObject(TextObject o, int height, const QString &undoText);
     QAction *addAction(const QString &name, const QString &text, const QString &theme,
                        const QString &fallback, const QKeySequence &shortcut);
     void buildSampleData(const DataBindings &bindings);

@@ -659,11 +659,7 @@ private:
             for (const CompiledBand &cb : m_bands) {
                 if (cb.band->type != BandType::ReportTitle)
                     continue;
-                BandInstance inst = measure(cb);
-                if (inst.height > available())
-                    clip(inst, available());
-                put(std::move(inst));
-                m_pageFresh = false;
+                placeWhole(cb);
             }
         }
         for (const CompiledBand &cb : m_bands) {
@@ -706,12 +702,18 @@ private:
         for (const CompiledBand &cb : m_bands) {
             if (cb.band->type != BandType::ColumnHeader || !cb.band->everyPage)
                 continue;
-            BandInstance inst = measure(cb);
-            if (inst.height > available())
-                clip(inst, available());
-            put(std::move(inst));
-            m_pageFresh = false;
+            placeWhole(cb);
         }
+    }
+
+    // A band placed where it is, cut to the room left.
+    void placeWhole(const CompiledBand &cb)
+    {
+        BandInstance inst = measure(cb);
+        if (inst.height > available())
+            clip(inst, available());
+        put(std::move(inst));
+        m_pageFresh = false;
     }
 
     void resolveDeferred()

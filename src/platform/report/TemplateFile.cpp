@@ -415,6 +415,17 @@ private:
 
 // --- writing ---------------------------------------------------------------
 
+void writeGeometry(QXmlStreamWriter &w, const TextObject &o)
+{
+    w.writeAttribute(QStringLiteral("name"), o.name);
+    if (o.rect.x() != 0)
+        w.writeAttribute(QStringLiteral("left"), mmText(o.rect.x()));
+    if (o.rect.y() != 0)
+        w.writeAttribute(QStringLiteral("top"), mmText(o.rect.y()));
+    w.writeAttribute(QStringLiteral("width"), mmText(o.rect.width()));
+    w.writeAttribute(QStringLiteral("height"), mmText(o.rect.height()));
+}
+
 void writeText(QXmlStreamWriter &w, const TextObject &o)
 {
     const TextObject d;
@@ -423,13 +434,7 @@ void writeText(QXmlStreamWriter &w, const TextObject &o)
     checkText(o.fontFamily, o.name);
     checkText(o.format, o.name);
     w.writeStartElement(kText);
-    w.writeAttribute(QStringLiteral("name"), o.name);
-    if (o.rect.x() != 0)
-        w.writeAttribute(QStringLiteral("left"), mmText(o.rect.x()));
-    if (o.rect.y() != 0)
-        w.writeAttribute(QStringLiteral("top"), mmText(o.rect.y()));
-    w.writeAttribute(QStringLiteral("width"), mmText(o.rect.width()));
-    w.writeAttribute(QStringLiteral("height"), mmText(o.rect.height()));
+    writeGeometry(w, o);
     if (o.fontFamily != d.fontFamily)
         w.writeAttribute(QStringLiteral("font"), o.fontFamily);
     if (o.fontSize != d.fontSize)
@@ -465,13 +470,7 @@ void writeImage(QXmlStreamWriter &w, const TextObject &o)
     checkText(o.name, o.name);
     checkText(o.imageFile, o.name);
     w.writeStartElement(kImage);
-    w.writeAttribute(QStringLiteral("name"), o.name);
-    if (o.rect.x() != 0)
-        w.writeAttribute(QStringLiteral("left"), mmText(o.rect.x()));
-    if (o.rect.y() != 0)
-        w.writeAttribute(QStringLiteral("top"), mmText(o.rect.y()));
-    w.writeAttribute(QStringLiteral("width"), mmText(o.rect.width()));
-    w.writeAttribute(QStringLiteral("height"), mmText(o.rect.height()));
+    writeGeometry(w, o);
     if (o.frame != d.frame)
         w.writeAttribute(QStringLiteral("frame"), frameName(o.frame));
     if (o.frameWidth != d.frameWidth)
