@@ -115,6 +115,9 @@ Designer::Designer(const QString &path, const DataBindings &bindings, QWidget *p
     QAction *addText =
         addAction(QStringLiteral("actAddText"), tx.addText, QStringLiteral("insert-text"),
                   QStringLiteral("add-text"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction *addImage =
+        addAction(QStringLiteral("actAddImage"), tx.addImage, QStringLiteral("insert-image"),
+                  QStringLiteral("add-image"), QKeySequence(Qt::CTRL | Qt::Key_I));
     QAction *addBand =
         addAction(QStringLiteral("actAddBand"), tx.addBand, QStringLiteral("insert-table-row"),
                   QStringLiteral("add-band"), QKeySequence());
@@ -238,6 +241,7 @@ Designer::Designer(const QString &path, const DataBindings &bindings, QWidget *p
     connect(newReport, &QAction::triggered, this, &Designer::newReport);
     connect(reset, &QAction::triggered, this, &Designer::resetToDefault);
     connect(addText, &QAction::triggered, this, &Designer::addText);
+    connect(addImage, &QAction::triggered, this, &Designer::addImage);
     connect(remove, &QAction::triggered, m_canvas, &DesignCanvas::removeSelection);
     connect(zoomIn, &QAction::triggered, this,
             [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); });
@@ -397,11 +401,14 @@ void Designer::load()
             const QStringList names = m_bindings.names();
             t = newTemplate(names.isEmpty() ? QString() : names.first());
         }
+        t.folder = QFileInfo(m_path).absolutePath();
         m_doc.reset(t);
     } catch (const Error &e) {
         ui::messageBox(this, texts().loadFailedUsingDefault.arg(e.message()),
                        texts().warningCaption, QMessageBox::Warning);
-        m_doc.reset(defaultTemplate());
+        t = defaultTemplate();
+        t.folder = QFileInfo(m_path).absolutePath();
+        m_doc.reset(t);
     }
     updateTitle();
     refreshPreview();
@@ -470,30 +477,47 @@ void Designer::reject()
 void Designer::newReport()
 {
     const QStringList names = m_bindings.names();
-    m_doc.change(newTemplate(names.isEmpty() ? QString() : names.first()), texts().newReport,
-                 Selection());
+    Template t = newTemplate(names.isEmpty() ? QString() : names.first());
+    t.folder = QFileInfo(m_path).absolutePath();
+    m_doc.change(t, texts().newReport, Selection());
 }
 
 void Designer::resetToDefault()
 {
-    m_doc.change(defaultTemplate(), texts().resetDefault, Selection());
+    Template t = defaultTemplate();
+    t.folder = QFileInfo(m_path).absolutePath();
+    m_doc.change(t, texts().resetDefault, Selection());
 }
 
 void Designer::addText()
+{
+    TextObject o;
+    o.name = QStringLiteral("Memo");
+    o.vAlign = VAlign::Center;
+    addObject(o, mm(6), texts().addText);
+    m_properties->textEditor()->setFocus(Qt::OtherFocusReason);
+}
+
+void Designer::addImage()
+{
+    TextObject o;
+    o.kind = ObjectKind::Image;
+    o.name = QStringLiteral("Resim");
+    addObject(o, mm(20), texts().addImage);
+}
+
+void Designer::addObject(TextObject o, int height, const QString &undoText)
 {
     if (m_doc.model().bands.empty())
         addBand(BandType::ReportTitle);
     Template t = m_doc.model();
     int band = std::max(0, m_doc.selection().band);
     Band &b = t.bands[std::size_t(band)];
-    TextObject o;
-    o.name = t.uniqueName(QStringLiteral("Memo"));
+    o.name = t.uniqueName(o.name);
     o.rect =
-        QRect(0, 0, std::min(mm(30), t.bandWidth()), std::min(mm(6), std::max(mm(1), b.height)));
-    o.vAlign = VAlign::Center;
+        QRect(0, 0, std::min(mm(30), t.bandWidth()), std::min(height, std::max(mm(1), b.height)));
     b.objects.push_back(o);
-    m_doc.change(t, texts().addText, {band, int(b.objects.size()) - 1});
-    m_properties->textEditor()->setFocus(Qt::OtherFocusReason);
+    m_doc.change(t, undoText, {band, int(b.objects.size()) - 1});
 }
 
 void Designer::addBand(BandType type)

@@ -53,6 +53,9 @@ public:
     void newReport();
     void resetToDefault();
     void addText();
+    // A new image object in the selected band; its picture is chosen in the
+    // property panel.
+    void addImage();
     void addBand(BandType type);
     // Inserts [dataSet."field"] into the selected object, or as a new object.
     void insertField(const QString &dataSet, const QString &field);
@@ -73,6 +76,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A new object in the selected band; o.name is the prefix of its name.
+    void addObject(TextObject o, int height, const QString &undoText);
     QAction *addAction(const QString &name, const QString &text, const QString &theme,
                        const QString &fallback, const QKeySequence &shortcut);
     void buildSampleData(const DataBindings &bindings);

@@ -4,6 +4,7 @@
 #include "report/AmountWords.h"
 #include "report/Error.h"
 #include "report/Expression.h"
+#include "report/Image.h"
 #include "report/Limits.h"
 #include "report/Texts.h"
 
@@ -203,6 +204,7 @@ struct CompiledObject
     std::vector<Resolved> refs; // one per segment
     std::optional<fmt::DisplayFormat> format;
     bool usesTotalPages = false;
+    QImage image; // image objects, read once per layout
     // The last text wrapped: literal cells and repeated values wrap once.
     mutable QString lastText;
     mutable std::optional<Wrapped> lastWrapped;
@@ -311,6 +313,14 @@ private:
                 co.object = &o;
                 co.style = TextStyle::of(o);
                 co.font = co.style.font();
+                if (o.isImage()) {
+                    QString error;
+                    co.image = objectImage(o, m_template.folder, &error);
+                    if (!error.isEmpty())
+                        throw Error(error);
+                    cb.objects.push_back(std::move(co));
+                    continue;
+                }
                 co.parsed = parseText(o.text, o.name);
                 if (!o.format.isEmpty())
                     co.format = fmt::DisplayFormat(o.format);
@@ -535,6 +545,10 @@ private:
                 rect.setHeight(o.stretch ? o.rect.height() + delta
                                          : std::max(o.rect.height(), need[i]));
             inst.items.push_back(place(o, co.style, text[i], wrapped[i], rect));
+            if (o.isImage()) {
+                inst.items.back().image = co.image;
+                inst.items.back().keepAspect = o.keepAspect;
+            }
             if (co.usesTotalPages)
                 inst.deferred.push_back({int(inst.items.size()) - 1, &co, std::move(pieces[i])});
         }
@@ -645,11 +659,7 @@ private:
             for (const CompiledBand &cb : m_bands) {
                 if (cb.band->type != BandType::ReportTitle)
                     continue;
-                BandInstance inst = measure(cb);
-                if (inst.height > available())
-                    clip(inst, available());
-                put(std::move(inst));
-                m_pageFresh = false;
+                placeWhole(cb);
             }
         }
         for (const CompiledBand &cb : m_bands) {
@@ -692,12 +702,18 @@ private:
         for (const CompiledBand &cb : m_bands) {
             if (cb.band->type != BandType::ColumnHeader || !cb.band->everyPage)
                 continue;
-            BandInstance inst = measure(cb);
-            if (inst.height > available())
-                clip(inst, available());
-            put(std::move(inst));
-            m_pageFresh = false;
+            placeWhole(cb);
         }
+    }
+
+    // A band placed where it is, cut to the room left.
+    void placeWhole(const CompiledBand &cb)
+    {
+        BandInstance inst = measure(cb);
+        if (inst.height > available())
+            clip(inst, available());
+        put(std::move(inst));
+        m_pageFresh = false;
     }
 
     void resolveDeferred()

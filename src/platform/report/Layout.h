@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QGlyphRun>
+#include <QImage>
 #include <QLocale>
 #include <QPoint>
 #include <QPointF>
@@ -57,6 +58,8 @@ struct PlacedText
     FrameSides frame;
     int frameWidth = 0;
     bool clipped = false; // the text overflows rect and is cut at its edges
+    QImage image;         // image objects: scaled into rect
+    bool keepAspect = true;
 };
 
 struct Page
