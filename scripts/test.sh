@@ -8,3 +8,4 @@ bash scripts/build.sh
 ctest --preset default -j "$(nproc)"
 bash scripts/build.sh sanitize
 ctest --preset sanitize -j "$(nproc)"
+bash scripts/fuzz.sh
