@@ -6,3 +6,4 @@ bash scripts/setup.sh
 bash scripts/build.sh
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+bash ../scripts/package-check.sh
