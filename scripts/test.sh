@@ -9,3 +9,4 @@ ctest --preset default -j "$(nproc)"
 bash scripts/build.sh sanitize
 ctest --preset sanitize -j "$(nproc)"
 bash scripts/fuzz.sh
+bash scripts/package-check.sh

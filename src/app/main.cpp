@@ -29,6 +29,8 @@ int main(int argc, char *argv[])
     // Owned by the application object; not connected until the login.
     new TDM(&app);
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvenis"));
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tr.com.kestravyazilim.Velmora"));
 
     auto *frmMain = new TfrmMain();
     frmMain->show();

@@ -8,6 +8,7 @@
 #include "data/AppFolder.h"
 #include "data/Settings.h"
 #include "data/uDM.h"
+#include "db/Connection.h"
 #include "ui/Localizer.h"
 #include "ui/MessageBox.h"
 #include "ui/Skin.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -165,6 +167,12 @@ void TfrmMain::SetStatusText(int Panel, const QString &Text)
 {
     if (Panel >= 1 && Panel <= m_panels.size())
         m_panels.at(Panel - 1)->setText(Text);
+    // The database panel names the file; which copy is open (beside the
+    // program or the user's own) shows on hovering it.
+    if (Panel == 2 && Panel <= m_panels.size())
+        m_panels.at(1)->setToolTip(DM && DM->ConFbVelmora->isConnected()
+                                       ? QDir::toNativeSeparators(DM->ConFbVelmora->database())
+                                       : QString());
 }
 
 void TfrmMain::FillStatusBar()
