@@ -1,5 +1,5 @@
 #include "AppTestUtil.h"
-#include "app/AppFolder.h"
+#include "data/AppFolder.h"
 #include "app/uHakkimizda.h"
 #include "app/uMain.h"
 #include "data/DataLocation.h"
