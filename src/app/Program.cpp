@@ -7,7 +7,10 @@
 #include "data/uDM.h"
 #include "db/Client.h"
 #include "db/Connection.h"
+#include "ui/QtTranslations.h"
 #include "ui/Skin.h"
+
+#include <QGuiApplication>
 
 #include <QLocale>
 
@@ -38,6 +41,9 @@ int RunVelmora(int &argc, char **argv, const TRunOptions &Options)
     // (the C locale) gets the Turkish ones the program is written for.
     if (QLocale::system().language() == QLocale::C)
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    // Qt's own dialogs in Turkish; the language file, installed later by the
+    // main window, wins where it has a text of its own.
+    ui::installQtTranslations(&app, QLocale(QLocale::Turkish, QLocale::Turkey));
     // The look first: the single-instance warning already wears it.
     ui::applySkin(app);
 
@@ -49,6 +55,8 @@ int RunVelmora(int &argc, char **argv, const TRunOptions &Options)
 
     // Owned by the application object; not connected until the login.
     auto *dm = new TDM(&app);
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tr.com.kestravyazilim.Velmora"));
     // The engine puts its own signal handlers in place when it attaches.
     QObject::connect(dm->ConFbVelmora, &db::Connection::connected, &app,
                      [] { TExitSignals::Reinstall(); });

@@ -4,10 +4,10 @@
 #include "app/CurrentUser.h"
 #include "app/ExitSignals.h"
 #include "app/PasswordHash.h"
-#include "app/Settings.h"
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilLookupAyar.h"
+#include "data/Settings.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -137,7 +137,7 @@ TfrmGiris::TfrmGiris(QWidget *Owner)
     fields->addWidget(caption(QStringLiteral("Parola"), txtParola, "lblParola"), 1, 0);
     fields->addWidget(txtParola, 1, 1);
 
-    const QList<QIcon> &icons = TfrmMain::ButtonSvg20();
+    const QList<QIcon> &icons = Look::ButtonSvg20();
     btnGiris = new QPushButton(icons.value(iiGiris), QStringLiteral("Giriş"), content);
     btnGiris->setObjectName(QStringLiteral("btnGiris"));
     btnGiris->setDefault(true);
@@ -432,7 +432,7 @@ bool TfrmGiris::FormClose(int &Result)
         return false;
     }
 
-    fillMainStatusBar();
+    emit LoggedIn();
     return true;
 }
 
@@ -478,20 +478,6 @@ bool TfrmGiris::isActiveUser(int userId)
     q->close();
     CurrentUser.AKTIFPASIFID = qint16(state);
     return state != 0;
-}
-
-void TfrmGiris::fillMainStatusBar()
-{
-    TfrmMain *main = qobject_cast<TfrmMain *>(parentWidget());
-    if (!main)
-        main = frmMain;
-    if (!main)
-        return;
-    main->SetStatusText(1, QStringLiteral("Kullanıcı :") + CurrentUser.UserName);
-    main->SetStatusText(2, QStringLiteral("Veri Tabanı : VELMORA.FDB"));
-    main->SetStatusText(3, Settings::VendorWebAddress());
-    if (!main->isVisible())
-        main->show();
 }
 
 void TfrmGiris::btnCikisClick()

@@ -41,6 +41,11 @@ public:
     QPushButton *btnCikis = nullptr;
     QStatusBar *sbGiris = nullptr;
 
+signals:
+    // The chosen user's password was accepted and CurrentUser is filled; the
+    // owner fills its status bar from it.
+    void LoggedIn();
+
 public slots:
     void done(int r) override;
 
@@ -54,7 +59,6 @@ private:
     void preselectUser();
     void upgradeStoredPassword(int userId);
     bool isActiveUser(int userId);
-    void fillMainStatusBar();
 
     bool m_shown = false;
     bool m_leaving = false;

@@ -84,13 +84,6 @@ void moveNoticesAside(QWidget *boxParent)
 
 } // namespace
 
-EHata::EHata(QString message, QString className, QString detail)
-    : m_message(std::move(message))
-    , m_className(std::move(className))
-    , m_detail(std::move(detail))
-    , m_utf8(m_message.toUtf8())
-{}
-
 QString ErrorText(const std::exception &e)
 {
     if (const auto *dbError = dynamic_cast<const db::Error *>(&e))

@@ -8,12 +8,18 @@
 
 // An application error: a message, the class name it is reported under and
 // an optional detail (the engine's own text behind a Turkish message).
+// Header-only, so the pure logic can raise it without the widgets.
 // Handlers raise it with their fixed prefix in front of the caught message.
 class EHata : public std::exception
 {
 public:
     explicit EHata(QString message, QString className = QStringLiteral("Exception"),
-                   QString detail = QString());
+                   QString detail = QString())
+        : m_message(std::move(message))
+        , m_className(std::move(className))
+        , m_detail(std::move(detail))
+        , m_utf8(m_message.toUtf8())
+    {}
 
     const QString &message() const { return m_message; }
     const QString &className() const { return m_className; }

@@ -1,6 +1,6 @@
 #include "users/uUsers.h"
 
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilGridBasAyar.h"
 #include "common/uUtilKayitBul.h"
@@ -57,7 +57,7 @@ TfrmUsers::TfrmUsers(QWidget *Owner)
 {
     setObjectName(QStringLiteral("frmUsers"));
     setWindowTitle(QStringLiteral("Kullanıcı Listesi"));
-    setWindowIcon(TfrmMain::BarSvg24().value(iiKullanicilar));
+    setWindowIcon(Look::BarSvg24().value(iiKullanicilar));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -105,10 +105,10 @@ void TfrmUsers::buildToolBar()
     bmUsersBar1->setObjectName(QStringLiteral("bmUsersBar1"));
     bmUsersBar1->setIconSize(QSize(24, 24));
     bmUsersBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bmUsersBar1->setFont(TfrmMain::BarFont());
+    bmUsersBar1->setFont(Look::BarFont());
     bmUsersBar1->setMovable(false);
     bmUsersBar1->setFloatable(false);
-    const QList<QIcon> &icons = TfrmMain::BarSvg24();
+    const QList<QIcon> &icons = Look::BarSvg24();
     auto add = [&](const char *name, const char *caption, int image) {
         QAction *action = bmUsersBar1->addAction(icons.value(image), QString::fromUtf8(caption));
         action->setObjectName(QLatin1String(name));
@@ -153,7 +153,7 @@ void TfrmUsers::buildSearchPanel()
     layout->addSpacing(12);
     lblGridBul = new QLabel(QStringLiteral("Kayıt Ara"), gbBulPanel);
     lblGridBul->setObjectName(QStringLiteral("lblGridBul"));
-    lblGridBul->setFont(TfrmMain::BarFont());
+    lblGridBul->setFont(Look::BarFont());
     txtGridBul = new QLineEdit(gbBulPanel);
     txtGridBul->setObjectName(QStringLiteral("txtGridBul"));
     txtGridBul->setFixedWidth(160);
@@ -182,8 +182,8 @@ void TfrmUsers::buildGrid()
     view->setFilterButtonsVisible(true);
     view->setColumnChooserEnabled(true);
     view->setEmptyText(QStringLiteral(" "));
-    view->setHeaderStyle(TfrmMain::stylRepos().GridHeader.ToGridStyle());
-    view->setSelectionStyle(TfrmMain::stylRepos().GridSelection.ToGridStyle());
+    view->setHeaderStyle(Look::stylRepos().GridHeader.ToGridStyle());
+    view->setSelectionStyle(Look::stylRepos().GridSelection.ToGridStyle());
 
     grUsers->setFooterVisible(false);
     grUsers->setNavigatorVisible(true);
@@ -265,8 +265,7 @@ void TfrmUsers::FormClose()
 
 void TfrmUsers::FormDestroy()
 {
-    if (frmMain && frmMain->UsersForm == this)
-        frmMain->UsersForm.clear();
+    // The main window's reference is a QPointer: it clears itself.
 }
 
 void TfrmUsers::barYeniKayitClick()

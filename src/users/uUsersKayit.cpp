@@ -3,7 +3,7 @@
 #include "app/CurrentUser.h"
 #include "app/PasswordHash.h"
 #include "app/WindowPlacement.h"
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
 #include "common/uUtilKayitYaz.h"
@@ -61,8 +61,8 @@ TfrmUsersKayit::TfrmUsersKayit(QWidget *Owner)
 {
     setObjectName(QStringLiteral("frmUsersKayit"));
     setWindowTitle(QStringLiteral("Kullanıcı Kayıt"));
-    setWindowIcon(TfrmMain::BarSvg24().value(iiKullanicilar));
-    setFont(TfrmMain::MainFont());
+    setWindowIcon(Look::BarSvg24().value(iiKullanicilar));
+    setFont(Look::MainFont());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -91,10 +91,10 @@ void TfrmUsersKayit::buildToolBar()
     bmUsersKayitBar1->setObjectName(QStringLiteral("bmUsersKayitBar1"));
     bmUsersKayitBar1->setIconSize(QSize(24, 24));
     bmUsersKayitBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bmUsersKayitBar1->setFont(TfrmMain::BarFont());
+    bmUsersKayitBar1->setFont(Look::BarFont());
     bmUsersKayitBar1->setMovable(false);
     bmUsersKayitBar1->setFloatable(false);
-    const QList<QIcon> &icons = TfrmMain::BarSvg24();
+    const QList<QIcon> &icons = Look::BarSvg24();
     auto add = [&](const char *name, const char *caption, int image) {
         QAction *action =
             bmUsersKayitBar1->addAction(icons.value(image), QString::fromUtf8(caption));
@@ -130,9 +130,9 @@ void TfrmUsersKayit::buildInputs()
                        " QLabel:disabled { color: #000000; }"));
     sbZemin->setWidget(gbZemin);
 
-    QFont bold = TfrmMain::MainFont();
+    QFont bold = Look::MainFont();
     bold.setBold(true);
-    QFont plain = TfrmMain::MainFont();
+    QFont plain = Look::MainFont();
     plain.setBold(false);
 
     auto *grid = new QGridLayout(gbZemin);
@@ -422,7 +422,7 @@ void TfrmUsersKayit::barGosterGizleClick()
                        QMessageBox::Ok);
         return;
     }
-    const QList<QIcon> &icons = TfrmMain::BarSvg24();
+    const QList<QIcon> &icons = Look::BarSvg24();
     if (txtSifre->echoMode() == QLineEdit::Password) {
         txtSifre->setEchoMode(QLineEdit::Normal);
         txtSifreTekrar->setEchoMode(QLineEdit::Normal);

@@ -2,7 +2,7 @@
 
 #include "app/CurrentUser.h"
 #include "app/WindowPlacement.h"
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
 #include "common/uUtilKayitYaz.h"
@@ -46,7 +46,7 @@ TfrmDigerMalzKyt::TfrmDigerMalzKyt(QWidget *Owner)
 {
     setObjectName(QStringLiteral("frmDigerMalzKyt"));
     setWindowTitle(QStringLiteral("MALZEME KAYIT"));
-    setFont(TfrmMain::MainFont());
+    setFont(Look::MainFont());
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *layout = new QVBoxLayout(this);
@@ -75,10 +75,10 @@ void TfrmDigerMalzKyt::buildToolBar()
     bmDigerMalzKytBar1->setObjectName(QStringLiteral("bmDigerMalzKytBar1"));
     bmDigerMalzKytBar1->setIconSize(QSize(24, 24));
     bmDigerMalzKytBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bmDigerMalzKytBar1->setFont(TfrmMain::BarFont());
+    bmDigerMalzKytBar1->setFont(Look::BarFont());
     bmDigerMalzKytBar1->setMovable(false);
     bmDigerMalzKytBar1->setFloatable(false);
-    const QList<QIcon> &icons = TfrmMain::BarSvg24();
+    const QList<QIcon> &icons = Look::BarSvg24();
     auto add = [&](const char *name, const char *caption, int image) {
         QAction *action =
             bmDigerMalzKytBar1->addAction(icons.value(image), QString::fromUtf8(caption));
@@ -102,9 +102,9 @@ void TfrmDigerMalzKyt::buildInputs()
     gbZemin->setStyleSheet(
         QStringLiteral("QLineEdit:disabled, QLabel:disabled { color: #000000; }"));
 
-    QFont bold = TfrmMain::MainFont();
+    QFont bold = Look::MainFont();
     bold.setBold(true);
-    QFont plain = TfrmMain::MainFont();
+    QFont plain = Look::MainFont();
     plain.setBold(false);
 
     auto *grid = new QGridLayout(gbZemin);

@@ -1,8 +1,8 @@
 #include "app/CurrentUser.h"
 #include "app/PasswordHash.h"
-#include "app/Settings.h"
 #include "app/uGiris.h"
 #include "app/uMain.h"
+#include "data/Settings.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -164,6 +164,9 @@ QVariant TestLogin::scalar(const QString &sql, int id)
 std::unique_ptr<TfrmGiris> TestLogin::openLogin(QWidget *owner)
 {
     auto window = std::make_unique<TfrmGiris>(owner);
+    // Wired as the main window wires its own login.
+    if (auto *main = qobject_cast<TfrmMain *>(owner))
+        QObject::connect(window.get(), &TfrmGiris::LoggedIn, main, &TfrmMain::FillStatusBar);
     window->show(); // the first showing connects, seeds and preselects
     return window;
 }
