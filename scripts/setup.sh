@@ -14,6 +14,8 @@ PACKAGES=(
   poppler-utils imagemagick clang-format
   breeze-icon-theme
   xvfb xauth x11-utils dbus-x11 xdotool
+  qt6-translations-l10n
+  desktop-file-utils appstream lintian debootstrap fakeroot dpkg-dev
 )
 
 missing=()

@@ -8,3 +8,5 @@ bash scripts/build.sh
 ctest --preset default -j "$(nproc)"
 bash scripts/build.sh sanitize
 ctest --preset sanitize -j "$(nproc)"
+bash scripts/fuzz.sh
+bash scripts/package-check.sh

@@ -3,6 +3,7 @@
 #include "app/uMain.h"
 #include "data/uDM.h"
 #include "db/Client.h"
+#include "ui/QtTranslations.h"
 #include "ui/Skin.h"
 
 #include <QLocale>
@@ -16,6 +17,9 @@ int main(int argc, char *argv[])
     // (the C locale) gets the Turkish ones the program is written for.
     if (QLocale::system().language() == QLocale::C)
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    // Qt's own dialogs in Turkish; the language file, installed later by the
+    // main window, wins where it has a text of its own.
+    ui::installQtTranslations(&app, QLocale(QLocale::Turkish, QLocale::Turkey));
     // The look first: the single-instance warning already wears it.
     ui::applySkin(app);
 
@@ -25,6 +29,8 @@ int main(int argc, char *argv[])
     // Owned by the application object; not connected until the login.
     new TDM(&app);
     QApplication::setApplicationDisplayName(QStringLiteral("Tarvenis"));
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tr.com.kestravyazilim.Velmora"));
 
     auto *frmMain = new TfrmMain();
     frmMain->show();

@@ -3,10 +3,12 @@
 #include "app/CurrentUser.h"
 #include "app/uGiris.h"
 #include "app/uHakkimizda.h"
+#include "app/uYedek.h"
 #include "common/uHata.h"
 #include "data/AppFolder.h"
 #include "data/Settings.h"
 #include "data/uDM.h"
+#include "db/Connection.h"
 #include "ui/Localizer.h"
 #include "ui/MessageBox.h"
 #include "ui/Skin.h"
@@ -18,6 +20,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -126,6 +129,7 @@ void TfrmMain::buildMenu()
     smAraclar = menu("smAraclar", QStringLiteral("Araçlar"));
     niKullanicilar = command(smAraclar, "niKullanicilar", QStringLiteral("Kullanıcılar"),
                              miKullanicilar, &TfrmMain::niKullanicilarClick);
+    Yedek::AddYedekCommands(this, smAraclar);
     niHakkimizda = command(smAraclar, "niHakkimizda", QStringLiteral("Hakkımızda"), miHakkimizda,
                            &TfrmMain::niHakkimizdaClick);
     niWebSayfasi = command(smAraclar, "niWebSayfasi", QStringLiteral("Web Sayfası"), miWebSayfasi,
@@ -163,6 +167,12 @@ void TfrmMain::SetStatusText(int Panel, const QString &Text)
 {
     if (Panel >= 1 && Panel <= m_panels.size())
         m_panels.at(Panel - 1)->setText(Text);
+    // The database panel names the file; which copy is open (beside the
+    // program or the user's own) shows on hovering it.
+    if (Panel == 2 && Panel <= m_panels.size())
+        m_panels.at(1)->setToolTip(DM && DM->ConFbVelmora->isConnected()
+                                       ? QDir::toNativeSeparators(DM->ConFbVelmora->database())
+                                       : QString());
 }
 
 void TfrmMain::FillStatusBar()

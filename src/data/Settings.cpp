@@ -77,4 +77,39 @@ QString VendorEmail()
     return read("Vendor/Email", QStringLiteral("destek@kestravyazilim.com.tr"));
 }
 
+QString AutomaticBackup()
+{
+    const QString value = read("Backup/Automatic", QStringLiteral("daily")).trimmed().toLower();
+    if (value == u"off" || value == u"weekly")
+        return value;
+    return QStringLiteral("daily");
+}
+
+void SetAutomaticBackup(const QString &value)
+{
+    write("Backup/Automatic", value);
+}
+
+int BackupKeepCount()
+{
+    bool ok = false;
+    const int value = read("Backup/Keep", QStringLiteral("7")).trimmed().toInt(&ok);
+    return ok ? qBound(1, value, 365) : 7;
+}
+
+void SetBackupKeepCount(int value)
+{
+    write("Backup/Keep", QString::number(qBound(1, value, 365)));
+}
+
+QString LastAutomaticBackup()
+{
+    return read("Backup/LastAutomatic", QString());
+}
+
+void SetLastAutomaticBackup(const QString &value)
+{
+    write("Backup/LastAutomatic", value);
+}
+
 } // namespace Settings

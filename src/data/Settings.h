@@ -25,4 +25,14 @@ QString VendorPhone1();
 QString VendorPhone2();
 QString VendorEmail();
 
+// Automatic backup at program end: "off", "daily" (the default) or "weekly".
+QString AutomaticBackup();
+void SetAutomaticBackup(const QString &value);
+// How many automatic backups are kept; older ones are deleted (default 7).
+int BackupKeepCount();
+void SetBackupKeepCount(int value);
+// Day of the last automatic backup (ISO date), empty before the first.
+QString LastAutomaticBackup();
+void SetLastAutomaticBackup(const QString &value);
+
 } // namespace Settings

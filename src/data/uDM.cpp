@@ -1,6 +1,7 @@
 #include "data/uDM.h"
 
 #include "data/AppFolder.h"
+#include "data/DataLocation.h"
 #include "data/PriceLists.h"
 #include "data/Settings.h"
 #include "db/Client.h"
@@ -146,8 +147,8 @@ void TDM::ConFbVelmoraBeforeConnect()
     ConFbVelmora->setProviderName(QStringLiteral("InterBase"));
     ConFbVelmora->setUserName(QStringLiteral("SYSDBA"));
     ConFbVelmora->setPassword(Settings::DatabasePassword());
-    ConFbVelmora->setDatabase(
-        QStringLiteral("%1").arg(AppFolder() + QStringLiteral("datalar/VELMORA.FDB")));
+    // Beside the program, or the user's own copy when the program folder is read-only.
+    ConFbVelmora->setDatabase(DatabaseFile());
     ConFbVelmora->setOption(QStringLiteral("ClientLibrary"),
                             AppFolder() + QStringLiteral("FbDb503/libfbclient.so.2"));
     ConFbVelmora->setOption(QStringLiteral("Charset"), QStringLiteral("UTF8"));

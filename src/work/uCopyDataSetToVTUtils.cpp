@@ -61,3 +61,13 @@ void CopyDataSetToVT(db::DataSet &Source, db::MemTable &Target)
     Source.last();
     Source.next();
 }
+
+void ReloadDataSetToVT(db::DataSet &Source, db::MemTable &Target)
+{
+    // Display links hear of it once, when the copy is complete.
+    const TControlsOff off(Target);
+    Target.clearRows();
+    Source.close();
+    Source.open();
+    CopyDataSetToVT(Source, Target);
+}

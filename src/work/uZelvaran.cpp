@@ -398,9 +398,7 @@ void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
     const TViewUpdate update(Info.View);
     const TControlsOff queryOff(Info.Query);
     const TControlsOff tableOff(Info.VT);
-    Info.Query->close();
-    Info.Query->open();
-    CopyDataSetToVT(*Info.Query, *Info.VT);
+    ReloadDataSetToVT(*Info.Query, *Info.VT);
     // The copy ends on the last row; the list is read from its top, or the
     // user stays where the save was made.
     if (Row > 0)

@@ -493,6 +493,7 @@ void Query::setSql(const QString &sql)
     close();
     if (sql == m_sql)
         return;
+    m_rowsAffectedPending = false;
     freeStatement();
     m_sql = sql;
     parse();
@@ -682,8 +683,28 @@ void Query::bindOutputParams()
     }
 }
 
+qint64 Query::rowsAffected() const
+{
+    if (m_rowsAffectedPending) {
+        m_rowsAffectedPending = false;
+        if (m_statement && !Client::instance().isShutDown()) {
+            fb::Status st;
+            m_rowsAffected = qint64(m_statement->getAffectedRecords(&st));
+        }
+    }
+    return m_rowsAffected;
+}
+
 void Query::freeStatement()
 {
+    // The count of the last run stays readable after the statement is gone.
+    if (m_rowsAffectedPending) {
+        try {
+            rowsAffected();
+        } catch (const Error &) {
+            m_rowsAffected = -1;
+        }
+    }
     for (Firebird::IMessageMetadata **meta : {&m_inMeta, &m_outMeta, &m_wideInMeta}) {
         if (*meta) {
             (*meta)->release();
@@ -1073,6 +1094,8 @@ void Query::fetchAll(Transaction &transaction, std::vector<Row> &rows)
 
 void Query::executeStatement(Transaction &transaction, std::vector<Row> *singletonRow)
 {
+    m_rowsAffected = -1;
+    m_rowsAffectedPending = false;
     convertInputs();
     writeInputs(transaction);
     fb::Status &st = status();
@@ -1086,10 +1109,9 @@ void Query::executeStatement(Transaction &transaction, std::vector<Row> *singlet
     case StatementType::Update:
     case StatementType::Delete:
     case StatementType::ExecProcedure:
-        m_rowsAffected = qint64(m_statement->getAffectedRecords(&st));
+        m_rowsAffectedPending = true;
         break;
     default:
-        m_rowsAffected = -1;
         break;
     }
     if (!outputs)
