@@ -205,9 +205,10 @@ struct CompiledObject
     std::optional<fmt::DisplayFormat> format;
     bool usesTotalPages = false;
     QImage image; // image objects, read once per layout
-    // The last text wrapped: literal cells and repeated values wrap once.
-    mutable QString lastText;
-    mutable std::optional<Wrapped> lastWrapped;
+    // Texts wrapped so far: literal cells and repeated values (sizes,
+    // quantities) are shaped once. Bounded, so that a long report of
+    // different values does not keep them all.
+    mutable QHash<QString, Wrapped> wrapped;
 };
 
 struct CompiledBand
@@ -501,13 +502,15 @@ private:
 
     const Wrapped &wrapCached(const CompiledObject &co, const QString &text) const
     {
-        if (!co.lastWrapped || co.lastText != text) {
+        auto it = co.wrapped.constFind(text);
+        if (it == co.wrapped.constEnd()) {
+            if (co.wrapped.size() >= 256)
+                co.wrapped.clear();
             const TextObject &o = *co.object;
-            co.lastWrapped = wrap(co.font, text, o.rect.width() - 2 * textPaddingX, o.wordWrap,
-                                  m_content.height());
-            co.lastText = text;
+            it = co.wrapped.insert(text, wrap(co.font, text, o.rect.width() - 2 * textPaddingX,
+                                              o.wordWrap, m_content.height()));
         }
-        return *co.lastWrapped;
+        return *it;
     }
 
     // --- measuring: a band's cells with their text, stretched as asked
