@@ -205,11 +205,23 @@ struct CompiledObject
     std::optional<fmt::DisplayFormat> format;
     bool usesTotalPages = false;
     QImage image; // image objects, read once per layout
-    // Texts wrapped so far: literal cells and repeated values (sizes,
-    // quantities) are shaped once. Bounded, so that a long report of
-    // different values does not keep them all.
-    mutable QHash<QString, Wrapped> wrapped;
 };
+
+// What a wrapped text depends on: cells of one style and width share it.
+struct WrapKey
+{
+    QString text;
+    TextStyle style;
+    int width = 0;
+    bool wordWrap = true;
+    bool operator==(const WrapKey &) const = default;
+};
+
+size_t qHash(const WrapKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.style.family, k.style.pixelSize, k.style.bold, k.style.italic,
+                      k.style.underline, k.width, k.wordWrap);
+}
 
 struct CompiledBand
 {
@@ -502,13 +514,15 @@ private:
 
     const Wrapped &wrapCached(const CompiledObject &co, const QString &text) const
     {
-        auto it = co.wrapped.constFind(text);
-        if (it == co.wrapped.constEnd()) {
-            if (co.wrapped.size() >= 256)
-                co.wrapped.clear();
-            const TextObject &o = *co.object;
-            it = co.wrapped.insert(text, wrap(co.font, text, o.rect.width() - 2 * textPaddingX,
-                                              o.wordWrap, m_content.height()));
+        const TextObject &o = *co.object;
+        WrapKey key{text, co.style, o.rect.width(), o.wordWrap};
+        auto it = m_wrapped.constFind(key);
+        if (it == m_wrapped.constEnd()) {
+            if (m_wrapped.size() >= 4096)
+                m_wrapped.clear();
+            it = m_wrapped.insert(std::move(key),
+                                  wrap(co.font, text, o.rect.width() - 2 * textPaddingX, o.wordWrap,
+                                       m_content.height()));
         }
         return *it;
     }
@@ -727,10 +741,7 @@ private:
             const TextObject &o = *d.object->object;
             const QString text = compose(*d.object, d.pieces, total);
             const bool wasClipped = p.clipped;
-            p = place(o, d.object->style, text,
-                      wrap(d.object->font, text, p.rect.width() - 2 * textPaddingX, o.wordWrap,
-                           m_content.height()),
-                      p.rect);
+            p = place(o, d.object->style, text, wrapCached(*d.object, text), p.rect);
             p.clipped = p.clipped || wasClipped;
         }
     }
@@ -752,6 +763,10 @@ private:
     std::vector<Aggregate> m_aggregates;
     std::vector<DeferredItem> m_deferred;
     QHash<const db::DataSet *, int> m_row;
+    // Texts wrapped so far: literal cells and repeated values (sizes,
+    // quantities) are shaped once. Bounded, so that a long report of
+    // different values does not keep them all.
+    mutable QHash<WrapKey, Wrapped> m_wrapped;
     int m_line = 0;
     int m_pendingBand = -1;
     int m_y = 0;
