@@ -661,11 +661,11 @@ bool GridView::acceptsRow(int row) const
     if (m_foldedFind.isEmpty())
         return true;
     const auto &cols = m_model->columns();
+    const QLocale locale; // once a row, not once a cell
     for (qsizetype c = 0; c < cols.size(); ++c) {
         if (!cols[c].visible || cols[c].kind == GridColumn::Kind::Check)
             continue;
-        const QString text = m_model->displayText(row, int(c));
-        if (!text.isEmpty() && fmt::containsFolded(fmt::foldForSearch(text), m_foldedFind))
+        if (m_model->showsFolded(row, int(c), m_foldedFind, locale))
             return true;
     }
     return false;
