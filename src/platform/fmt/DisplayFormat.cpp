@@ -155,12 +155,21 @@ void DisplayFormat::roundedDigits(double absValue, int decimals, Digits &out)
             const double whole = std::floor(scaled);
             const double fraction = scaled - whole;
             if (std::abs(fraction - 0.5) > scaled * 1e-14 + 1e-12) {
-                const auto n = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+                auto n = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
                 char digits[24];
-                const int len = int(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+                char *const end = digits + sizeof digits;
+                char *first = end;
+                do {
+                    *--first = char('0' + n % 10);
+                    n /= 10;
+                } while (n);
+                const int len = int(end - first);
                 const int pad = std::max(0, decimals + 1 - len);
-                std::memset(out.buf, '0', std::size_t(pad));
-                std::memcpy(out.buf + pad, digits, std::size_t(len));
+                char *o = out.buf;
+                for (int i = 0; i < pad; ++i)
+                    *o++ = '0';
+                while (first < end)
+                    *o++ = *first++;
                 out.intLen = pad + len - decimals;
                 out.decLen = decimals;
                 return;

@@ -264,16 +264,15 @@ QString DataSetModel::displayText(int row, int column, const QLocale &locale) co
 void DataSetModel::displayTextTo(int row, int column, const QLocale &locale, QString &text) const
 {
     const GridColumn &c = m_columns.at(column);
-    text.resize(0);
-    if (c.kind != GridColumn::Kind::Check) {
-        const QVariant v = value(row, column);
-        if (!isNull(v)) {
-            if (c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty())
-                c.displayFormat.formatTo(v, locale, text);
-            else
-                text = plainText(v);
-        }
-    }
+    static const QVariant none;
+    const int field = c.kind != GridColumn::Kind::Check ? fieldIndex(column) : -1;
+    const QVariant &v = field >= 0 && m_dataSet ? m_dataSet->valueRef(row, field) : none;
+    if (isNull(v))
+        text.resize(0);
+    else if (c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty())
+        c.displayFormat.formatTo(v, locale, text);
+    else
+        text = plainText(v);
     if (c.displayTextHook) {
         QString hooked = c.displayTextHook(c, row, text);
         // A hook that keeps or empties the text leaves text's storage for
@@ -315,6 +314,24 @@ Folding foldingOf(const QString &text)
     return folding;
 }
 
+// Plain substring test; cell texts are short, where Qt's general search
+// spends more on setting up than on searching.
+bool containsShort(QStringView haystack, QStringView needle)
+{
+    const qsizetype n = needle.size();
+    if (n == 0)
+        return true;
+    if (haystack.size() > 64)
+        return fmt::containsFolded(haystack, needle);
+    const char16_t *h = haystack.utf16();
+    const char16_t *w = needle.utf16();
+    for (qsizetype i = 0, last = haystack.size() - n; i <= last; ++i) {
+        if (h[i] == w[0] && std::equal(w + 1, w + n, h + i + 1))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool DataSetModel::showsFolded(int row, int column, QStringView foldedNeedle,
@@ -331,7 +348,7 @@ bool DataSetModel::showsFolded(int row, int column, QStringView foldedNeedle,
         return false;
     switch (foldingOf(text)) {
     case Folding::Itself:
-        return fmt::containsFolded(text, foldedNeedle);
+        return containsShort(text, foldedNeedle);
     case Folding::AsciiCapitals: {
         QString &lower = m_searchFolded;
         lower.resize(text.size());
@@ -340,12 +357,12 @@ bool DataSetModel::showsFolded(int row, int column, QStringView foldedNeedle,
             const char16_t u = ch.unicode();
             *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
         }
-        return fmt::containsFolded(lower, foldedNeedle);
+        return containsShort(lower, foldedNeedle);
     }
     case Folding::Full:
         break;
     }
-    return fmt::containsFolded(fmt::foldForSearch(text), foldedNeedle);
+    return containsShort(fmt::foldForSearch(text), foldedNeedle);
 }
 
 bool DataSetModel::isChecked(int row, int column) const
