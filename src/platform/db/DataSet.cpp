@@ -340,6 +340,17 @@ QVariant DataSet::value(int row, int field) const
     return m_rows[std::size_t(row)][std::size_t(field)];
 }
 
+const QVariant &DataSet::valueRef(int row, int field) const
+{
+    static const QVariant none;
+    if (!isActive() || row < 0 || row >= int(m_rows.size()) || field < 0 ||
+        field >= int(m_fields.size()))
+        return none;
+    if (m_state == State::Edit && row == m_current)
+        return m_buffer[qsizetype(field)];
+    return m_rows[std::size_t(row)][qsizetype(field)];
+}
+
 QVariant DataSet::currentValue(int field) const
 {
     if (field < 0 || field >= int(m_fields.size()))
