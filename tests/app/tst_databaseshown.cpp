@@ -1,7 +1,7 @@
 #include "AppTestUtil.h"
-#include "app/AppFolder.h"
 #include "app/uHakkimizda.h"
 #include "app/uMain.h"
+#include "data/AppFolder.h"
 #include "data/DataLocation.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
