@@ -163,9 +163,25 @@ void replaceFile(const QString &From, const QString &To)
     syncPath(QFileInfo(To).absolutePath());
 }
 
+// The usual causes in the user's words; the engine's own text follows.
+QString sebep(const QString &EngineText)
+{
+    const QString t = EngineText.toLower();
+    if (t.contains(u"no space left") || t.contains(u"disk space exhausted"))
+        return QStringLiteral("Diskte yer kalmadı.");
+    if (t.contains(u"read-only file system") || t.contains(u"permission denied") ||
+        t.contains(u"cannot open backup file") || t.contains(u"no permission"))
+        return QStringLiteral("Dosyaya yazma izni yok veya klasör salt okunur.");
+    return QString();
+}
+
 QString mesaj(const QString &Text, const QString &Path, const QString &Detail = QString())
 {
-    QString m = Text + QStringLiteral("\n\n") + QDir::toNativeSeparators(Path);
+    QString m = Text;
+    const QString reason = sebep(Detail);
+    if (!reason.isEmpty())
+        m += u' ' + reason;
+    m += QStringLiteral("\n\n") + QDir::toNativeSeparators(Path);
     if (!Detail.isEmpty())
         m += QStringLiteral("\n\n") + Detail;
     return m;

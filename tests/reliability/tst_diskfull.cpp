@@ -1,0 +1,285 @@
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "db/Service.h"
+#include "db/Transaction.h"
+#include "support/AppTestFolder.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+using velmora::test::AppTestFolder;
+
+namespace {
+
+constexpr int kRows = 5000;
+const QStringList kPrices = {"HR_100", "HR_120", "HR_140", "HR_150", "HR_190", "HR_200",
+                             "HR_240", "HR_250", "HR_290", "HR_300", "HR_400", "HR_500",
+                             "HR_600", "HR_700", "HR_800", "HR_900", "HR_1000"};
+
+QString allPrices(const QString &test)
+{
+    QStringList parts;
+    for (const QString &c : kPrices)
+        parts << test.arg(c);
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return h.result();
+}
+
+// Runs in a private mount namespace: mounts what the scenario needs over a
+// folder of the program folder, runs the probe, then copies the database and
+// lists the folder before the mounts go away with the namespace.
+//   $1 program folder  $2 probe  $3 scenario  $4 mode  $5 mount point  $6 out folder
+const char *const kScript = R"(
+set -u
+folder="$1"; probe="$2"; scenario="$3"; mode="$4"; target="$5"; out="$6"
+db="$folder/datalar/VELMORA.FDB"
+mkdir -p "$target"
+case "$scenario" in
+  full|room)
+    # Room for what is there now and a little more, then a filler takes the rest.
+    kb=$(( $(du -sk "$target" | cut -f1) + 4096 ))
+    saved="$out/saved-content"; mkdir -p "$saved"; cp -a "$target/." "$saved/"
+    mount -t tmpfs -o size=${kb}k tmpfs "$target" || exit 97
+    cp -a "$saved/." "$target/"
+    dd if=/dev/zero of="$target/filler" bs=64k >/dev/null 2>&1
+    sync ;;
+  readonly)
+    mount --bind "$target" "$target" && mount -o remount,bind,ro "$target" || exit 97 ;;
+esac
+"$probe" "$folder" "$mode" > "$out/first.log" 2>&1
+echo "exit:$?" >> "$out/first.log"
+if [ "$scenario" = room ]; then
+  rm -f "$target/filler"
+  "$probe" "$folder" "$mode" > "$out/second.log" 2>&1
+  echo "exit:$?" >> "$out/second.log"
+fi
+ls -A "$target" > "$out/files"
+cp "$db" "$out/VELMORA.FDB"
+exit 0
+)";
+
+} // namespace
+
+// A full disk and a read-only folder under the program: a price save or a
+// backup that cannot be written is refused with a clear message, and the
+// database keeps every price it had and stays sound.
+class TestDiskFull : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void refusedWriteLosesNothing_data();
+    void refusedWriteLosesNothing();
+    void saveWorksOnceThereIsRoomAgain();
+
+private:
+    struct TState
+    {
+        int saved = 0;
+        int untouched = 0;
+    };
+    // False with a reason when this machine cannot mount in a namespace.
+    bool run(const QString &scenario, const QString &mode, const QString &target, QString *why);
+    QString log(const QString &name) const;
+    TState state(const QString &database);
+    QStringList validationErrors(const QString &database, QStringList *report);
+
+    AppTestFolder m_folder;
+    QString m_pristine;
+    QString m_out;
+};
+
+void TestDiskFull::initTestCase()
+{
+    QVERIFY2(m_folder.create(), qPrintable(m_folder.errorString()));
+    m_folder.exec(QStringLiteral("DELETE FROM ZLV_KPROFIL"));
+    // Pages filled to the brim: the save's older record versions need new ones.
+    db::Service service;
+    service.setClientLibrary(m_folder.base().clientLibraryPath());
+    service.setReserveSpace(m_folder.databasePath(), false);
+    QStringList values;
+    for (qsizetype i = 0; i < kPrices.size(); ++i)
+        values << QStringLiteral(":I + 0.25");
+    m_folder.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                                 "WHILE (I < %1) DO BEGIN I = I + 1; "
+                                 "INSERT INTO ZLV_KPROFIL (ID, EBAT1, EBAT2, %2) "
+                                 "VALUES (:I, :I, '20', %3); END END")
+                      .arg(kRows)
+                      .arg(kPrices.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    m_pristine = m_folder.folder() + QStringLiteral("pristine.fdb");
+    QVERIFY(QFile::copy(m_folder.databasePath(), m_pristine));
+}
+
+void TestDiskFull::init()
+{
+    QFile::remove(m_folder.databasePath());
+    QVERIFY(QFile::copy(m_pristine, m_folder.databasePath()));
+    QDir(m_folder.folder() + QStringLiteral("datalar/yedekler")).removeRecursively();
+    m_out = m_folder.folder() + QStringLiteral("out/");
+    QDir(m_out).removeRecursively();
+    QVERIFY(QDir().mkpath(m_out));
+}
+
+bool TestDiskFull::run(const QString &scenario, const QString &mode, const QString &target,
+                       QString *why)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("unshare"),
+            {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+             QStringLiteral("sh"), QStringLiteral("-c"), QString::fromLatin1(kScript),
+             QStringLiteral("sh"), m_folder.folder(),
+             QCoreApplication::applicationDirPath() + QStringLiteral("/probe_pricesave"), scenario,
+             mode, m_folder.folder() + target, m_out});
+    if (!p.waitForStarted(30000)) {
+        *why = QStringLiteral("unshare cannot be started");
+        return false;
+    }
+    if (!p.waitForFinished(240000)) {
+        p.kill();
+        p.waitForFinished();
+        *why = QStringLiteral("the scenario did not end");
+        return false;
+    }
+    const QString output = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *why = QStringLiteral("a private mount namespace with tmpfs and read-only bind mounts "
+                              "needs root and unshare -m (exit %1: %2)")
+                   .arg(p.exitCode())
+                   .arg(output);
+        return false;
+    }
+    return true;
+}
+
+QString TestDiskFull::log(const QString &name) const
+{
+    QFile f(m_out + name);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TestDiskFull::TState TestDiskFull::state(const QString &database)
+{
+    db::Connection connection;
+    m_folder.base().configure(connection);
+    connection.setDatabase(database);
+    db::Transaction reader;
+    reader.setReadOnly(true);
+    connection.setDefaultTransaction(&reader);
+    connection.connect();
+    auto count = [&connection](const QString &where) {
+        db::Query q;
+        q.setConnection(&connection);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM ZLV_KPROFIL WHERE ") + where);
+        q.open();
+        return q.field(0).asInteger();
+    };
+    TState s;
+    s.saved = count(allPrices(QStringLiteral("%1 = 0")));
+    s.untouched = count(allPrices(QStringLiteral("%1 = ID + 0.25")));
+    connection.disconnect();
+    return s;
+}
+
+QStringList TestDiskFull::validationErrors(const QString &database, QStringList *report)
+{
+    db::Service service;
+    service.setClientLibrary(m_folder.base().clientLibraryPath());
+    *report = service.validate(database);
+    return db::Service::validationErrors(*report);
+}
+
+void TestDiskFull::refusedWriteLosesNothing_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("target"); // in the program folder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("price save, database disk full") << "full"
+                                                    << "save"
+                                                    << "datalar"
+                                                    << "error:Kayıt sırasında hata oluştu: ";
+    QTest::newRow("price save, database folder read-only") << "readonly"
+                                                           << "save"
+                                                           << "datalar"
+                                                           << "error:";
+    QTest::newRow("backup, backup disk full")
+        << "full"
+        << "backup"
+        << "datalar/yedekler"
+        << "box:Veritabanı yedeği alınamadı. Diskte yer kalmadı.";
+    QTest::newRow("backup, backup folder read-only")
+        << "readonly"
+        << "backup"
+        << "datalar/yedekler"
+        << "box:Veritabanı yedeği alınamadı. Dosyaya yazma izni yok veya klasör salt okunur.";
+}
+
+void TestDiskFull::refusedWriteLosesNothing()
+{
+    QFETCH(QString, scenario);
+    QFETCH(QString, mode);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    const QByteArray before = digest(m_folder.databasePath());
+    QString why;
+    if (!run(scenario, mode, target, &why))
+        QSKIP(qPrintable(why));
+
+    const QString first = log(QStringLiteral("first.log"));
+    QVERIFY2(first.contains(u'\n' + message) || first.startsWith(message), qPrintable(first));
+    QVERIFY2(!first.contains(QStringLiteral("\nsaved\n")), qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("exit:0")) || first.contains(QStringLiteral("exit:1")),
+             qPrintable(first)); // refused, not crashed
+
+    const QString database = m_out + QStringLiteral("VELMORA.FDB");
+    if (scenario == u"readonly" && target == u"datalar")
+        QCOMPARE(digest(database), before); // not a byte written
+    const TState s = state(database);
+    QCOMPARE(s.untouched, kRows);
+    QCOMPARE(s.saved, 0);
+    QStringList report;
+    QVERIFY2(validationErrors(database, &report).isEmpty(), qPrintable(report.join(u'\n')));
+    if (mode == u"backup") {
+        // No half-written backup is left behind to be restored later.
+        const QStringList files = log(QStringLiteral("files")).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(files.filter(QStringLiteral(".fbk")).isEmpty(), qPrintable(files.join(u' ')));
+    }
+}
+
+void TestDiskFull::saveWorksOnceThereIsRoomAgain()
+{
+    QString why;
+    if (!run(QStringLiteral("room"), QStringLiteral("save"), QStringLiteral("datalar"), &why))
+        QSKIP(qPrintable(why));
+    const QString first = log(QStringLiteral("first.log"));
+    QVERIFY2(first.contains(QStringLiteral("error:Kayıt sırasında hata oluştu: ")),
+             qPrintable(first));
+    const QString second = log(QStringLiteral("second.log"));
+    QVERIFY2(second.contains(QStringLiteral("\nsaved\n")), qPrintable(second));
+    const QString database = m_out + QStringLiteral("VELMORA.FDB");
+    const TState s = state(database);
+    QCOMPARE(s.saved, kRows);
+    QStringList report;
+    QVERIFY2(validationErrors(database, &report).isEmpty(), qPrintable(report.join(u'\n')));
+}
+
+QTEST_GUILESS_MAIN(TestDiskFull)
+#include "tst_diskfull.moc"
