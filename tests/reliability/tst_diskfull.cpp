@@ -4,6 +4,8 @@
 #include "db/Transaction.h"
 #include "support/AppTestFolder.h"
 
+#include "PriceTabFixture.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,21 +16,11 @@
 #include <memory>
 
 using velmora::test::AppTestFolder;
+using velmora::test::TPriceTabState;
 
 namespace {
 
 constexpr int kRows = 5000;
-const QStringList kPrices = {"HR_100", "HR_120", "HR_140", "HR_150", "HR_190", "HR_200",
-                             "HR_240", "HR_250", "HR_290", "HR_300", "HR_400", "HR_500",
-                             "HR_600", "HR_700", "HR_800", "HR_900", "HR_1000"};
-
-QString allPrices(const QString &test)
-{
-    QStringList parts;
-    for (const QString &c : kPrices)
-        parts << test.arg(c);
-    return parts.join(QStringLiteral(" AND "));
-}
 
 QByteArray digest(const QString &path)
 {
@@ -90,16 +82,10 @@ private slots:
     void saveWorksOnceThereIsRoomAgain();
 
 private:
-    struct TState
-    {
-        int saved = 0;
-        int untouched = 0;
-    };
     // False with a reason when this machine cannot mount in a namespace.
     bool run(const QString &scenario, const QString &mode, const QString &target, QString *why);
     QString log(const QString &name) const;
-    TState state(const QString &database);
-    QStringList validationErrors(const QString &database, QStringList *report);
+    TPriceTabState state(const QString &database);
 
     AppTestFolder m_folder;
     QString m_pristine;
@@ -109,20 +95,8 @@ private:
 void TestDiskFull::initTestCase()
 {
     QVERIFY2(m_folder.create(), qPrintable(m_folder.errorString()));
-    m_folder.exec(QStringLiteral("DELETE FROM ZLV_KPROFIL"));
     // Pages filled to the brim: the save's older record versions need new ones.
-    db::Service service;
-    service.setClientLibrary(m_folder.base().clientLibraryPath());
-    service.setReserveSpace(m_folder.databasePath(), false);
-    QStringList values;
-    for (qsizetype i = 0; i < kPrices.size(); ++i)
-        values << QStringLiteral(":I + 0.25");
-    m_folder.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
-                                 "WHILE (I < %1) DO BEGIN I = I + 1; "
-                                 "INSERT INTO ZLV_KPROFIL (ID, EBAT1, EBAT2, %2) "
-                                 "VALUES (:I, :I, '20', %3); END END")
-                      .arg(kRows)
-                      .arg(kPrices.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    velmora::test::fillPriceTab(m_folder, kRows, true);
     m_pristine = m_folder.folder() + QStringLiteral("pristine.fdb");
     QVERIFY(QFile::copy(m_folder.databasePath(), m_pristine));
 }
@@ -175,35 +149,9 @@ QString TestDiskFull::log(const QString &name) const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-TestDiskFull::TState TestDiskFull::state(const QString &database)
+TPriceTabState TestDiskFull::state(const QString &database)
 {
-    db::Connection connection;
-    m_folder.base().configure(connection);
-    connection.setDatabase(database);
-    db::Transaction reader;
-    reader.setReadOnly(true);
-    connection.setDefaultTransaction(&reader);
-    connection.connect();
-    auto count = [&connection](const QString &where) {
-        db::Query q;
-        q.setConnection(&connection);
-        q.setSql(QStringLiteral("SELECT COUNT(*) FROM ZLV_KPROFIL WHERE ") + where);
-        q.open();
-        return q.field(0).asInteger();
-    };
-    TState s;
-    s.saved = count(allPrices(QStringLiteral("%1 = 0")));
-    s.untouched = count(allPrices(QStringLiteral("%1 = ID + 0.25")));
-    connection.disconnect();
-    return s;
-}
-
-QStringList TestDiskFull::validationErrors(const QString &database, QStringList *report)
-{
-    db::Service service;
-    service.setClientLibrary(m_folder.base().clientLibraryPath());
-    *report = service.validate(database);
-    return db::Service::validationErrors(*report);
+    return velmora::test::priceTabState(m_folder.base(), database);
 }
 
 void TestDiskFull::refusedWriteLosesNothing_data()
@@ -252,11 +200,12 @@ void TestDiskFull::refusedWriteLosesNothing()
     const QString database = m_out + QStringLiteral("VELMORA.FDB");
     if (scenario == u"readonly" && target == u"datalar")
         QCOMPARE(digest(database), before); // not a byte written
-    const TState s = state(database);
+    const TPriceTabState s = state(database);
     QCOMPARE(s.untouched, kRows);
     QCOMPARE(s.saved, 0);
     QStringList report;
-    QVERIFY2(validationErrors(database, &report).isEmpty(), qPrintable(report.join(u'\n')));
+    QVERIFY2(velmora::test::validationErrors(m_folder.base(), database, &report).isEmpty(),
+             qPrintable(report.join(u'\n')));
     if (mode == u"backup") {
         // No half-written backup is left behind to be restored later.
         const QStringList files = log(QStringLiteral("files")).split(u'\n', Qt::SkipEmptyParts);
@@ -275,10 +224,11 @@ void TestDiskFull::saveWorksOnceThereIsRoomAgain()
     const QString second = log(QStringLiteral("second.log"));
     QVERIFY2(second.contains(QStringLiteral("\nsaved\n")), qPrintable(second));
     const QString database = m_out + QStringLiteral("VELMORA.FDB");
-    const TState s = state(database);
+    const TPriceTabState s = state(database);
     QCOMPARE(s.saved, kRows);
     QStringList report;
-    QVERIFY2(validationErrors(database, &report).isEmpty(), qPrintable(report.join(u'\n')));
+    QVERIFY2(velmora::test::validationErrors(m_folder.base(), database, &report).isEmpty(),
+             qPrintable(report.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestDiskFull)
