@@ -68,13 +68,29 @@ bool yonetici(QWidget *Parent, const QString &Caption)
     return false;
 }
 
+// The file is on this computer: the embedded engine opens it itself.
+bool yerelVeritabani()
+{
+    const QString protocol = DM->ConFbVelmora->option(QStringLiteral("Protocol"));
+    return protocol.isEmpty() || protocol.compare(u"Local", Qt::CaseInsensitive) == 0;
+}
+
 bool baglantiVar(QWidget *Parent, const QString &Caption)
 {
-    if (DM && DM->ConFbVelmora->isConnected())
-        return true;
-    ui::messageBox(Parent, QStringLiteral("Veritabanı bağlantısı açık değil."), Caption,
-                   QMessageBox::Warning);
-    return false;
+    if (!DM || !DM->ConFbVelmora->isConnected()) {
+        ui::messageBox(Parent, QStringLiteral("Veritabanı bağlantısı açık değil."), Caption,
+                       QMessageBox::Warning);
+        return false;
+    }
+    if (!yerelVeritabani()) {
+        // The server's backup service would write the file on the server.
+        ui::messageBox(Parent,
+                       QStringLiteral("Veritabanı bir sunucuda. Yedeği sunucunun kendisinde "
+                                      "alın veya geri yükleyin."),
+                       Caption, QMessageBox::Warning);
+        return false;
+    }
+    return true;
 }
 
 QString veritabani()
@@ -303,7 +319,8 @@ bool OtomatikYedekZamani(const QDate &Today)
 
 QString OtomatikYedek(QWidget *Parent, const QDate &Today)
 {
-    if (!DM || !DM->ConFbVelmora->isConnected() || CurrentUser.UserName.isEmpty())
+    if (!DM || !DM->ConFbVelmora->isConnected() || CurrentUser.UserName.isEmpty() ||
+        !yerelVeritabani())
         return QString();
     if (!OtomatikYedekZamani(Today))
         return QString();

@@ -74,6 +74,7 @@ private slots:
     void declinedRestoreChangesNothing();
     void commandsNeedAdministrator_data();
     void commandsNeedAdministrator();
+    void serverDatabaseIsLeftToTheServer();
     void automaticBackupIsDue_data();
     void automaticBackupIsDue();
     void automaticBackupKeepsTheNewest();
@@ -316,6 +317,24 @@ void TestYedek::commandsNeedAdministrator()
     QCOMPARE(boxes.last().icon, QMessageBox::Warning);
     QCOMPARE(m_chooserCalls, 0);
     QVERIFY(!QFileInfo::exists(Yedek::YedekKlasoru()));
+}
+
+void TestYedek::serverDatabaseIsLeftToTheServer()
+{
+    MessageBoxRecorder boxes;
+    // What the connection says of a database opened through a server.
+    DM->ConFbVelmora->setOption(QStringLiteral("Protocol"), QStringLiteral("Remote"));
+    m_chosen = QStringLiteral("/yok.fbk");
+    QVERIFY(Yedek::niVeritabaniYedekleClick(m_main.get()).isEmpty());
+    QVERIFY(!Yedek::niYedektenGeriYukleClick(m_main.get()));
+    QCOMPARE(boxes.count(), 2);
+    for (const ui::MessageBoxRequest &box : boxes.calls())
+        QVERIFY(box.text.startsWith(QStringLiteral("Veritabanı bir sunucuda.")));
+    QCOMPARE(m_chooserCalls, 0);
+    QVERIFY(Yedek::OtomatikYedek(m_main.get(), QDate::currentDate()).isEmpty());
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY(!QFileInfo::exists(Yedek::YedekKlasoru()));
+    DM->ConFbVelmora->setOption(QStringLiteral("Protocol"), QStringLiteral("Local"));
 }
 
 void TestYedek::automaticBackupIsDue_data()
