@@ -287,8 +287,12 @@ void YedekAl(QWidget *Parent, const QString &File, const QString &Caption)
     if (!QDir().mkpath(folder))
         throw EHata(QStringLiteral("Yedek klasörü oluşturulamadı: ") + folder);
     // Under another name until whole, so a broken backup never looks like one.
+    // Those of a backup cut short before (the program killed) go now.
+    QDir dir(folder);
+    const QStringList stale = dir.entryList({QStringLiteral("*.fbk.part")}, QDir::Files);
+    for (const QString &name : stale)
+        dir.remove(name);
     const QString part = File + QStringLiteral(".part");
-    QFile::remove(part);
     TfrmYedek window(Parent, Caption, tabloSayisi());
     window.show();
     try {

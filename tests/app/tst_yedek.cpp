@@ -141,6 +141,14 @@ void TestYedek::backupRestoresIntoNewFileWithSamePricesAndUsers()
     MessageBoxRecorder boxes;
     const QStringList before = current();
     QVERIFY(before.size() > 50); // the delivered price lists
+    // What a backup cut short by a killed program left.
+    QVERIFY(QDir().mkpath(Yedek::YedekKlasoru()));
+    const QString stale =
+        Yedek::YedekKlasoru() + QStringLiteral("VELMORA_2020-01-01_10-00-00.fbk.part");
+    QFile part(stale);
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    part.write("yarım");
+    part.close();
     const QString file = Yedek::niVeritabaniYedekleClick(m_main.get());
     QVERIFY(!file.isEmpty());
     QCOMPARE(boxes.count(), 1);
@@ -151,6 +159,7 @@ void TestYedek::backupRestoresIntoNewFileWithSamePricesAndUsers()
         QStringLiteral("VELMORA_%1_").arg(QDate::currentDate().toString(Qt::ISODate))));
     QVERIFY(QFileInfo::exists(file + QStringLiteral(".sha256")));
     QVERIFY(!QFileInfo::exists(file + QStringLiteral(".part")));
+    QVERIFY(!QFileInfo::exists(stale));
 
     const QString restored = m_folder->folder() + QStringLiteral("yeni.fdb");
     db::Service service;
