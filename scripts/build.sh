@@ -6,4 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
 cmake --preset "$preset" -DVELMORA_WERROR="${VELMORA_WERROR:-OFF}" >/dev/null
+# CMAKE_BUILD_PARALLEL_LEVEL (environment) limits the jobs; ninja picks otherwise.
 cmake --build --preset "$preset"

@@ -130,8 +130,15 @@ stop_program() {
   wait "$pid" 2>/dev/null || true
 }
 
+# Mount and network namespaces keep the clean root's mounts and the program's
+# single-instance lock to this run; without them only the fallback is left.
+namespaces=yes
+unshare -m -n true 2>/dev/null || namespaces=no
+isolated=(unshare -n)
+[ $namespaces = yes ] || isolated=()
+
 start=$(date +%s)
-if [ ! -f "$cache/$suite/.complete" ] && command -v debootstrap >/dev/null; then
+if [ $namespaces = yes ] && [ ! -f "$cache/$suite/.complete" ] && command -v debootstrap >/dev/null; then
   say "making a clean $suite root (minbase) in $cache/$suite"
   rm -rf "$cache/$suite"
   mkdir -p "$cache"
@@ -144,7 +151,7 @@ if [ ! -f "$cache/$suite/.complete" ] && command -v debootstrap >/dev/null; then
   fi
 fi
 
-if [ -f "$cache/$suite/.complete" ]; then
+if [ $namespaces = yes ] && [ -f "$cache/$suite/.complete" ]; then
   export -f wait_for_login stop_program fail
   say "installing into a fresh copy of the clean root"
   root=$work/root
@@ -193,7 +200,7 @@ if [ -f "$cache/$suite/.complete" ]; then
   ' bash "$root" "$work" "$cache" "$suite" "$user" ||
     fail "the install into the clean root failed"
 else
-  say "no clean root: unpacking into a throwaway folder instead (apt simulates the install)"
+  say "no clean root (namespaces: $namespaces): unpacking into a throwaway folder instead (apt simulates the install)"
   apt-get install --simulate -qq "$deb" >"$work/apt-simulate.log" 2>&1 ||
     { cat "$work/apt-simulate.log"; fail "apt cannot satisfy the package's dependencies"; }
   root=$work/root
@@ -201,7 +208,7 @@ else
   home=$work/home
   mkdir -p "$home"
   chown 65534:65534 "$home"
-  unshare -n setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" \
+  "${isolated[@]}" setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME="$home" \
     PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen "$root/opt/velmora/Velmora" \
     >"$work/program.log" 2>&1 &
   pid=$!

@@ -15,7 +15,7 @@ PACKAGES=(
   breeze-icon-theme
   xvfb xauth x11-utils dbus-x11 xdotool openbox
   qt6-translations-l10n
-  desktop-file-utils appstream lintian debootstrap fakeroot dpkg-dev
+  desktop-file-utils appstream lintian debootstrap
 )
 
 missing=()

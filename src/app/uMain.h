@@ -11,7 +11,6 @@
 class QAction;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QMenuBar;
 class QStatusBar;

@@ -68,13 +68,29 @@ bool yonetici(QWidget *Parent, const QString &Caption)
     return false;
 }
 
+// The file is on this computer: the embedded engine opens it itself.
+bool yerelVeritabani()
+{
+    const QString protocol = DM->ConFbVelmora->option(QStringLiteral("Protocol"));
+    return protocol.isEmpty() || protocol.compare(u"Local", Qt::CaseInsensitive) == 0;
+}
+
 bool baglantiVar(QWidget *Parent, const QString &Caption)
 {
-    if (DM && DM->ConFbVelmora->isConnected())
-        return true;
-    ui::messageBox(Parent, QStringLiteral("Veritabanı bağlantısı açık değil."), Caption,
-                   QMessageBox::Warning);
-    return false;
+    if (!DM || !DM->ConFbVelmora->isConnected()) {
+        ui::messageBox(Parent, QStringLiteral("Veritabanı bağlantısı açık değil."), Caption,
+                       QMessageBox::Warning);
+        return false;
+    }
+    if (!yerelVeritabani()) {
+        // The server's backup service would write the file on the server.
+        ui::messageBox(Parent,
+                       QStringLiteral("Veritabanı bir sunucuda. Yedeği sunucunun kendisinde "
+                                      "alın veya geri yükleyin."),
+                       Caption, QMessageBox::Warning);
+        return false;
+    }
+    return true;
 }
 
 QString veritabani()
@@ -163,9 +179,25 @@ void replaceFile(const QString &From, const QString &To)
     syncPath(QFileInfo(To).absolutePath());
 }
 
+// The usual causes in the user's words; the engine's own text follows.
+QString sebep(const QString &EngineText)
+{
+    const QString t = EngineText.toLower();
+    if (t.contains(u"no space left") || t.contains(u"disk space exhausted"))
+        return QStringLiteral("Diskte yer kalmadı.");
+    if (t.contains(u"read-only file system") || t.contains(u"permission denied") ||
+        t.contains(u"cannot open backup file") || t.contains(u"no permission"))
+        return QStringLiteral("Dosyaya yazma izni yok veya klasör salt okunur.");
+    return QString();
+}
+
 QString mesaj(const QString &Text, const QString &Path, const QString &Detail = QString())
 {
-    QString m = Text + QStringLiteral("\n\n") + QDir::toNativeSeparators(Path);
+    QString m = Text;
+    const QString reason = sebep(Detail);
+    if (!reason.isEmpty())
+        m += u' ' + reason;
+    m += QStringLiteral("\n\n") + QDir::toNativeSeparators(Path);
     if (!Detail.isEmpty())
         m += QStringLiteral("\n\n") + Detail;
     return m;
@@ -255,8 +287,12 @@ void YedekAl(QWidget *Parent, const QString &File, const QString &Caption)
     if (!QDir().mkpath(folder))
         throw EHata(QStringLiteral("Yedek klasörü oluşturulamadı: ") + folder);
     // Under another name until whole, so a broken backup never looks like one.
+    // Those of a backup cut short before (the program killed) go now.
+    QDir dir(folder);
+    const QStringList stale = dir.entryList({QStringLiteral("*.fbk.part")}, QDir::Files);
+    for (const QString &name : stale)
+        dir.remove(name);
     const QString part = File + QStringLiteral(".part");
-    QFile::remove(part);
     TfrmYedek window(Parent, Caption, tabloSayisi());
     window.show();
     try {
@@ -287,7 +323,8 @@ bool OtomatikYedekZamani(const QDate &Today)
 
 QString OtomatikYedek(QWidget *Parent, const QDate &Today)
 {
-    if (!DM || !DM->ConFbVelmora->isConnected() || CurrentUser.UserName.isEmpty())
+    if (!DM || !DM->ConFbVelmora->isConnected() || CurrentUser.UserName.isEmpty() ||
+        !yerelVeritabani())
         return QString();
     if (!OtomatikYedekZamani(Today))
         return QString();

@@ -74,6 +74,7 @@ private slots:
     void declinedRestoreChangesNothing();
     void commandsNeedAdministrator_data();
     void commandsNeedAdministrator();
+    void serverDatabaseIsLeftToTheServer();
     void automaticBackupIsDue_data();
     void automaticBackupIsDue();
     void automaticBackupKeepsTheNewest();
@@ -140,6 +141,14 @@ void TestYedek::backupRestoresIntoNewFileWithSamePricesAndUsers()
     MessageBoxRecorder boxes;
     const QStringList before = current();
     QVERIFY(before.size() > 50); // the delivered price lists
+    // What a backup cut short by a killed program left.
+    QVERIFY(QDir().mkpath(Yedek::YedekKlasoru()));
+    const QString stale =
+        Yedek::YedekKlasoru() + QStringLiteral("VELMORA_2020-01-01_10-00-00.fbk.part");
+    QFile part(stale);
+    QVERIFY(part.open(QIODevice::WriteOnly));
+    part.write("yarım");
+    part.close();
     const QString file = Yedek::niVeritabaniYedekleClick(m_main.get());
     QVERIFY(!file.isEmpty());
     QCOMPARE(boxes.count(), 1);
@@ -150,6 +159,7 @@ void TestYedek::backupRestoresIntoNewFileWithSamePricesAndUsers()
         QStringLiteral("VELMORA_%1_").arg(QDate::currentDate().toString(Qt::ISODate))));
     QVERIFY(QFileInfo::exists(file + QStringLiteral(".sha256")));
     QVERIFY(!QFileInfo::exists(file + QStringLiteral(".part")));
+    QVERIFY(!QFileInfo::exists(stale));
 
     const QString restored = m_folder->folder() + QStringLiteral("yeni.fdb");
     db::Service service;
@@ -316,6 +326,24 @@ void TestYedek::commandsNeedAdministrator()
     QCOMPARE(boxes.last().icon, QMessageBox::Warning);
     QCOMPARE(m_chooserCalls, 0);
     QVERIFY(!QFileInfo::exists(Yedek::YedekKlasoru()));
+}
+
+void TestYedek::serverDatabaseIsLeftToTheServer()
+{
+    MessageBoxRecorder boxes;
+    // What the connection says of a database opened through a server.
+    DM->ConFbVelmora->setOption(QStringLiteral("Protocol"), QStringLiteral("Remote"));
+    m_chosen = QStringLiteral("/yok.fbk");
+    QVERIFY(Yedek::niVeritabaniYedekleClick(m_main.get()).isEmpty());
+    QVERIFY(!Yedek::niYedektenGeriYukleClick(m_main.get()));
+    QCOMPARE(boxes.count(), 2);
+    for (const ui::MessageBoxRequest &box : boxes.calls())
+        QVERIFY(box.text.startsWith(QStringLiteral("Veritabanı bir sunucuda.")));
+    QCOMPARE(m_chooserCalls, 0);
+    QVERIFY(Yedek::OtomatikYedek(m_main.get(), QDate::currentDate()).isEmpty());
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY(!QFileInfo::exists(Yedek::YedekKlasoru()));
+    DM->ConFbVelmora->setOption(QStringLiteral("Protocol"), QStringLiteral("Local"));
 }
 
 void TestYedek::automaticBackupIsDue_data()

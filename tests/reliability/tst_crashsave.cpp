@@ -4,6 +4,8 @@
 #include "db/Transaction.h"
 #include "support/AppTestFolder.h"
 
+#include "PriceTabFixture.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,23 +17,9 @@
 #include <memory>
 
 using velmora::test::AppTestFolder;
-
-namespace {
+using velmora::test::TPriceTabState;
 
 constexpr int kRows = 20000;
-const QStringList kPrices = {"HR_100", "HR_120", "HR_140", "HR_150", "HR_190", "HR_200",
-                             "HR_240", "HR_250", "HR_290", "HR_300", "HR_400", "HR_500",
-                             "HR_600", "HR_700", "HR_800", "HR_900", "HR_1000"};
-
-QString allPrices(const QString &test)
-{
-    QStringList parts;
-    for (const QString &c : kPrices)
-        parts << test.arg(c);
-    return parts.join(QStringLiteral(" AND "));
-}
-
-} // namespace
 
 // A save of a large price tab killed with SIGKILL at varied moments: the
 // table holds all of the save or none of it, and the engine's validation
@@ -47,18 +35,13 @@ private slots:
     void someKillsFellInsideTheSave();
 
 private:
-    struct TState
-    {
-        int saved = 0;     // rows whose prices are all cleared
-        int untouched = 0; // rows whose prices are all as before
-    };
     QString probe() const
     {
         return QCoreApplication::applicationDirPath() + QStringLiteral("/probe_pricesave");
     }
     void freshDatabase();
     bool startProbe(QProcess &process, QString *output);
-    TState state();
+    TPriceTabState state();
     QStringList validate();
 
     AppTestFolder m_folder;
@@ -70,18 +53,7 @@ private:
 void TestCrashSave::initTestCase()
 {
     QVERIFY2(m_folder.create(), qPrintable(m_folder.errorString()));
-    m_folder.exec(QStringLiteral("DELETE FROM ZLV_KPROFIL"));
-    // Every price of row n is n + 0.25.
-    QStringList columns = kPrices;
-    QStringList values;
-    for (qsizetype i = 0; i < kPrices.size(); ++i)
-        values << QStringLiteral(":I + 0.25");
-    m_folder.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
-                                 "WHILE (I < %1) DO BEGIN I = I + 1; "
-                                 "INSERT INTO ZLV_KPROFIL (ID, EBAT1, EBAT2, %2) "
-                                 "VALUES (:I, :I, '20', %3); END END")
-                      .arg(kRows)
-                      .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    velmora::test::fillPriceTab(m_folder, kRows);
     m_pristine = m_folder.folder() + QStringLiteral("pristine.fdb");
     QVERIFY(QFile::copy(m_folder.databasePath(), m_pristine));
     QCOMPARE(state().untouched, kRows);
@@ -97,7 +69,7 @@ void TestCrashSave::initTestCase()
     output += QString::fromLocal8Bit(process.readAllStandardOutput());
     QVERIFY2(output.contains(QStringLiteral("\nsaved")), qPrintable(output));
     QCOMPARE(process.exitCode(), 0);
-    const TState done = state();
+    const TPriceTabState done = state();
     QCOMPARE(done.saved, kRows);
     QCOMPARE(done.untouched, 0);
     const QStringList report = validate();
@@ -130,28 +102,16 @@ bool TestCrashSave::startProbe(QProcess &process, QString *output)
     return true;
 }
 
-TestCrashSave::TState TestCrashSave::state()
+TPriceTabState TestCrashSave::state()
 {
-    std::unique_ptr<db::Connection> connection = m_folder.base().connect();
-    auto count = [&connection](const QString &where) {
-        db::Query q;
-        q.setConnection(connection.get());
-        q.setSql(QStringLiteral("SELECT COUNT(*) FROM ZLV_KPROFIL WHERE ") + where);
-        q.open();
-        return q.field(0).asInteger();
-    };
-    TState s;
-    s.saved = count(allPrices(QStringLiteral("%1 = 0")));
-    s.untouched = count(allPrices(QStringLiteral("%1 = ID + 0.25")));
-    connection->disconnect();
-    return s;
+    return velmora::test::priceTabState(m_folder.base(), m_folder.databasePath());
 }
 
 QStringList TestCrashSave::validate()
 {
-    db::Service service;
-    service.setClientLibrary(m_folder.base().clientLibraryPath());
-    return service.validate(m_folder.databasePath());
+    QStringList report;
+    velmora::test::validationErrors(m_folder.base(), m_folder.databasePath(), &report);
+    return report;
 }
 
 void TestCrashSave::killedSaveLeavesAllOrNothing_data()
@@ -175,7 +135,7 @@ void TestCrashSave::killedSaveLeavesAllOrNothing()
     if (!finished && process.exitStatus() == QProcess::CrashExit)
         ++m_killedMidway;
 
-    const TState s = state();
+    const TPriceTabState s = state();
     QVERIFY2((s.saved == kRows && s.untouched == 0) || (s.saved == 0 && s.untouched == kRows),
              qPrintable(QStringLiteral("saved %1, untouched %2 of %3 rows")
                             .arg(s.saved)

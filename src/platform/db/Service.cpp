@@ -124,6 +124,17 @@ void Service::restore(const QString &backupFile, const QString &database, bool r
     }
 }
 
+void Service::setReserveSpace(const QString &database, bool reserve) const
+{
+    Client::instance().load(m_clientLibrary);
+    fb::Status status;
+    XpbGuard spb{startBuilder(status, isc_action_svc_properties)};
+    spb.builder->insertString(&status, isc_spb_dbname, database.toUtf8().constData());
+    const unsigned char mode = reserve ? isc_spb_prp_res : isc_spb_prp_res_use_full;
+    spb.builder->insertBytes(&status, isc_spb_prp_reserve_space, &mode, 1);
+    run(bufferOf(spb.builder, status), {});
+}
+
 QStringList Service::validate(const QString &database) const
 {
     Client::instance().load(m_clientLibrary);

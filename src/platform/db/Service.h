@@ -37,6 +37,11 @@ public:
     void restore(const QString &backupFile, const QString &database, bool replace,
                  const Progress &progress = {}) const;
 
+    // Whether data pages keep room for the older versions of their records
+    // (the engine's default) or are filled completely, as for a database
+    // that is only read.
+    void setReserveSpace(const QString &database, bool reserve) const;
+
     // Full validation of a database no one else has open; returns the
     // engine's report, empty when it found nothing wrong. Its lines read
     // "Number of <what> errors : n" or "... warnings : n" (warnings are

@@ -10,12 +10,10 @@
 #include <vector>
 
 class QAction;
-class QLabel;
 class QScrollArea;
 class QStatusBar;
 class QToolBar;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace db {
 class MemTable;

@@ -205,10 +205,23 @@ struct CompiledObject
     std::optional<fmt::DisplayFormat> format;
     bool usesTotalPages = false;
     QImage image; // image objects, read once per layout
-    // The last text wrapped: literal cells and repeated values wrap once.
-    mutable QString lastText;
-    mutable std::optional<Wrapped> lastWrapped;
 };
+
+// What a wrapped text depends on: cells of one style and width share it.
+struct WrapKey
+{
+    QString text;
+    TextStyle style;
+    int width = 0;
+    bool wordWrap = true;
+    bool operator==(const WrapKey &) const = default;
+};
+
+size_t qHash(const WrapKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.style.family, k.style.pixelSize, k.style.bold, k.style.italic,
+                      k.style.underline, k.width, k.wordWrap);
+}
 
 struct CompiledBand
 {
@@ -501,13 +514,17 @@ private:
 
     const Wrapped &wrapCached(const CompiledObject &co, const QString &text) const
     {
-        if (!co.lastWrapped || co.lastText != text) {
-            const TextObject &o = *co.object;
-            co.lastWrapped = wrap(co.font, text, o.rect.width() - 2 * textPaddingX, o.wordWrap,
-                                  m_content.height());
-            co.lastText = text;
+        const TextObject &o = *co.object;
+        WrapKey key{text, co.style, o.rect.width(), o.wordWrap};
+        auto it = m_wrapped.constFind(key);
+        if (it == m_wrapped.constEnd()) {
+            if (m_wrapped.size() >= 4096)
+                m_wrapped.clear();
+            it = m_wrapped.insert(std::move(key),
+                                  wrap(co.font, text, o.rect.width() - 2 * textPaddingX, o.wordWrap,
+                                       m_content.height()));
         }
-        return *co.lastWrapped;
+        return *it;
     }
 
     // --- measuring: a band's cells with their text, stretched as asked
@@ -724,10 +741,7 @@ private:
             const TextObject &o = *d.object->object;
             const QString text = compose(*d.object, d.pieces, total);
             const bool wasClipped = p.clipped;
-            p = place(o, d.object->style, text,
-                      wrap(d.object->font, text, p.rect.width() - 2 * textPaddingX, o.wordWrap,
-                           m_content.height()),
-                      p.rect);
+            p = place(o, d.object->style, text, wrapCached(*d.object, text), p.rect);
             p.clipped = p.clipped || wasClipped;
         }
     }
@@ -749,6 +763,10 @@ private:
     std::vector<Aggregate> m_aggregates;
     std::vector<DeferredItem> m_deferred;
     QHash<const db::DataSet *, int> m_row;
+    // Texts wrapped so far: literal cells and repeated values (sizes,
+    // quantities) are shaped once. Bounded, so that a long report of
+    // different values does not keep them all.
+    mutable QHash<WrapKey, Wrapped> m_wrapped;
     int m_line = 0;
     int m_pendingBand = -1;
     int m_y = 0;

@@ -6,6 +6,7 @@
 #include "support/MessageBoxRecorder.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -86,6 +87,7 @@ private slots:
     void insertField();
     void paletteInsertsVariablesAndFunctions_data();
     void paletteInsertsVariablesAndFunctions();
+    void everyPageIsAColumnHeaderOption();
 
 private:
     QString copyOfDefault();
@@ -492,6 +494,23 @@ void TestReportDesigner::paletteInsertsVariablesAndFunctions()
             texts << p->text;
     }
     QCOMPARE(texts, QStringList{printed});
+}
+
+void TestReportDesigner::everyPageIsAColumnHeaderOption()
+{
+    auto d = open(copyOfDefault());
+    auto *box = d->findChild<QCheckBox *>(QStringLiteral("chkEveryPage"));
+    QVERIFY(box);
+    const int heading = bandIndex(*d, "ColumnHeader1");
+    d->document()->select({heading, -1});
+    QVERIFY(box->isEnabled());
+    QVERIFY(!box->isChecked());
+    box->click();
+    QVERIFY(d->document()->model().bands[std::size_t(heading)].everyPage);
+    d->document()->undoStack()->undo();
+    QVERIFY(!d->document()->model().bands[std::size_t(heading)].everyPage);
+    d->document()->select({bandIndex(*d, "MasterData1"), -1});
+    QVERIFY(!box->isEnabled());
 }
 
 QTEST_MAIN(TestReportDesigner)
