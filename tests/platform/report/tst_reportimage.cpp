@@ -178,7 +178,7 @@ void TestReportImage::refused_data()
     QTest::newRow("not an image") << QByteArray("PK\x03\x04 bir arşiv") << QString()
                                   << QStringLiteral("okunamadı");
     QTest::newRow("wider than the limit")
-        << png(10001, 1) << QString() << QStringLiteral("10001 × 1 piksel");
+        << png(10001, 1) << QString() << QStringLiteral("10001 × 1 piksel; en çok 10000 × 10000");
     QTest::newRow("more bytes than the limit")
         << QByteArray(limits::maxImageBytes + 1, 'x') << QString() << QStringLiteral("MB");
 }
