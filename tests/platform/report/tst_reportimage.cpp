@@ -314,6 +314,13 @@ void TestReportImage::designerEmbedsAndLinks()
     QVERIFY2(m_boxes->last().text.contains(name), qPrintable(m_boxes->last().text));
     QCOMPARE(d.document()->selectedObject()->imageData, logo);
     QCOMPARE(file->text(), QStringLiteral("logo.png"));
+
+    // A field inserted while the image is selected gets a cell of its own.
+    d.insertField(QStringLiteral("dbTeklif"), QStringLiteral("Ebat"));
+    const TextObject *cell = d.document()->selectedObject();
+    QVERIFY(cell && !cell->isImage());
+    QCOMPARE(cell->text, QStringLiteral("[dbTeklif.\"Ebat\"]"));
+    QVERIFY(d.document()->model().findObject(name)->text.isEmpty());
 }
 
 QTEST_MAIN(TestReportImage)
