@@ -107,6 +107,9 @@ public:
     }
     void add(double ours, double base)
     {
+        if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+            std::printf("  %s: round %zu ours %.2f ms, baseline %.2f ms\n", m_name.c_str(),
+                        m_ratios.size(), ours * 1000, base * 1000);
         m_ours.push_back(ours);
         m_base.push_back(base);
         m_ratios.push_back(base > 0 ? ours / base : 0);

@@ -2,7 +2,11 @@
 // straight into a QPdfWriter with QPainter, in paired rounds; then the layout
 // time of hostile templates over a 30-line quotation.
 //
-//   bench_report [lines=1000] [rounds=9] [--pdf file]   (--pdf keeps our PDF)
+//   bench_report [lines=1000] [rounds=9] [--distinct] [--pdf file]
+//
+// The lines repeat sizes and quantities as quotations do (9 sizes, 5
+// quantities, every 7th size text unique); --distinct makes every cell's
+// text differ, so that no wrapped text can be reused. --pdf keeps our PDF.
 #include "../tests/platform/report/HostileTemplates.h"
 #include "../tests/platform/report/QuoteLines.h"
 #include "report/Error.h"
@@ -88,17 +92,19 @@ int main(int argc, char **argv)
         pdfPath = args.at(i + 1);
         args.remove(i, 2);
     }
+    const bool distinct = args.removeAll(QStringLiteral("--distinct")) > 0;
     const int lines = args.size() > 0 ? std::max(1, args.at(0).toInt()) : 1000;
     const int rounds = args.size() > 1 ? std::max(7, args.at(1).toInt()) : 9;
     const double target = 1.25;
 
     auto data = makeQuoteLines();
     for (int i = 1; i <= lines; ++i) {
+        const double quantity = distinct ? 1 + i / 1000.0 : i % 5 + 1;
         addQuoteLine(
             data.get(),
             i % 7 == 0 ? QStringLiteral("Kutu profil %1x%1x3 boyalı, 6 m boy, uzun açıklama").arg(i)
-                       : QStringLiteral("40x40x%1 Profil").arg(i % 9 + 1),
-            100.0 + i, i % 5 + 1, (100.0 + i) * (i % 5 + 1));
+                       : QStringLiteral("40x40x%1 Profil").arg(distinct ? i : i % 9 + 1),
+            100.0 + i, quantity, (100.0 + i) * quantity);
     }
     DataBindings bindings;
     bindings.bind(QStringLiteral("dbTeklif"), data.get());
@@ -117,6 +123,7 @@ int main(int argc, char **argv)
             file.write(ours);
     }
 
+    std::printf("%s\n", distinct ? "every text distinct" : "sizes and quantities repeat");
     std::printf("quotation of %d lines: %d pages, %zu cells; PDF %lld bytes, direct %lld bytes\n",
                 lines, doc.pageCount(), doc.items().size(), static_cast<long long>(ours.size()),
                 static_cast<long long>(direct.size()));

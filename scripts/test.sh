@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite headless.
+# Sets up, builds and runs the whole test suite headless, then the same suite
+# built with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
+ctest --preset default -j "$(nproc)"
+bash scripts/build.sh sanitize
+ctest --preset sanitize -j "$(nproc)"
 bash scripts/fuzz.sh
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+bash scripts/package-check.sh

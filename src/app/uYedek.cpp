@@ -1,10 +1,10 @@
 #include "app/uYedek.h"
 
 #include "app/CurrentUser.h"
-#include "app/Settings.h"
 #include "app/uMain.h"
 #include "app/uYedekAyar.h"
 #include "common/uHata.h"
+#include "data/Settings.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Query.h"

@@ -1,6 +1,6 @@
 #include "app/uYedekAyar.h"
 
-#include "app/Settings.h"
+#include "data/Settings.h"
 
 #include <QComboBox>
 #include <QFormLayout>

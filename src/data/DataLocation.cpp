@@ -1,6 +1,6 @@
 #include "data/DataLocation.h"
 
-#include "app/AppFolder.h"
+#include "data/AppFolder.h"
 #include "db/Error.h"
 
 #include <QDir>
@@ -83,6 +83,12 @@ TDataLocation ResolveDataLocation(const QString &ProgramFolder, bool ProgramFold
         }
         place.Copied << file;
     }
+    // Without a template the report falls back to its built-in one; without
+    // a database there is nothing to open, and the user's folder is the wrong
+    // place to look for the cause.
+    if (place.Missing.contains(DatabaseRelativePath()))
+        place.Error = QStringLiteral("Veri tabanı bulunamadı: %1 (kurulumla gelen dosya eksik).")
+                          .arg(program + DatabaseRelativePath());
     return place;
 }
 

@@ -19,7 +19,7 @@ struct TDataLocation
     bool PerUser = false; // the user's own copy, not the program folder
     QStringList Copied;   // files copied from the originals by this call
     QStringList Missing;  // originals that were needed but are not delivered
-    QString Error;        // a copy that failed, in Turkish; empty when all went well
+    QString Error; // a failed copy or a missing database, in Turkish; empty when all went well
 };
 
 // The rule. ProgramFolder holds the delivered originals; UserDataFolder is
@@ -32,8 +32,9 @@ TDataLocation ResolveDataLocation(const QString &ProgramFolder, bool ProgramFold
 bool IsWritableFolder(const QString &Folder);
 
 // The program's data folder for the current AppFolder, resolved once per
-// program folder (again after a failed copy). Throws db::Error with the
-// failure's Turkish text when the user's copy could not be made.
+// program folder (again after a failure). Throws db::Error with the Turkish
+// text of TDataLocation::Error when the user's copy could not be made; the
+// login shows it as its connection error.
 QString DataFolder();
 // The database file the program opens, with its full path.
 QString DatabaseFile();

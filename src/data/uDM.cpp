@@ -1,14 +1,16 @@
 #include "data/uDM.h"
 
-#include "app/AppFolder.h"
-#include "app/Settings.h"
+#include "data/AppFolder.h"
 #include "data/DataLocation.h"
 #include "data/PriceLists.h"
+#include "data/Settings.h"
 #include "db/Client.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+
+#include <exception>
 
 TDM *DM = nullptr;
 
@@ -123,10 +125,16 @@ TDM::~TDM()
     if (DM == this)
         DM = nullptr;
     // Queries first, then the connection rolls back what is open and detaches.
-    const auto queries = findChildren<db::Query *>(Qt::FindDirectChildrenOnly);
-    for (db::Query *q : queries)
-        q->close();
-    ConFbVelmora->disconnect();
+    // Nothing may leave a destructor: a connection the engine already ended
+    // is only reported.
+    try {
+        const auto queries = findChildren<db::Query *>(Qt::FindDirectChildrenOnly);
+        for (db::Query *q : queries)
+            q->close();
+        ConFbVelmora->disconnect();
+    } catch (const std::exception &e) {
+        qWarning("Velmora: closing the database: %s", e.what());
+    }
 }
 
 db::Query *TDM::makeQuery(const char *name, db::Transaction *transaction)

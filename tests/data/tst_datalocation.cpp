@@ -1,4 +1,4 @@
-#include "app/AppFolder.h"
+#include "data/AppFolder.h"
 #include "data/DataLocation.h"
 #include "db/Error.h"
 
@@ -56,6 +56,7 @@ void TestDataLocation::resolve_data()
     QTest::addColumn<QStringList>("missing");
     QTest::addColumn<QStringList>("fromOriginal");
     QTest::addColumn<QStringList>("keptUsers");
+    QTest::addColumn<bool>("databaseMissing");
 
     const QString db = DatabaseRelativePath();
     const QString rp = TemplateRelativePath();
@@ -63,27 +64,31 @@ void TestDataLocation::resolve_data()
 
     QTest::newRow("writable folder: beside the program, nothing copied")
         << true << both << QStringList() << 1 << false << QStringList() << QStringList()
-        << QStringList() << QStringList();
+        << QStringList() << QStringList() << false;
     QTest::newRow("writable folder ignores the user's old copies")
         << true << both << both << 1 << false << QStringList() << QStringList() << QStringList()
-        << QStringList();
+        << QStringList() << false;
     QTest::newRow("read-only folder, first start: both copied")
         << false << both << QStringList() << 1 << true << both << QStringList() << both
-        << QStringList();
+        << QStringList() << false;
     QTest::newRow("read-only folder, second start: copies kept, nothing copied")
         << false << both << QStringList() << 2 << true << QStringList() << QStringList() << both
-        << QStringList();
+        << QStringList() << false;
     QTest::newRow("user's changed database is never overwritten")
         << false << both << QStringList{db} << 1 << true << QStringList{rp} << QStringList()
-        << QStringList{rp} << QStringList{db};
+        << QStringList{rp} << QStringList{db} << false;
     QTest::newRow("missing original database: template still copied")
         << false << QStringList{rp} << QStringList() << 1 << true << QStringList{rp}
-        << QStringList{db} << QStringList{rp} << QStringList();
+        << QStringList{db} << QStringList{rp} << QStringList() << true;
+    QTest::newRow("missing original database, the user's copy still there")
+        << false << QStringList{rp} << QStringList{db} << 1 << true << QStringList{rp}
+        << QStringList() << QStringList{rp} << QStringList{db} << false;
     QTest::newRow("missing original template, user has his own")
         << false << QStringList{db} << QStringList{rp} << 1 << true << QStringList{db}
-        << QStringList() << QStringList{db} << QStringList{rp};
-    QTest::newRow("nothing delivered") << false << QStringList() << QStringList() << 1 << true
-                                       << QStringList() << both << QStringList() << QStringList();
+        << QStringList() << QStringList{db} << QStringList{rp} << false;
+    QTest::newRow("nothing delivered")
+        << false << QStringList() << QStringList() << 1 << true << QStringList() << both
+        << QStringList() << QStringList() << true;
 }
 
 void TestDataLocation::resolve()
@@ -97,6 +102,7 @@ void TestDataLocation::resolve()
     QFETCH(QStringList, missing);
     QFETCH(QStringList, fromOriginal);
     QFETCH(QStringList, keptUsers);
+    QFETCH(bool, databaseMissing);
 
     QTemporaryDir program;
     QTemporaryDir home;
@@ -110,7 +116,13 @@ void TestDataLocation::resolve()
     for (int i = 0; i < starts; ++i)
         place = ResolveDataLocation(program.path(), writable, user);
 
-    QVERIFY2(place.Error.isEmpty(), qPrintable(place.Error));
+    if (databaseMissing) {
+        // Named by the original's path, where the fault is.
+        QVERIFY2(place.Error.contains(program.path() + u'/' + DatabaseRelativePath()),
+                 qPrintable(place.Error));
+    } else {
+        QVERIFY2(place.Error.isEmpty(), qPrintable(place.Error));
+    }
     QCOMPARE(place.PerUser, perUser);
     QCOMPARE(place.Folder, (perUser ? user : program.path()) + u'/');
     QCOMPARE(place.Copied, copied);

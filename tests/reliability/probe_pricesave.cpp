@@ -6,9 +6,9 @@
 //   probe_pricesave <program folder> backup   runs "Veritabanı Yedekle"
 // Every message box is printed as "box:<text>" and answered yes; an error
 // that ends the command is printed as "error:<text>".
-#include "app/AppFolder.h"
 #include "app/CurrentUser.h"
 #include "app/uYedek.h"
+#include "data/AppFolder.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "ui/MessageBox.h"

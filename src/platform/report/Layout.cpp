@@ -1,8 +1,10 @@
 #include "report/Layout.h"
 
 #include "fmt/DisplayFormat.h"
+#include "report/AmountWords.h"
 #include "report/Error.h"
 #include "report/Expression.h"
+#include "report/Image.h"
 #include "report/Limits.h"
 #include "report/Texts.h"
 
@@ -202,10 +204,24 @@ struct CompiledObject
     std::vector<Resolved> refs; // one per segment
     std::optional<fmt::DisplayFormat> format;
     bool usesTotalPages = false;
-    // The last text wrapped: literal cells and repeated values wrap once.
-    mutable QString lastText;
-    mutable std::optional<Wrapped> lastWrapped;
+    QImage image; // image objects, read once per layout
 };
+
+// What a wrapped text depends on: cells of one style and width share it.
+struct WrapKey
+{
+    QString text;
+    TextStyle style;
+    int width = 0;
+    bool wordWrap = true;
+    bool operator==(const WrapKey &) const = default;
+};
+
+size_t qHash(const WrapKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.style.family, k.style.pixelSize, k.style.bold, k.style.italic,
+                      k.style.underline, k.width, k.wordWrap);
+}
 
 struct CompiledBand
 {
@@ -270,6 +286,7 @@ public:
                 if (columnHeaderPending) {
                     placeColumnHeaders(row.height);
                     columnHeaderPending = false;
+                    m_rowsStarted = true;
                 }
                 placeBody(cb, std::move(row));
                 count(b);
@@ -309,6 +326,14 @@ private:
                 co.object = &o;
                 co.style = TextStyle::of(o);
                 co.font = co.style.font();
+                if (o.isImage()) {
+                    QString error;
+                    co.image = objectImage(o, m_template.folder, &error);
+                    if (!error.isEmpty())
+                        throw Error(error);
+                    cb.objects.push_back(std::move(co));
+                    continue;
+                }
                 co.parsed = parseText(o.text, o.name);
                 if (!o.format.isEmpty())
                     co.format = fmt::DisplayFormat(o.format);
@@ -421,6 +446,16 @@ private:
         }
     }
 
+    static QString valueText(const Segment &s, const QVariant &value,
+                             const fmt::DisplayFormat *format, const QLocale &locale)
+    {
+        if (!s.inWords)
+            return valueTextWith(value, format, locale);
+        bool ok = false;
+        const double d = value.isNull() ? 0 : value.toDouble(&ok);
+        return ok ? amountInWords(d) : QString();
+    }
+
     std::vector<QString> evaluate(const CompiledObject &co) const
     {
         std::vector<QString> pieces;
@@ -435,11 +470,11 @@ private:
                 pieces.push_back(s.text);
                 break;
             case Segment::Kind::Field:
-                pieces.push_back(valueTextWith(fieldValue(r.dataSet, r.field), format, locale));
+                pieces.push_back(valueText(s, fieldValue(r.dataSet, r.field), format, locale));
                 break;
             case Segment::Kind::Sum:
             case Segment::Kind::Count:
-                pieces.push_back(valueTextWith(aggregateValue(r.aggregate), format, locale));
+                pieces.push_back(valueText(s, aggregateValue(r.aggregate), format, locale));
                 break;
             case Segment::Kind::Page:
                 pieces.push_back(locale.toString(m_doc.pageCount()));
@@ -479,13 +514,17 @@ private:
 
     const Wrapped &wrapCached(const CompiledObject &co, const QString &text) const
     {
-        if (!co.lastWrapped || co.lastText != text) {
-            const TextObject &o = *co.object;
-            co.lastWrapped = wrap(co.font, text, o.rect.width() - 2 * textPaddingX, o.wordWrap,
-                                  m_content.height());
-            co.lastText = text;
+        const TextObject &o = *co.object;
+        WrapKey key{text, co.style, o.rect.width(), o.wordWrap};
+        auto it = m_wrapped.constFind(key);
+        if (it == m_wrapped.constEnd()) {
+            if (m_wrapped.size() >= 4096)
+                m_wrapped.clear();
+            it = m_wrapped.insert(std::move(key),
+                                  wrap(co.font, text, o.rect.width() - 2 * textPaddingX, o.wordWrap,
+                                       m_content.height()));
         }
-        return *co.lastWrapped;
+        return *it;
     }
 
     // --- measuring: a band's cells with their text, stretched as asked
@@ -523,6 +562,10 @@ private:
                 rect.setHeight(o.stretch ? o.rect.height() + delta
                                          : std::max(o.rect.height(), need[i]));
             inst.items.push_back(place(o, co.style, text[i], wrapped[i], rect));
+            if (o.isImage()) {
+                inst.items.back().image = co.image;
+                inst.items.back().keepAspect = o.keepAspect;
+            }
             if (co.usesTotalPages)
                 inst.deferred.push_back({int(inst.items.size()) - 1, &co, std::move(pieces[i])});
         }
@@ -582,7 +625,7 @@ private:
     {
         if (inst.height > available()) {
             if (!m_pageFresh) {
-                newPage();
+                newPage(m_rowsStarted && cb.band->type == BandType::MasterData);
                 inst = measure(cb);
             }
             if (inst.height > available())
@@ -633,11 +676,7 @@ private:
             for (const CompiledBand &cb : m_bands) {
                 if (cb.band->type != BandType::ReportTitle)
                     continue;
-                BandInstance inst = measure(cb);
-                if (inst.height > available())
-                    clip(inst, available());
-                put(std::move(inst));
-                m_pageFresh = false;
+                placeWhole(cb);
             }
         }
         for (const CompiledBand &cb : m_bands) {
@@ -665,12 +704,33 @@ private:
 
     // A row that moves on counts on neither the page it leaves nor in the
     // headers of the page it comes to.
-    void newPage()
+    void newPage(bool repeatHeaders = false)
     {
         const int pending = std::exchange(m_pendingBand, -1);
         finishPage();
         startPage();
+        if (repeatHeaders)
+            placeRepeatedHeaders();
         m_pendingBand = pending;
+    }
+
+    void placeRepeatedHeaders()
+    {
+        for (const CompiledBand &cb : m_bands) {
+            if (cb.band->type != BandType::ColumnHeader || !cb.band->everyPage)
+                continue;
+            placeWhole(cb);
+        }
+    }
+
+    // A band placed where it is, cut to the room left.
+    void placeWhole(const CompiledBand &cb)
+    {
+        BandInstance inst = measure(cb);
+        if (inst.height > available())
+            clip(inst, available());
+        put(std::move(inst));
+        m_pageFresh = false;
     }
 
     void resolveDeferred()
@@ -681,10 +741,7 @@ private:
             const TextObject &o = *d.object->object;
             const QString text = compose(*d.object, d.pieces, total);
             const bool wasClipped = p.clipped;
-            p = place(o, d.object->style, text,
-                      wrap(d.object->font, text, p.rect.width() - 2 * textPaddingX, o.wordWrap,
-                           m_content.height()),
-                      p.rect);
+            p = place(o, d.object->style, text, wrapCached(*d.object, text), p.rect);
             p.clipped = p.clipped || wasClipped;
         }
     }
@@ -706,11 +763,16 @@ private:
     std::vector<Aggregate> m_aggregates;
     std::vector<DeferredItem> m_deferred;
     QHash<const db::DataSet *, int> m_row;
+    // Texts wrapped so far: literal cells and repeated values (sizes,
+    // quantities) are shaped once. Bounded, so that a long report of
+    // different values does not keep them all.
+    mutable QHash<WrapKey, Wrapped> m_wrapped;
     int m_line = 0;
     int m_pendingBand = -1;
     int m_y = 0;
     int m_bodyBottom = 0;
     bool m_pageFresh = true;
+    bool m_rowsStarted = false; // the column headers are placed, rows follow
 };
 
 } // namespace

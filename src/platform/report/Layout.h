@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QGlyphRun>
+#include <QImage>
 #include <QLocale>
 #include <QPoint>
 #include <QPointF>
@@ -57,6 +58,8 @@ struct PlacedText
     FrameSides frame;
     int frameWidth = 0;
     bool clipped = false; // the text overflows rect and is cut at its edges
+    QImage image;         // image objects: scaled into rect
+    bool keepAspect = true;
 };
 
 struct Page
@@ -85,7 +88,8 @@ struct LayoutOptions
 };
 
 // Lays the template out over the bound data: report title once at the top of
-// page 1, page header on every page, column header once with the first row,
+// page 1, page header on every page, column header with the first row (and
+// above the rows of every later page when the band asks for it),
 // one master row per record stretched to its tallest cell, footer after the
 // last row, page footer pinned to the bottom of every page. Totals count a
 // row when it is placed. Throws report::Error for an unknown data set, field

@@ -39,6 +39,10 @@ void checkObject(const TextObject &o)
         throw Error(tx.textTooLong.arg(o.name).arg(o.text.size()).arg(limits::maxTextLength));
     if (o.fontFamily.size() > limits::maxFormatLength)
         throw Error(tx.fontNameTooLong.arg(o.name));
+    if (o.imageData.size() > limits::maxImageBytes)
+        throw Error(tx.imageFileTooLarge.arg(o.name).arg(limits::maxImageBytes / 1048576));
+    if (o.imageFile.size() > limits::maxTextLength)
+        throw Error(tx.imageFileNameTooLong.arg(o.name));
 }
 
 } // namespace

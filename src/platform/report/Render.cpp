@@ -1,6 +1,7 @@
 #include "report/Render.h"
 
 #include "report/Error.h"
+#include "report/Image.h"
 #include "report/Texts.h"
 
 #include <QDir>
@@ -63,6 +64,14 @@ private:
 
 void paintItemWith(QPainter &painter, const PlacedText &item, FontCache &fonts)
 {
+    if (!item.image.isNull()) {
+        painter.save();
+        painter.setClipRect(dots(item.rect), Qt::IntersectClip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(imageTarget(dots(item.rect), item.image.size(), item.keepAspect),
+                          item.image);
+        painter.restore();
+    }
     if (!item.lines.empty()) {
         if (item.clipped) {
             painter.save();

@@ -96,12 +96,13 @@ inline std::vector<Case> cases()
                                    textObject("D", "width=\"56\" height=\"6\"", words(5000)) +
                                    textObject("E", "width=\"56\" height=\"6\"", words(10)))),
         QStringLiteral("toplam 20010 karakter"));
+    // Widths differ, so that no cell shares what another wrapped.
     add("longest text with a field in every row",
         templateXml(a5,
                     masterBand(textObject("A", "width=\"56\" height=\"6\"", words(4900) + field) +
-                               textObject("B", "width=\"56\" height=\"6\"", words(4900) + field) +
-                               textObject("C", "width=\"56\" height=\"6\"", words(4900) + field) +
-                               textObject("D", "width=\"56\" height=\"6\"", words(4900) + field))),
+                               textObject("B", "width=\"55\" height=\"6\"", words(4900) + field) +
+                               textObject("C", "width=\"54\" height=\"6\"", words(4900) + field) +
+                               textObject("D", "width=\"53\" height=\"6\"", words(4900) + field))),
         QString());
     add("margins larger than the page",
         templateXml(a5 + " marginLeft=\"100\" marginRight=\"100\"",
@@ -139,7 +140,23 @@ inline std::vector<Case> cases()
     QByteArray many;
     for (int i = 0; i <= report::limits::maxObjects; ++i)
         many += textObject("N" + QByteArray::number(i), "width=\"1\" height=\"1\"", QString());
-    add("too many objects", templateXml(a5, masterBand(many)), QStringLiteral("en çok 1000 nesne"));
+    add("too many objects", templateXml(a5, masterBand(many)),
+        QStringLiteral("en çok %1 nesne").arg(report::limits::maxObjects));
+    QByteArray crowd;
+    for (int i = 0; i < report::limits::maxObjects; ++i)
+        crowd += textObject("S" + QByteArray::number(i), "width=\"1\" height=\"1\"",
+                            QStringLiteral("[Line#][TotalPages#]"));
+    add("most objects, each with the page count, in every row", templateXml(a5, masterBand(crowd)),
+        QString());
+    // Every cell of its own width: nothing wrapped can be shared.
+    QByteArray widths;
+    for (int i = 0; i < report::limits::maxObjects; ++i)
+        widths +=
+            textObject("W" + QByteArray::number(i),
+                       "width=\"" + QByteArray::number(1 + i * 0.1, 'f', 1) + "\" height=\"1\"",
+                       QStringLiteral("[Line#][TotalPages#]"));
+    add("most objects, all widths differ, page count in every row",
+        templateXml(a5, masterBand(widths)), QString());
     return cases;
 }
 

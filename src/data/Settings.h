@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 
 // The program's settings, declared once with their defaults and stored with
 // QSettings (organisation "Kestrav", application "Velmora"). Nothing here is
 // ever logged or shown.
 namespace Settings {
+
+// The settings file's format: the toolkit's text layout, values read back as
+// plain text only (a serialised value is never decoded) and a file larger
+// than a settings file can be is not read at all.
+QSettings::Format FileFormat();
 
 // Password of the embedded database's SYSDBA account.
 QString DatabasePassword();
