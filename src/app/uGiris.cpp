@@ -6,6 +6,7 @@
 #include "app/uMain.h"
 #include "common/uHata.h"
 #include "common/uUtilLookupAyar.h"
+#include "data/DatabaseServer.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -461,7 +462,7 @@ void TfrmGiris::fillMainStatusBar()
     if (!main)
         return;
     main->SetStatusText(1, QStringLiteral("Kullanıcı :") + CurrentUser.UserName);
-    main->SetStatusText(2, QStringLiteral("Veri Tabanı : VELMORA.FDB"));
+    main->SetStatusText(2, VeriTabaniDurumMetni());
     main->SetStatusText(3, Settings::VendorWebAddress());
     if (!main->isVisible())
         main->show();

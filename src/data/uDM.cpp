@@ -2,10 +2,12 @@
 
 #include "app/AppFolder.h"
 #include "app/Settings.h"
+#include "data/DatabaseServer.h"
 #include "data/PriceLists.h"
 #include "db/Client.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -155,4 +157,17 @@ void TDM::ConFbVelmoraBeforeConnect()
     ConFbVelmora->setOption(QStringLiteral("UseUnicode"), QStringLiteral("True"));
     ConFbVelmora->setLoginPrompt(false);
     ConFbVelmora->setAutoCommit(true);
+    // A shop server instead of the file beside the program.
+    const TVeriTabaniKonumu konum = VeriTabaniKonumuCoz(Settings::DatabaseLocation());
+    if (konum.Sunucu) {
+        if (!konum.Gecerli) {
+            throw db::Error(QStringLiteral("Veri tabanı konumu geçersiz: \"%1\". Örnek: "
+                                           "sunucu:/yol/VELMORA.FDB veya sunucu/3050:VELMORA")
+                                .arg(Settings::DatabaseLocation()));
+        }
+        ConFbVelmora->setUserName(Settings::DatabaseUser());
+        ConFbVelmora->setPassword(Settings::DatabaseServerPassword());
+        ConFbVelmora->setDatabase(konum.BaglantiMetni);
+        ConFbVelmora->setOption(QStringLiteral("Protocol"), QStringLiteral("Remote"));
+    }
 }
