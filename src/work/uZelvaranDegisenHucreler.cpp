@@ -41,6 +41,14 @@ bool TDegisenHucreler::IsChanged(int Row, int Field) const
     return !AyniDeger(FDataSet->value(Row, Field), it.value());
 }
 
+QVariant TDegisenHucreler::Loaded(int Row, int Field) const
+{
+    const auto it = FOriginals.constFind(Key(Row, Field));
+    if (it != FOriginals.cend())
+        return it.value();
+    return FDataSet ? FDataSet->value(Row, Field) : QVariant();
+}
+
 bool TDegisenHucreler::HasChanges() const
 {
     if (!FDataSet)

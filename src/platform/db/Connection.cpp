@@ -166,6 +166,7 @@ void Connection::disconnect()
 {
     if (!m_attachment)
         return;
+    emit aboutToDisconnect();
     closeDependents();
     if (Client::instance().isShutDown()) {
         m_attachment = nullptr; // the engine is gone and took the attachment with it
@@ -181,6 +182,7 @@ void Connection::disconnect()
 void Connection::dropDatabase()
 {
     checkConnected();
+    emit aboutToDisconnect();
     closeDependents();
     fb::endInterface(m_attachment, [](Firebird::IAttachment *a) {
         fb::Status status;

@@ -84,6 +84,8 @@ public:
 
 signals:
     void connected();
+    // Before the attachment goes, while it still works.
+    void aboutToDisconnect();
     void disconnected();
 
 private:
