@@ -104,6 +104,7 @@ void TFiyatDegistiBar::Dinle()
         auto *listener = new db::EventListener(DM->ConFbVelmora, names, this);
         connect(listener, &db::EventListener::posted, this, &TFiyatDegistiBar::Posted);
         listener->start();
+        ForgetOwnPriceEvents();
         FListener = listener;
     } catch (const db::Error &e) {
         // The window works without the bar; only the news from other desks is missing.

@@ -179,6 +179,11 @@ void NoteOwnPriceEvent(const QString &Name)
     ++ownPosts()[Name];
 }
 
+void ForgetOwnPriceEvents()
+{
+    ownPosts().clear();
+}
+
 int ForeignPriceEvents(const QString &Name, int Count)
 {
     auto it = ownPosts().find(Name);

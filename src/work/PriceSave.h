@@ -104,4 +104,7 @@ QString PostPriceEventText(const QString &TableName);
 // listener tell them from other desks'. ForeignPriceEvents consumes the own
 // posts noted for Name from Count and returns what is left.
 void NoteOwnPriceEvent(const QString &Name);
+// A listener that starts counts from then on: own posts noted before are not
+// delivered to it.
+void ForgetOwnPriceEvents();
 int ForeignPriceEvents(const QString &Name, int Count);

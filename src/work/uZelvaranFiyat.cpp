@@ -199,9 +199,11 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
         throw EFiyatCakismasi(conflicts);
     // The other desks hear of it once this transaction commits.
     if (DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote") {
-        DM->QryDataislem->close();
-        DM->QryDataislem->setSql(PostPriceEventText(Info.TableName));
-        DM->QryDataislem->execute();
+        db::Query post;
+        post.setConnection(DM->ConFbVelmora);
+        post.setTransaction(DM->QryDataislem->transaction());
+        post.setSql(PostPriceEventText(Info.TableName));
+        post.execute();
     }
 }
 
