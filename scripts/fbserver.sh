@@ -12,6 +12,8 @@
 #
 # The SYSDBA password is FBSERVER_PASSWORD (default masterkey, the program's
 # default database password). PORT defaults to the first free one from 3051.
+# FBSERVER_BIND (default 127.0.0.1) is the address it listens on; another one
+# only inside a private network namespace (several desks tried on one machine).
 set -euo pipefail
 
 FB_LIB=/usr/lib/x86_64-linux-gnu/firebird/3.0
@@ -59,7 +61,7 @@ lay_root() {
   cp -f "$FB_SECURITY" "$root/security3.fdb"
   cat >"$root/firebird.conf" <<EOF
 RemoteServicePort = $port
-RemoteBindAddress = 127.0.0.1
+RemoteBindAddress = ${FBSERVER_BIND:-127.0.0.1}
 ServerMode = Super
 UdfAccess = None
 EOF

@@ -33,7 +33,7 @@ QString priceText(const QVariant &value)
     return QLocale().toString(value.toDouble(), 'f', 2);
 }
 
-// "20 x 20 x 1,5" from the row's size cells.
+// "20x20 / 30x10" from the row's size cells.
 QString sizeText(const db::MemTable &vt, int row)
 {
     QStringList parts;
@@ -44,7 +44,7 @@ QString sizeText(const db::MemTable &vt, int row)
         if (!text.isEmpty())
             parts << text;
     }
-    return parts.isEmpty() ? QStringLiteral("(ebatsız satır)") : parts.join(QStringLiteral(" x "));
+    return parts.isEmpty() ? QStringLiteral("(ebatsız satır)") : parts.join(QStringLiteral(" / "));
 }
 
 } // namespace
