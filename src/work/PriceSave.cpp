@@ -1,6 +1,7 @@
 #include "work/PriceSave.h"
 
 #include "common/uUtilCrud.h"
+#include "common/uUtilKayitKontrol.h"
 #include "db/Events.h"
 #include "db/Param.h"
 #include "db/Query.h"
@@ -149,10 +150,7 @@ void TFiyatKaydi::Overwrite(const std::vector<TFiyatCakismasi> &Cells, TValue &C
 
 bool IsLockConflict(long GdsCode)
 {
-    // lock conflict on no wait transaction, deadlock, update conflicts with
-    // concurrent update, concurrent transaction number is …
-    static const long codes[] = {335544345L, 335544336L, 335544451L, 335544878L};
-    return std::find(std::begin(codes), std::end(codes), GdsCode) != std::end(codes);
+    return KilitCakismasi(GdsCode);
 }
 
 QString PriceEventName(const QString &TableName)
