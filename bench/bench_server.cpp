@@ -7,7 +7,7 @@
 //    loaded against the same loop without it (target: at most 1.2x).
 // Needs the private server:
 //   bash scripts/fbserver.sh run /tmp/velmora-bench -- build/bench/bench_server [rounds]
-#include "app/AppFolder.h"
+#include "data/AppFolder.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/MemTable.h"

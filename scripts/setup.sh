@@ -12,9 +12,11 @@ PACKAGES=(
   firebird3.0-server firebird3.0-utils
   libpcre2-dev libsodium-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
-  poppler-utils imagemagick
+  poppler-utils imagemagick clang-format
   breeze-icon-theme
-  xvfb xauth x11-utils dbus-x11 xdotool
+  xvfb xauth x11-utils dbus-x11 xdotool openbox
+  qt6-translations-l10n
+  desktop-file-utils appstream lintian debootstrap
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #include "data/DatabaseServer.h"
 
-#include "app/Settings.h"
+#include "data/Settings.h"
 
 #include <QRegularExpression>
 

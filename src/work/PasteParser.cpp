@@ -42,7 +42,11 @@ int DigitAt(QStringView text, qsizetype i, const NumberSyntax &syn)
 
 bool TakeAt(QStringView text, qsizetype &i, QStringView token)
 {
-    if (token.isEmpty() || !text.mid(i).startsWith(token))
+    if (token.isEmpty() || text.size() - i < token.size())
+        return false;
+    // Signs and separators are one character in most locales: no string
+    // comparison per character read.
+    if (token.size() == 1 ? text[i] != token[0] : text.sliced(i, token.size()) != token)
         return false;
     i += token.size();
     return true;

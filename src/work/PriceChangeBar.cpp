@@ -1,6 +1,6 @@
 #include "work/PriceChangeBar.h"
 
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -65,7 +65,7 @@ TFiyatDegistiBar::TFiyatDegistiBar(TfrmZelvaran *Form)
     lblFiyatDegisti =
         new QLabel(QStringLiteral("Fiyatlar başka bir bilgisayarda değiştirildi."), this);
     lblFiyatDegisti->setObjectName(QStringLiteral("lblFiyatDegisti"));
-    lblFiyatDegisti->setFont(TfrmMain::BarFont());
+    lblFiyatDegisti->setFont(Look::BarFont());
     row->addWidget(lblFiyatDegisti, 1);
 
     btnFiyatYenile = new QPushButton(QStringLiteral("Yenile"), this);

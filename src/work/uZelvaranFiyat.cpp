@@ -2,7 +2,7 @@
 // cancelling, with the question before unsaved prices are thrown away.
 #include "work/uZelvaran.h"
 
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
 #include "data/uDM.h"
@@ -39,7 +39,7 @@ void ShowInfo(QWidget *Parent, const QString &Text)
 
 ui::GridStyle editStyle()
 {
-    return TfrmMain::stylRepos().cxStyleFiyatDuzenle.ToGridStyle();
+    return Look::stylRepos().cxStyleFiyatDuzenle.ToGridStyle();
 }
 
 std::optional<std::vector<TFiyatCakismasi>> &FiyatUzerineYaz()

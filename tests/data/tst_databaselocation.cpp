@@ -1,6 +1,6 @@
 // The Database/Location setting: what counts as a server, what the client
 // library is given and what the status bar shows.
-#include "app/Settings.h"
+#include "data/Settings.h"
 #include "data/DatabaseServer.h"
 #include "data/uDM.h"
 #include "db/Connection.h"

@@ -1,6 +1,6 @@
 #include "support/AppTestFolder.h"
 
-#include "app/AppFolder.h"
+#include "data/AppFolder.h"
 #include "data/DatabaseBuilder.h"
 #include "data/uDM.h"
 #include "db/Connection.h"

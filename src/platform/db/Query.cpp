@@ -6,6 +6,7 @@
 #include "db/FbCommon.h"
 #include "db/ParamParser.h"
 #include "db/Transaction.h"
+#include "fmt/Numbers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -72,19 +73,6 @@ template<typename T> T get(const unsigned char *p)
                 QStringLiteral("EConvertError"));
 }
 
-double textToDouble(const QString &text, bool *ok)
-{
-    const QString t = text.trimmed();
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    double d = c.toDouble(t, ok);
-    if (*ok)
-        return d;
-    QLocale local;
-    local.setNumberOptions(QLocale::RejectGroupSeparator);
-    return local.toDouble(t, ok);
-}
-
 double toDouble(const Param &param, const QVariant &v)
 {
     bool ok = false;
@@ -95,7 +83,7 @@ double toDouble(const Param &param, const QVariant &v)
         ok = true;
         break;
     case QMetaType::QString:
-        d = textToDouble(v.toString(), &ok);
+        d = fmt::textToDouble(v.toString(), &ok);
         break;
     case QMetaType::Bool:
         d = v.toBool() ? 1 : 0;
@@ -493,6 +481,7 @@ void Query::setSql(const QString &sql)
     close();
     if (sql == m_sql)
         return;
+    m_rowsAffectedPending = false;
     freeStatement();
     m_sql = sql;
     parse();
@@ -682,8 +671,28 @@ void Query::bindOutputParams()
     }
 }
 
+qint64 Query::rowsAffected() const
+{
+    if (m_rowsAffectedPending) {
+        m_rowsAffectedPending = false;
+        if (m_statement && !Client::instance().isShutDown()) {
+            fb::Status st;
+            m_rowsAffected = qint64(m_statement->getAffectedRecords(&st));
+        }
+    }
+    return m_rowsAffected;
+}
+
 void Query::freeStatement()
 {
+    // The count of the last run stays readable after the statement is gone.
+    if (m_rowsAffectedPending) {
+        try {
+            rowsAffected();
+        } catch (const Error &) {
+            m_rowsAffected = -1;
+        }
+    }
     for (Firebird::IMessageMetadata **meta : {&m_inMeta, &m_outMeta, &m_wideInMeta}) {
         if (*meta) {
             (*meta)->release();
@@ -1073,6 +1082,8 @@ void Query::fetchAll(Transaction &transaction, std::vector<Row> &rows)
 
 void Query::executeStatement(Transaction &transaction, std::vector<Row> *singletonRow)
 {
+    m_rowsAffected = -1;
+    m_rowsAffectedPending = false;
     convertInputs();
     writeInputs(transaction);
     fb::Status &st = status();
@@ -1086,10 +1097,9 @@ void Query::executeStatement(Transaction &transaction, std::vector<Row> *singlet
     case StatementType::Update:
     case StatementType::Delete:
     case StatementType::ExecProcedure:
-        m_rowsAffected = qint64(m_statement->getAffectedRecords(&st));
+        m_rowsAffectedPending = true;
         break;
     default:
-        m_rowsAffected = -1;
         break;
     }
     if (!outputs)

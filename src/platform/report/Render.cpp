@@ -1,6 +1,7 @@
 #include "report/Render.h"
 
 #include "report/Error.h"
+#include "report/Image.h"
 #include "report/Texts.h"
 
 #include <QDir>
@@ -63,21 +64,46 @@ private:
 
 void paintItemWith(QPainter &painter, const PlacedText &item, FontCache &fonts)
 {
+    if (!item.image.isNull()) {
+        painter.save();
+        painter.setClipRect(dots(item.rect), Qt::IntersectClip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(imageTarget(dots(item.rect), item.image.size(), item.keepAspect),
+                          item.image);
+        painter.restore();
+    }
     if (!item.lines.empty()) {
         if (item.clipped) {
             painter.save();
             painter.setClipRect(dots(item.rect), Qt::IntersectClip);
         }
-        painter.setFont(fonts.font(item.style));
-        painter.setPen(QPen(Qt::black));
-        for (const TextLine &line : item.lines)
+        // Text takes the pen's colour only: the frame's pen serves both, and
+        // a pen kept from item to item writes no state into a PDF.
+        if (painter.pen().color() != Qt::black)
+            painter.setPen(QPen(Qt::black));
+        bool fontSet = false;
+        for (const TextLine &line : item.lines) {
+            if (!line.glyphs.isEmpty()) {
+                // Shaped once, by the layout, at the resolution painting works in.
+                const QPointF origin = dots(line.baseline) - line.glyphOrigin;
+                for (const QGlyphRun &run : line.glyphs)
+                    painter.drawGlyphRun(origin, run);
+                continue;
+            }
+            if (!fontSet) {
+                painter.setFont(fonts.font(item.style));
+                fontSet = true;
+            }
             painter.drawText(dots(line.baseline), line.text);
+        }
         if (item.clipped)
             painter.restore();
     }
     if (item.frame && item.frameWidth > 0) {
-        painter.setPen(QPen(Qt::black, item.frameWidth * dotsPerUm, Qt::SolidLine, Qt::SquareCap,
-                            Qt::MiterJoin));
+        const QPen pen(Qt::black, item.frameWidth * dotsPerUm, Qt::SolidLine, Qt::SquareCap,
+                       Qt::MiterJoin);
+        if (painter.pen() != pen)
+            painter.setPen(pen);
         const QRectF r = dots(item.rect);
         if (item.frame == FrameSides(FrameSide::All)) {
             painter.setBrush(Qt::NoBrush);

@@ -78,6 +78,8 @@ private slots:
     void sqlLinesBuildTheText();
     void preparedStatementRunsAgain();
     void rowsAffectedCountsChangedRows();
+    void rowsAffectedAskedLate_data();
+    void rowsAffectedAskedLate();
     void executeOnSelectOpens();
     void openOnStatementWithoutRowsRunsNothing();
     void closeDropsRows();
@@ -530,6 +532,45 @@ void tst_DbQuery::rowsAffectedCountsChangedRows()
     update->paramByName("A").setValue(5);
     update->execute();
     QCOMPARE(update->rowsAffected(), 0);
+}
+
+void tst_DbQuery::rowsAffectedAskedLate_data()
+{
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<qint64>("expected");
+    // What happens between the run and the question.
+    QTest::newRow("commit") << QStringLiteral("commit") << qint64(2);
+    QTest::newRow("rollback") << QStringLiteral("rollback") << qint64(2);
+    QTest::newRow("unprepare") << QStringLiteral("unprepare") << qint64(2);
+    QTest::newRow("failed run") << QStringLiteral("failed run") << qint64(-1);
+    QTest::newRow("new text") << QStringLiteral("new text") << qint64(-1);
+}
+
+void tst_DbQuery::rowsAffectedAskedLate()
+{
+    QFETCH(QString, after);
+    QFETCH(qint64, expected);
+    db::Query *update = makeQuery(
+        QStringLiteral("UPDATE USERS SET SIFRE = 'x' WHERE AKTIFPASIFID = :A"), m_writer.get());
+    m_writer->start();
+    update->paramByName("A").setValue(1);
+    update->execute();
+    if (after == u"commit") {
+        m_writer->commit();
+    } else if (after == u"rollback") {
+        m_writer->rollback();
+    } else if (after == u"unprepare") {
+        update->unprepare();
+    } else if (after == u"failed run") {
+        update->paramByName("A").setValue(QStringLiteral("bir"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, update->execute());
+    } else {
+        update->setSql(QStringLiteral("DELETE FROM USERS WHERE ID = :ID"));
+    }
+    QCOMPARE(update->rowsAffected(), expected);
+    QCOMPARE(update->rowsAffected(), expected); // asked again, the same
+    if (m_writer->isActive())
+        m_writer->rollback();
 }
 
 void tst_DbQuery::executeOnSelectOpens()

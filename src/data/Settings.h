@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 
 // The program's settings, declared once with their defaults and stored with
 // QSettings (organisation "Kestrav", application "Velmora"). Nothing here is
 // ever logged or shown.
 namespace Settings {
+
+// The settings file's format: the toolkit's text layout, values read back as
+// plain text only (a serialised value is never decoded) and a file larger
+// than a settings file can be is not read at all.
+QSettings::Format FileFormat();
 
 // Password of the embedded database's SYSDBA account.
 QString DatabasePassword();
@@ -39,5 +45,15 @@ QString VendorNotice();
 QString VendorPhone1();
 QString VendorPhone2();
 QString VendorEmail();
+
+// Automatic backup at program end: "off", "daily" (the default) or "weekly".
+QString AutomaticBackup();
+void SetAutomaticBackup(const QString &value);
+// How many automatic backups are kept; older ones are deleted (default 7).
+int BackupKeepCount();
+void SetBackupKeepCount(int value);
+// Day of the last automatic backup (ISO date), empty before the first.
+QString LastAutomaticBackup();
+void SetLastAutomaticBackup(const QString &value);
 
 } // namespace Settings
