@@ -74,9 +74,8 @@ bool TDegisenHucreler::IsChanged(int Row, int Field) const
 
 QVariant TDegisenHucreler::Loaded(int Row, int Field) const
 {
-    if (const TOriginalRow *o = Original(Row);
-        o && o->IsNoted(Field) && std::size_t(Field) < o->Values.size())
-        return o->Values.at(std::size_t(Field));
+    if (const TOriginalRow *o = Original(Row); o && o->IsNoted(Field) && Field < o->Values.size())
+        return o->Values.at(Field);
     return FDataSet ? FDataSet->value(Row, Field) : QVariant();
 }
 

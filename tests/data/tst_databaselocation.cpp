@@ -1,7 +1,7 @@
 // The Database/Location setting: what counts as a server, what the client
 // library is given and what the status bar shows.
-#include "data/Settings.h"
 #include "data/DatabaseServer.h"
+#include "data/Settings.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Error.h"
