@@ -22,7 +22,11 @@ QImage decode(QIODevice *device, const TextObject &o, QString *error)
     const QSize size = reader.size();
     if (size.isValid() &&
         (size.width() > limits::maxImageSide || size.height() > limits::maxImageSide)) {
-        *error = texts().imageTooLarge.arg(o.name).arg(size.width()).arg(size.height());
+        *error = texts()
+                     .imageTooLarge.arg(o.name)
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(limits::maxImageSide);
         return QImage();
     }
     QImage image = reader.read();
@@ -31,7 +35,11 @@ QImage decode(QIODevice *device, const TextObject &o, QString *error)
         return QImage();
     }
     if (image.width() > limits::maxImageSide || image.height() > limits::maxImageSide) {
-        *error = texts().imageTooLarge.arg(o.name).arg(image.width()).arg(image.height());
+        *error = texts()
+                     .imageTooLarge.arg(o.name)
+                     .arg(image.width())
+                     .arg(image.height())
+                     .arg(limits::maxImageSide);
         return QImage();
     }
     return image;
