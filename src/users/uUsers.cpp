@@ -4,6 +4,7 @@
 #include "common/uHata.h"
 #include "common/uUtilGridBasAyar.h"
 #include "common/uUtilKayitBul.h"
+#include "common/uUtilKayitKontrol.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
@@ -302,6 +303,7 @@ void TfrmUsers::openRecordWindow()
     };
 
     auto *form = new TfrmUsersKayit(this);
+    KayitYuklendi(form, *qry, row);
     form->EditKayitID->setValue(value("ID").toInt());
     const int tipi = value("KULLANICITIPI").toInt() - 1;
     form->txtKullaniciTipi->setCurrentIndex(

@@ -6,6 +6,7 @@
 #include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
+#include "common/uUtilKayitKontrol.h"
 #include "common/uUtilKayitYaz.h"
 #include "common/uUtilKayitYenile.h"
 #include "common/uUtilMesaj.h"
@@ -364,6 +365,7 @@ void TfrmUsersKayit::barKaydetClick()
                    << txtKullaniciTipi->currentIndex() + 1 << int(chkAktifPasif->isChecked());
 
             if (update) {
+                KayitDegismediMi(this, *DM->QryDataislem, tableName, id);
                 TCrudUtils::UpdateRecord(*DM->QryDataislem, tableName, fields, values,
                                          QStringLiteral("ID"), id);
                 // Deleted meanwhile (from another window): nothing was stored.

@@ -5,6 +5,7 @@
 #include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
+#include "common/uUtilKayitKontrol.h"
 #include "common/uUtilKayitYaz.h"
 #include "common/uUtilKayitYenile.h"
 #include "common/uUtilMesaj.h"
@@ -212,6 +213,7 @@ void TfrmDigerMalzKyt::barKaydetClick()
             // An emptied price travels as NULL; the database refuses it.
             const QVariantList values{txtMalzemeAdi->text(), txtMalzemeFiyati->value()};
             if (update) {
+                KayitDegismediMi(this, *DM->QryDataislem, tableName, id);
                 TCrudUtils::UpdateRecord(*DM->QryDataislem, tableName, fields, values,
                                          QStringLiteral("ID"), id);
                 // Deleted meanwhile (from another window): nothing was stored.
