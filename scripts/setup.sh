@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   poppler-utils imagemagick
   breeze-icon-theme
-  xvfb xauth x11-utils dbus-x11 xdotool
+  xvfb xauth x11-utils dbus-x11 xdotool libxcb1-dev
 )
 
 missing=()
