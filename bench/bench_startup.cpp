@@ -237,7 +237,8 @@ int main(int argc, char *argv[])
                 bench::median(raw), *std::min_element(raw.begin(), raw.end()),
                 *std::max_element(raw.begin(), raw.end()), rounds, bench::median(resident));
     startup.print("a bare Qt window");
-    std::printf("growth: startup %d %.1f ms\n", rows, bench::median(raw));
+    bench::growth("start-up to the login window", bench::median(raw), "ms");
+    bench::growth("resident memory at the login window", bench::median(resident), "MB");
     verdicts.check(bench::median(raw) < targetMs, "start-up to the login window under 150 ms",
                    bench::format("median %.1f ms", bench::median(raw)));
     verdicts.print();
