@@ -2,21 +2,26 @@
 // cancelling, with the question before unsaved prices are thrown away.
 #include "work/uZelvaran.h"
 
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
+#include "db/Error.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
+#include "work/PriceChangeBar.h"
 #include "work/PriceColumns.h"
+#include "work/PriceSave.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QAction>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,7 +39,20 @@ void ShowInfo(QWidget *Parent, const QString &Text)
 
 ui::GridStyle editStyle()
 {
-    return TfrmMain::stylRepos().cxStyleFiyatDuzenle.ToGridStyle();
+    return Look::stylRepos().cxStyleFiyatDuzenle.ToGridStyle();
+}
+
+std::optional<std::vector<TFiyatCakismasi>> &FiyatUzerineYaz()
+{
+    static std::optional<std::vector<TFiyatCakismasi>> cells;
+    return cells;
+}
+
+void ExecuteText(const QString &Text)
+{
+    DM->QryDataislem->close();
+    DM->QryDataislem->setSql(Text);
+    DM->QryDataislem->execute();
 }
 
 class TControlsOff
@@ -144,55 +162,49 @@ void TfrmZelvaran::ClearTabPrices(const TTabBilgi &Info)
         vt->setCurrentRow(current);
 }
 
-void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info)
+void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
+                                 const std::vector<TFiyatCakismasi> *Overwrite)
 {
     db::MemTable *vt = Info.VT;
     QStringList names;
     for (int f = 0; f < vt->fieldCount(); ++f)
         names << vt->fieldDef(f).name;
     // Checks the table and every price field name before any text is built.
-    const QString sql = SaveStatementText(Info.TableName, names);
-    if (sql.isEmpty()) {
+    if (SaveStatementText(Info.TableName, names).isEmpty()) {
         SaveShownRows(Info);
         return;
     }
 
-    db::Query *qry = DM->QryDataislem;
-    qry->close();
-    qry->setSql(sql);
-
-    struct TBinding
-    {
-        int field;
-        db::Param *param;
+    // Every row is written only where it still holds what the tab loaded.
+    const TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index());
+    const TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
+    if (cells && cells->DataSet() != vt)
+        cells = nullptr;
+    TFiyatKaydi::TValue current = [vt](int row, int field) {
+        return vt->postedRow(row)[std::size_t(field)];
     };
-    std::vector<TBinding> bindings;
-    for (int f = 0; f < vt->fieldCount(); ++f) {
-        if (!IsPriceField(vt->fieldDef(f).name))
-            continue;
-        db::Param &p = qry->paramByName(vt->fieldDef(f).name);
-        p.setDataType(db::FieldKind::Double);
-        bindings.push_back({f, &p});
-    }
-    const int idField = vt->fieldByName(u"ID").index();
-    db::Param &id = qry->paramByName(u"ID");
-    id.setDataType(db::FieldKind::Integer);
+    TFiyatKaydi::TValue loaded = [vt, cells](int row, int field) {
+        return cells ? cells->Loaded(row, field) : vt->postedRow(row)[std::size_t(field)];
+    };
+    if (Overwrite)
+        TFiyatKaydi::Overwrite(*Overwrite, current, loaded);
 
     // Walking the rows is no change of them: the marks stay if the save fails.
     const TDegisenHucreler::TKeep keep(ChangedCells(tabIndexOf(Info.View)));
-    const TControlsOff off(vt);
-    const int current = vt->currentRow();
-    vt->first();
-    while (!vt->eof()) {
-        const db::DataSet::Row &values = vt->postedRow(vt->currentRow());
-        for (const TBinding &b : bindings)
-            b.param->setValue(values[std::size_t(b.field)]);
-        id.setValue(values[std::size_t(idField)]);
-        qry->execute();
-        vt->next();
+    db::Query read;
+    read.setConnection(DM->ConFbVelmora);
+    const std::vector<TFiyatCakismasi> conflicts =
+        save.Run(*DM->QryDataislem, read, vt->recordCount(), current, loaded);
+    if (!conflicts.empty())
+        throw EFiyatCakismasi(conflicts);
+    // The other desks hear of it once this transaction commits.
+    if (DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote") {
+        db::Query post;
+        post.setConnection(DM->ConFbVelmora);
+        post.setTransaction(DM->QryDataislem->transaction());
+        post.setSql(PostPriceEventText(Info.TableName));
+        post.execute();
     }
-    if (current >= 0)
-        vt->setCurrentRow(current);
 }
 
 void TfrmZelvaran::barFiyatKaydetClick()
@@ -210,15 +222,44 @@ void TfrmZelvaran::barFiyatKaydetClick()
         Info.VT->post();
 
     db::Transaction *trans = DM->TransFbUpdate;
+    // Set while the save runs again to write over another desk's changes.
+    const std::optional<std::vector<TFiyatCakismasi>> overwrite =
+        std::exchange(FiyatUzerineYaz(), {});
     bool started = false;
     if (!trans->isActive()) {
         trans->start();
         started = true;
     }
     try {
-        SaveTabPrices(Info);
-        if (started)
+        // Inside a transaction not its own the save can still take back all of its rows.
+        if (!started)
+            ExecuteText(QStringLiteral("SAVEPOINT FIYAT_KAYDET"));
+        SaveTabPrices(Info, overwrite ? &*overwrite : nullptr);
+        if (started) {
             trans->commit();
+            if (DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote")
+                NoteOwnPriceEvent(PriceEventName(Info.TableName));
+        }
+    } catch (const EFiyatCakismasi &c) {
+        if (started)
+            trans->rollback();
+        else
+            ExecuteText(QStringLiteral("ROLLBACK TO SAVEPOINT FIYAT_KAYDET"));
+        // Nothing was written; the user chooses, the edits stay until then.
+        switch (FiyatCakismasiSor(this, Info, c.Cells())) {
+        case TCakismaSecimi::Yenile:
+            SetPriceEditMode(Info.View, false);
+            setCommandStates(true, false, true);
+            reloadTab(Info, Info.VT->currentRow());
+            break;
+        case TCakismaSecimi::UzerineYaz:
+            FiyatUzerineYaz() = c.Cells();
+            barFiyatKaydetClick();
+            break;
+        case TCakismaSecimi::Vazgec:
+            break;
+        }
+        return;
     } catch (const std::exception &e) {
         if (started && trans->isActive()) {
             try {
@@ -229,6 +270,13 @@ void TfrmZelvaran::barFiyatKaydetClick()
         }
         // The typed, pasted or cleared values stay, and so do the edit
         // mode and "Fiyat Kaydet", so the user can correct and save again.
+        if (const auto *dbError = dynamic_cast<const db::Error *>(&e);
+            dbError && IsLockConflict(dbError->gdsCode())) {
+            if (!started)
+                ExecuteText(QStringLiteral("ROLLBACK TO SAVEPOINT FIYAT_KAYDET"));
+            FiyatKilitliUyarisi(this);
+            return;
+        }
         RaiseWithPrefix(QStringLiteral("Kayıt sırasında hata oluştu: "), e);
     }
     ShowInfo(this, QStringLiteral("Fiyatlar başarıyla kaydedildi."));

@@ -1,6 +1,7 @@
 #include "db/DataSet.h"
 
 #include "db/Error.h"
+#include "fmt/Numbers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -615,20 +616,6 @@ namespace {
                 QStringLiteral("EConvertError"));
 }
 
-double textToDouble(const QString &text, bool *ok)
-{
-    const QString t = text.trimmed();
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    double d = c.toDouble(t, ok);
-    if (*ok)
-        return d;
-    QLocale local;
-    local.setNumberOptions(QLocale::RejectGroupSeparator);
-    d = local.toDouble(t, ok);
-    return d;
-}
-
 } // namespace
 
 QVariant DataSet::coerce(const FieldDef &def, const QVariant &value)
@@ -665,7 +652,7 @@ QVariant DataSet::coerce(const FieldDef &def, const QVariant &value)
     }
     case FieldKind::Double: {
         bool ok = false;
-        const double d = isString ? textToDouble(value.toString(), &ok) : value.toDouble(&ok);
+        const double d = isString ? fmt::textToDouble(value.toString(), &ok) : value.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             conversionError(def, value, "floating point");
         return QVariant(d);

@@ -6,6 +6,7 @@
 #include "db/FbCommon.h"
 #include "db/ParamParser.h"
 #include "db/Transaction.h"
+#include "fmt/Numbers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -72,19 +73,6 @@ template<typename T> T get(const unsigned char *p)
                 QStringLiteral("EConvertError"));
 }
 
-double textToDouble(const QString &text, bool *ok)
-{
-    const QString t = text.trimmed();
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    double d = c.toDouble(t, ok);
-    if (*ok)
-        return d;
-    QLocale local;
-    local.setNumberOptions(QLocale::RejectGroupSeparator);
-    return local.toDouble(t, ok);
-}
-
 double toDouble(const Param &param, const QVariant &v)
 {
     bool ok = false;
@@ -95,7 +83,7 @@ double toDouble(const Param &param, const QVariant &v)
         ok = true;
         break;
     case QMetaType::QString:
-        d = textToDouble(v.toString(), &ok);
+        d = fmt::textToDouble(v.toString(), &ok);
         break;
     case QMetaType::Bool:
         d = v.toBool() ? 1 : 0;

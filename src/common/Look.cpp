@@ -1,10 +1,12 @@
-// The shared styles and icon lists of the main window.
-#include "app/uMain.h"
+#include "common/Look.h"
 
 #include "ui/Skin.h"
+#include "ui/WrapTabWidget.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -75,9 +77,17 @@ template<std::size_t N> QList<QIcon> iconList(const IconName (&names)[N], int si
     return icons;
 }
 
+QFont arialBold(int pixels)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    return f;
+}
+
 } // namespace
 
-const TStyleRepository &TfrmMain::stylRepos()
+const TStyleRepository &Look::stylRepos()
 {
     static const TStyleRepository styles = [] {
         TStyleRepository s;
@@ -98,20 +108,57 @@ const TStyleRepository &TfrmMain::stylRepos()
     return styles;
 }
 
-const QList<QIcon> &TfrmMain::svgMm()
+const QList<QIcon> &Look::svgMm()
 {
     static const QList<QIcon> icons = iconList(menuIcons, 16);
     return icons;
 }
 
-const QList<QIcon> &TfrmMain::BarSvg24()
+const QList<QIcon> &Look::BarSvg24()
 {
     static const QList<QIcon> icons = iconList(commandIcons, 24);
     return icons;
 }
 
-const QList<QIcon> &TfrmMain::ButtonSvg20()
+const QList<QIcon> &Look::ButtonSvg20()
 {
     static const QList<QIcon> icons = iconList(commandIcons, 20);
     return icons;
+}
+
+QFont Look::MainFont()
+{
+    return arialBold(13);
+}
+
+QFont Look::BarFont()
+{
+    return arialBold(12);
+}
+
+void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Color)
+{
+    if (!Control)
+        return;
+    int active = -1;
+    if (auto *pages = qobject_cast<const QTabWidget *>(Control))
+        active = pages->currentIndex();
+    else if (auto *tabs = qobject_cast<const QTabBar *>(Control))
+        active = tabs->currentIndex();
+    else if (auto *wrap = qobject_cast<const ui::WrapTabWidget *>(Control))
+        active = wrap->currentIndex();
+    else if (auto *wrapBar = qobject_cast<const ui::WrapTabBar *>(Control))
+        active = wrapBar->currentIndex();
+    else {
+        const QVariant index = Control->property("currentIndex");
+        if (!index.isValid())
+            return;
+        active = index.toInt();
+    }
+    if (Tab != active)
+        return;
+    Font.setBold(true);
+    Font.setPointSize(10);
+    Color = QColor(0, 0, 255);
+    Font.setUnderline(true);
 }
