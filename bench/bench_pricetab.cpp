@@ -403,8 +403,13 @@ int main(int argc, char *argv[])
         std::printf("resident memory: %.0f MB before the window, %.0f MB after the first entry, "
                     "%.0f MB after ten more (%.3fx)\n",
                     before, firstMb, tenthMb, memory);
-        std::printf("growth: entry %d %.3f us/row; save %d %.3f us/row\n", tabRows,
-                    entry.ours() * 1e6 / tabRows, saveRows, save.ours() * 1e6 / saveRows);
+        bench::growth("first entry, per row", first.ours() * 1e6 / tabRows, "us", true);
+        bench::growth("first entry / raw", first.ratio(), "x");
+        bench::growth("re-entry, per row", entry.ours() * 1e6 / tabRows, "us", true);
+        bench::growth("re-entry / raw", entry.ratio(), "x");
+        bench::growth("memory after ten entries / first", memory, "x");
+        bench::growth("save (N/10 rows), per row", save.ours() * 1e6 / saveRows, "us", true);
+        bench::growth("save / raw", save.ratio(), "x");
         verdicts.ratio(first, entryTarget, "first tab entry within 1.15x the raw fetch");
         verdicts.ratio(entry, entryTarget, "tab re-entry within 1.15x the raw fetch");
         verdicts.check(memory <= memoryTarget, "memory after ten entries within 1.2x the first",
