@@ -15,7 +15,9 @@
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
 #include "work/PriceChangeBar.h"
+#include "app/CurrentUser.h"
 #include "work/PriceColumns.h"
+#include "work/PriceHistory.h"
 #include "work/PriceSave.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
@@ -161,7 +163,15 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
     }
 
     // Every row is written only where it still holds what the tab loaded.
-    const TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index());
+    TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index());
+    // Every written change is recorded in the same transaction.
+    db::Query history;
+    if (PriceHistoryAvailable()) {
+        history.setConnection(DM->ConFbVelmora);
+        history.setTransaction(DM->QryDataislem->transaction());
+        save.SetHistory({&history, CurrentUser.UserName, QDateTime::currentDateTime(),
+                         [vt](int row) { return PriceRowSizeText(vt, row); }});
+    }
     const TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
     if (cells && cells->DataSet() != vt)
         cells = nullptr;
