@@ -1,12 +1,15 @@
 #pragma once
 
+#include "work/QuoteStrip.h"
+
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -22,6 +25,7 @@ class QToolBar;
 class TDegisenHucreler;
 class TfrmDigerMalzKyt;
 class TDosMove;
+struct TPriceTab;
 
 namespace db {
 class DataSet;
@@ -53,6 +57,9 @@ struct TTabBilgi
     db::Query *Query = nullptr;
     db::MemTable *VT = nullptr;
     QString TableName;
+    // The tab's entry in PriceTabs(): captions, suffix, size and price fields.
+    const TPriceTab *Tanim = nullptr;
+    int Index = -1; // position in FTabList and in the tab control
 };
 
 // The work window "ZELVARAN": the supplier's six lists as tabs, each loaded
@@ -65,8 +72,6 @@ class TfrmZelvaran : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int TabCount = 6;
-
     explicit TfrmZelvaran(QWidget *Owner = nullptr);
     ~TfrmZelvaran() override;
 
@@ -115,7 +120,8 @@ public:
     void btnMalzDuzenleClick();
     void btnMalzSilClick();
 
-    std::array<TTabBilgi, TabCount> FTabList;
+    // One entry per tab of PriceTabs(), in tab order.
+    std::vector<TTabBilgi> FTabList;
 
     TDosMove *DosMove = nullptr;
 
@@ -184,22 +190,12 @@ public:
     // Takes the focused cell of View into the calculator: a size cell is
     // remembered as the size text, a price cell sets the unit price.
     void SeciliHucreyiAktar(ui::GridView *View);
-    // Recomputes the discounted price, the sales price and the net amount.
-    void FiyatHesapla();
+    // The handler of every grid's cell choice (a click, or a key that moves
+    // to another cell).
     void grProfilDBTableView1CellClick(ui::GridView *Sender);
-    void grBProfilDBTableView1CellClick(ui::GridView *Sender);
-    void grBorularDBTableView1CellClick(ui::GridView *Sender);
-    void grBBorularDBTableView1CellClick(ui::GridView *Sender);
-    void grIskBorularDBTableView1CellClick(ui::GridView *Sender);
-    void grDigerMalzDBTableView1CellClick(ui::GridView *Sender);
-    void grProfilDBTableView1FocusedItemChanged(ui::GridView *Sender);
-    void grProfilDBTableView1FocusedRecordChanged(ui::GridView *Sender);
-    void txtBirimFiyatPropertiesChange();
-    void txtIskontoPropertiesChange();
-    void txtKdvOraniPropertiesChange();
-    void txtMiktarPropertiesChange();
-    void txtSatisFiyatiPropertiesChange();
     void chkSfKontrolPropertiesEditValueChanged();
+    // The strip's model; the editors mirror it.
+    TQuoteStrip *FHesap = nullptr;
 
     // --- quotation list and rates (uZelvaranTeklif.cpp)
     void barTeklifeEkleClick();
@@ -259,16 +255,17 @@ protected:
 private:
     void buildCommandBar();
     void buildLayout();
-    QWidget *buildTabSheet(const char *SheetName, const char *GridName, const char *ViewName,
-                           ui::GridControl *&Grid, ui::GridView *&View);
-    void buildGrids();
+    // The sheets, grids, in-memory tables and data sources of every tab of
+    // PriceTabs(), and the window's named references to them.
+    void buildTabs();
     void setupGrid(ui::GridView *View, const QString &Caption);
-    QList<ui::GridColumn> priceViewColumns(ui::GridView *View) const;
+    QList<ui::GridColumn> priceViewColumns(ui::GridView *View, const TPriceTab &Tab) const;
     QList<ui::GridColumn> digerMalzColumns() const;
     ui::GridStyle changedCellStyle(const ui::GridView *View, int Row, const QString &Field) const;
     void focusChanged(QWidget *Old, QWidget *Now);
     ui::GridControl *gridOf(QWidget *Widget) const;
     int tabIndexOf(const ui::GridView *View) const;
+    const TTabBilgi *tabOf(const ui::GridView *View) const;
     int tabIndexOf(const db::DataSet *DataSet) const;
 
     // Steps 2 to 5 of the tab load: reopen the query and copy it with the
@@ -281,13 +278,16 @@ private:
     void setCommandStates(bool Duzenle, bool Kaydet, std::optional<bool> Sil);
     void refreshCurrentTab();
 
-    std::array<TDegisenHucreler *, TabCount> FChanged{};
+    std::vector<TDegisenHucreler *> FChanged;
+    std::vector<ui::GridControl *> FGrids;
     bool FShown = false;
     bool FInGrid = false;
 
     // --- quotation side
     void buildHesapPanel();
     void connectHesapToGrids();
+    // Shows the model's values in the editors.
+    void hesapGoster();
     void buildTeklifPanel();
     void connectTeklifCommands();
     // FormCreate's steps for the quotation list and the sales-price editor.
@@ -297,10 +297,16 @@ private:
 
 // Program-wide state of the calculator, shared by every work window: the
 // text of the last size cell taken (empty at start-up, kept by "Yeni Teklif"
-// and across closing the window) and the flag that keeps the recalculation
-// from running inside itself while it writes its own editors.
+// and across closing the window), and where it was taken: the tab's index
+// and the row's ID. The recalculation guard FiyatHesaplaniyor() is in
+// QuoteStrip.h.
 QString &SeciliEbat();
-bool &FiyatHesaplaniyor();
+struct TSeciliEbatKaynagi
+{
+    int tab = -1;
+    QVariant row;
+};
+TSeciliEbatKaynagi &SeciliEbatKaynagi();
 
 // The text of the report's heading: the title without blanks at either end,
 // " - ", the short date and " - ", the long time of the regional settings.

@@ -236,6 +236,12 @@ void TestTeklif::refusals_data()
     QTest::newRow("zero quantity") << "30x30" << 100.0 << "0" << badQuantity;
     QTest::newRow("empty quantity") << "30x30" << 100.0 << "" << badQuantity;
     QTest::newRow("negative quantity") << "30x30" << 100.0 << "-2" << badQuantity;
+    // Amounts beyond what the strip can compute are no 0,00 ₺ line and no
+    // zero price either.
+    const QString noAmount =
+        QStringLiteral("Tutar hesaplanamadı, miktarı veya fiyatı kontrol edin.");
+    QTest::newRow("unit price out of range") << "30x30" << 1e13 << "1" << noAmount;
+    QTest::newRow("net amount out of range") << "30x30" << 1e9 << "999999" << noAmount;
 }
 
 void TestTeklif::refusals()

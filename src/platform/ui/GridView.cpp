@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -21,6 +22,39 @@
 #include <cmath>
 
 namespace ui {
+
+class GridView::UserAction
+{
+public:
+    explicit UserAction(GridView *view)
+        : m_view(view)
+        , m_row(view->focusedRow())
+        , m_column(view->focusedColumn())
+    {
+        if (m_view->m_userDepth++ == 0)
+            m_view->m_userMoved = false;
+    }
+    ~UserAction()
+    {
+        if (--m_view->m_userDepth > 0)
+            return;
+        if (!m_view->m_userMoved)
+            return;
+        m_view->m_userMoved = false;
+        const int row = m_view->focusedRow();
+        const int column = m_view->focusedColumn();
+        // Sent back to where it was (a row that could not be posted): no choice.
+        if (row >= 0 && column >= 0 && (row != m_row || column != m_column))
+            emit m_view->cellChosen(row, column);
+    }
+    UserAction(const UserAction &) = delete;
+    UserAction &operator=(const UserAction &) = delete;
+
+private:
+    GridView *m_view;
+    int m_row;
+    int m_column;
+};
 
 GridView::GridView(QWidget *parent)
     : QTableView(parent)
@@ -108,8 +142,15 @@ GridView::GridView(QWidget *parent)
 
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         const int row = m_rows->sourceRow(index.row());
-        if (row >= 0)
-            emit cellClicked(row, index.column());
+        if (row < 0)
+            return;
+        emit cellClicked(row, index.column());
+        // A click on the cell that already had the focus chooses it again;
+        // one that moved the focus was reported by its press.
+        const bool reported = m_pressChose;
+        m_pressChose = false;
+        if (!reported && row == focusedRow() && index.column() == focusedColumn())
+            emit cellChosen(row, index.column());
     });
 
     setTexts(m_texts);
@@ -947,24 +988,28 @@ void GridView::setCurrentVisualRow(int visualRow)
 
 void GridView::moveFirst()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(0);
 }
 
 void GridView::moveLast()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(m_rows->rowCount() - 1);
 }
 
 void GridView::moveNext()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(std::min(focusedVisualRow() + 1, m_rows->rowCount() - 1));
 }
 
 void GridView::movePrior()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(std::max(focusedVisualRow() - 1, 0));
 }
@@ -976,6 +1021,7 @@ int GridView::rowsPerPage() const
 
 void GridView::moveNextPage()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(
             std::min(std::max(focusedVisualRow(), 0) + rowsPerPage(), m_rows->rowCount() - 1));
@@ -983,6 +1029,7 @@ void GridView::moveNextPage()
 
 void GridView::movePriorPage()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(std::max(focusedVisualRow() - rowsPerPage(), 0));
 }
@@ -1060,6 +1107,8 @@ void GridView::emitFocusChanges()
     const int column = focusedColumn();
     const bool rowChanged = row != m_lastRow;
     const bool columnChanged = column != m_lastColumn && column >= 0;
+    if (m_userDepth > 0 && (rowChanged || columnChanged))
+        m_userMoved = true;
     m_lastRow = row;
     if (column >= 0)
         m_lastColumn = column;
@@ -1197,7 +1246,13 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 
 void GridView::mousePressEvent(QMouseEvent *event)
 {
+    const UserAction user(this);
     const QModelIndex index = indexAt(event->position().toPoint());
+    const int pressRow = focusedRow();
+    const int pressColumn = focusedColumn();
+    const auto pressChose = qScopeGuard([this, pressRow, pressColumn] {
+        m_pressChose = m_userMoved && (focusedRow() != pressRow || focusedColumn() != pressColumn);
+    });
     if (index.isValid() && !isFocusableColumn(index.column())) {
         // A click on a column that cannot take the focus still picks its row.
         setFocus(Qt::MouseFocusReason);
@@ -1206,6 +1261,14 @@ void GridView::mousePressEvent(QMouseEvent *event)
         return;
     }
     QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    // A press that ended outside any cell leaves nothing for the next click.
+    if (!indexAt(event->position().toPoint()).isValid())
+        m_pressChose = false;
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -1264,6 +1327,8 @@ void GridView::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    // A key the window's handler took (a paste) moves nothing the user chose.
+    const UserAction user(this);
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_dataSet &&
         m_dataSet->isEditing() && state() != QAbstractItemView::EditingState) {
         m_dataSet->cancel();
@@ -1351,6 +1416,8 @@ void GridView::commitData(QWidget *editor)
 
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // Tab in a cell editor moves on to the next cell.
+    const UserAction user(this);
     if (m_editorRefused && hint != QAbstractItemDelegate::RevertModelCache &&
         editor == m_delegate->openEditor()) {
         // Keep the user's text in the editor.

@@ -200,6 +200,11 @@ public:
 
 signals:
     void cellClicked(int row, int column);
+    // The user chose a cell: once per mouse click on a cell, key press,
+    // cell-editor move or record-navigator step that lands on a cell, with
+    // the data-set row and descriptor index it landed on. Moves the program
+    // makes (reloads, refreshes, the data set's own cursor) never send it.
+    void cellChosen(int row, int column);
     void focusedRowChanged(int row);
     void focusedColumnChanged(int column);
     void findTextChanged(const QString &text);
@@ -223,8 +228,14 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Marks a stretch in which the user moves the focused cell; the
+    // outermost one sends cellChosen when the cell changed (or, for a click,
+    // always).
+    class UserAction;
+    friend class UserAction;
     friend class GridDelegate;
     bool acceptsRow(int dataRow) const;
     void attachDataSet();
@@ -285,6 +296,10 @@ private:
     bool m_reportSuppressed = false;
     int m_lastRow = -1;
     int m_lastColumn = -1;
+    int m_userDepth = 0;
+    bool m_userMoved = false;
+    // The press of the current click already sent cellChosen.
+    bool m_pressChose = false;
     std::function<void()> m_refreshHandler;
     KeyDownHandler m_keyDown;
     // The key press already offered to the handler as a shortcut override.

@@ -149,18 +149,23 @@ void TestNumberEdit::changeSignal()
     m_edit->setValue(20);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.last().at(0), QVariant(20.0));
-    m_edit->setValue(20); // the same value set again still reports
-    QCOMPARE(spy.count(), 2);
+    m_edit->setValue(20); // the same value set again changes nothing
+    QCOMPARE(spy.count(), 1);
     m_edit->setFocus(); // switching to the plain text does not
-    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.count(), 1);
     m_edit->selectAll();
     QTest::keyClicks(m_edit, QStringLiteral("15"));
-    QCOMPARE(spy.count(), 4);
+    QCOMPARE(spy.count(), 3);
     QCOMPARE(spy.last().at(0), QVariant(15.0));
     QTest::keyClick(m_edit, Qt::Key_Backspace);
-    QCOMPARE(spy.count(), 5);
+    QCOMPARE(spy.count(), 4);
     QCOMPARE(spy.last().at(0), QVariant(1.0));
     QTest::keyClick(m_edit, Qt::Key_X); // refused: nothing changed
+    QCOMPARE(spy.count(), 4);
+    // Setting the value being typed leaves the typed text alone.
+    QTest::keyClick(m_edit, Qt::Key_Comma);
+    m_edit->setValue(1);
+    QCOMPARE(m_edit->text(), QStringLiteral("1,"));
     QCOMPARE(spy.count(), 5);
     m_other->setFocus();
     QCOMPARE(spy.count(), 5);
