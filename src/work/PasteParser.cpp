@@ -1,5 +1,6 @@
 #include "work/PasteParser.h"
 
+#include "ui/NumberRange.h"
 #include "work/PriceColumns.h"
 
 #include <QVarLengthArray>
@@ -222,10 +223,11 @@ TPastePlan PlanPaste(const QList<QStringView> &lines, int startRow, int startCol
                 continue;
             }
             const std::optional<double> value = ReadNumber(cell, syntax);
-            if (!value) {
+            if (!value || !ui::inNumberRange(*value)) {
                 plan.writes.resize(rowStart);
-                plan.stop = TPasteStop{int(k) + 1, int(row), int(column),
-                                       columns.at(column).caption, cell.toString()};
+                plan.stop = TPasteStop{int(k) + 1,      int(row),
+                                       int(column),     columns.at(column).caption,
+                                       cell.toString(), value.has_value()};
                 return plan;
             }
             plan.writes.append({int(row), int(column), *value, QString()});
@@ -237,6 +239,10 @@ TPastePlan PlanPaste(const QList<QStringView> &lines, int startRow, int startCol
 
 QString PasteStopMessage(const TPasteStop &stop)
 {
+    if (stop.outOfRange)
+        return QStringLiteral("Yapıştırma durdu: %1. satır, \"%2\" sütunu: \"%3\" kabul "
+                              "edilen aralıkta değil.")
+            .arg(QString::number(stop.line), stop.caption, stop.text);
     return QStringLiteral("Yapıştırma durdu: %1. satır, \"%2\" sütunu: \"%3\" sayı değil.")
         .arg(QString::number(stop.line), stop.caption, stop.text);
 }

@@ -59,6 +59,9 @@ struct TPasteStop
     int column = 0; // index into the columns
     QString caption;
     QString text; // the trimmed cell
+    // A number, but one the number editors would not take (too large, or
+    // too small to be a price).
+    bool outOfRange = false;
 };
 
 struct TPastePlan
@@ -80,10 +83,12 @@ struct TPastePlan
 // it; the first line past the last row ends the plan, as does a cell past the
 // last column for its line. Cells under size columns and unbound columns are
 // stepped over; an empty cell leaves its field as it is. A cell that is not a
-// number in a number column stops the plan there.
+// number in a number column stops the plan there, and so does a number
+// outside what the number editors hold (ui::inNumberRange).
 TPastePlan PlanPaste(const QList<QStringView> &lines, int startRow, int startColumn, int rowCount,
                      const QList<TPasteColumn> &columns, const QLocale &locale);
 
 // The message of a stopped paste:
 // Yapıştırma durdu: 3. satır, "2,00 HR" sütunu: "12.5" sayı değil.
+// or, for a number out of range, "… "1e308" kabul edilen aralıkta değil."
 QString PasteStopMessage(const TPasteStop &stop);

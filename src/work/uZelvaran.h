@@ -112,7 +112,9 @@ public:
     TDegisenHucreler *ChangedCells(int Tab) const;
 
     // --- spreadsheet paste (uZelvaranYapistir.cpp)
-    void PasteFromClipboard(ui::GridView *View, db::MemTable *Table);
+    // Pastes into Table, the data set View shows, from View's focused cell
+    // on in the order View shows its rows and columns.
+    void PasteFromClipboard(ui::GridView *View, db::DataSet *Table);
     void barExceldenYapistirClick();
 
     // --- other materials (uZelvaranDigerMalz.cpp)

@@ -114,6 +114,8 @@ void TfrmZelvaran::setupGrid(ui::GridView *View, const QString &Caption)
     View->setHeaderStyle(styles.GridHeader.ToGridStyle());
     View->setSelectionStyle(styles.GridSelection.ToGridStyle());
     View->setRowSelect(false);
+    // A block of cells can be selected and copied with Ctrl+C.
+    View->setBlockSelection(true);
     View->setEditingEnabled(true);
     View->setIndicatorVisible(true);
     View->setFilterButtonsVisible(false);

@@ -10,6 +10,8 @@
 #include "ui/Skin.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -931,6 +933,84 @@ int GridView::visualRowOf(int dataRow) const
     return m_rows->proxyRow(dataRow);
 }
 
+QList<int> GridView::visualColumns() const
+{
+    QList<int> shown;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int logical = m_header->logicalIndex(v);
+        if (logical >= 0 && logical < columnCount() && !m_header->isSectionHidden(logical) &&
+            m_model->column(logical).visible)
+            shown.append(logical);
+    }
+    return shown;
+}
+
+void GridView::setBlockSelection(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ContiguousSelection
+                        : QAbstractItemView::SingleSelection);
+}
+
+QString GridView::selectionText() const
+{
+    const QModelIndex cur = currentIndex();
+    int top = -1;
+    int bottom = -1;
+    QList<int> columns;
+    const QList<int> shown = visualColumns();
+    const QModelIndexList selected =
+        selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (!selected.isEmpty()) {
+        QSet<int> picked;
+        for (const QModelIndex &i : selected) {
+            top = top < 0 ? i.row() : std::min(top, i.row());
+            bottom = std::max(bottom, i.row());
+            picked.insert(i.column());
+        }
+        for (int c : shown) {
+            if (picked.contains(c))
+                columns.append(c);
+        }
+    } else if (cur.isValid()) {
+        top = bottom = cur.row();
+        columns.append(cur.column());
+    }
+    if (top < 0 || columns.isEmpty())
+        return QString();
+    QLocale plain;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text;
+    for (int visual = top; visual <= bottom; ++visual) {
+        const int row = m_rows->sourceRow(visual);
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                text += u'\t';
+            const QVariant v = row >= 0 ? m_model->value(row, columns.at(i)) : QVariant();
+            if (!v.isValid() || v.isNull())
+                continue;
+            const int type = v.typeId();
+            if (type == QMetaType::Double || type == QMetaType::Float) {
+                const double d = v.toDouble();
+                if (std::isfinite(d))
+                    text += plain.toString(d, 'f', QLocale::FloatingPointShortest);
+            } else if (type == QMetaType::Int || type == QMetaType::LongLong ||
+                       type == QMetaType::Short) {
+                text += plain.toString(v.toLongLong());
+            } else {
+                text += v.toString();
+            }
+        }
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+void GridView::copySelection() const
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(selectionText());
+}
+
 int GridView::focusedRow() const
 {
     const QModelIndex cur = currentIndex();
@@ -1326,6 +1406,11 @@ void GridView::keyPressEvent(QKeyEvent *event)
             event->accept();
             return;
         }
+    }
+    if (event->matches(QKeySequence::Copy) && state() != QAbstractItemView::EditingState) {
+        copySelection();
+        event->accept();
+        return;
     }
     // A key the window's handler took (a paste) moves nothing the user chose.
     const UserAction user(this);

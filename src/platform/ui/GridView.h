@@ -159,6 +159,9 @@ public:
 
     // --- rows and focus
     int visibleRowCount() const;
+    // The descriptor indexes of the columns shown, in the order shown (moved
+    // columns where the user put them, hidden ones left out).
+    QList<int> visualColumns() const;
     int dataRowAt(int visualRow) const; // -1 when out of range
     int visualRowOf(int dataRow) const; // -1 when filtered out
     int focusedRow() const;             // data-set row, -1 = none
@@ -179,6 +182,17 @@ public:
     // returns to the same row number.
     void refresh();
     void setRefreshHandler(std::function<void()> handler) { m_refreshHandler = std::move(handler); }
+
+    // Lets the user select a rectangle of cells (shift with arrows or the
+    // mouse) for copying; off, one cell or row is selected.
+    void setBlockSelection(bool on);
+    // The selected cells (the focused cell without a selection) as a
+    // spreadsheet takes them: cells in the shown order separated by tabs,
+    // each line ended by CR LF; numbers in the plain regional form ("65,33",
+    // no grouping or unit), an empty cell as nothing. Ctrl+C puts it on the
+    // clipboard.
+    QString selectionText() const;
+    void copySelection() const;
 
     // Commits an open cell editor; false when its value was refused.
     bool postEditor();

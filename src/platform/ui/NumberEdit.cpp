@@ -157,6 +157,18 @@ std::optional<double> fromCForm(const QByteArray &c)
     return negative ? -d + 0.0 : d;
 }
 
+// Blanks and control characters (code 32 and below) off both ends.
+QString trimmedCell(const QString &text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= 32)
+        --e;
+    return text.mid(b, e - b);
+}
+
 class NumberValidator : public QValidator
 {
 public:
@@ -175,7 +187,8 @@ public:
         if (digits.isEmpty())
             return input.isEmpty() ? Acceptable : Intermediate;
         // What is shown must be a number the editor holds.
-        return fromCForm(c) ? Acceptable : Invalid;
+        const std::optional<double> d = fromCForm(c);
+        return d && inNumberRange(*d) ? Acceptable : Invalid;
     }
 
 private:
@@ -193,14 +206,6 @@ QVariant parsePlainNumber(const QString &text, const QLocale &locale)
     return d ? QVariant(*d) : QVariant();
 }
 
-bool NumberEdit::inRange(double value)
-{
-    if (!std::isfinite(value))
-        return false;
-    const double a = std::abs(value);
-    return a == 0 || (a < 1e15 && a >= 1e-4);
-}
-
 QString NumberEdit::refusalReason(const QString &text, int decimals, const QLocale &locale)
 {
     QString why;
@@ -208,8 +213,11 @@ QString NumberEdit::refusalReason(const QString &text, int decimals, const QLoca
     if (!toCForm(text, Syntax(locale), decimals, c, &why))
         return why;
     const QByteArray digits = QByteArray(c).replace('-', "").replace('.', "");
-    if (!digits.isEmpty() && !fromCForm(c))
-        return QStringLiteral("Bu sayı bu alanda tutulamaz.");
+    if (!digits.isEmpty()) {
+        const std::optional<double> d = fromCForm(c);
+        if (!d || !inNumberRange(*d))
+            return QStringLiteral("Bu sayı bu alanda tutulamaz.");
+    }
     return QString();
 }
 
@@ -340,11 +348,29 @@ void NumberEdit::keyPressEvent(QKeyEvent *event)
     // A typed or pasted text the number cannot take is refused where the
     // user sees it, never dropped quietly into another number.
     QString inserted;
+    bool pasting = false;
     if (!isReadOnly()) {
         if (event->matches(QKeySequence::Paste)) {
-            inserted =
+            // A spreadsheet's single cell comes with its line break: the
+            // cell is what is pasted. A block does not fit one editor.
+            const QString clip =
                 QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
-            inserted = inserted.trimmed();
+            QStringList lines = clip.split(u'\n');
+            while (!lines.isEmpty() && trimmedCell(lines.last()).isEmpty())
+                lines.removeLast();
+            if (lines.size() > 1 ||
+                (!lines.isEmpty() && trimmedCell(lines.first()).contains(u'\t'))) {
+                refuse(QStringLiteral("Panoda birden çok hücre var; buraya tek bir sayı "
+                                      "yapıştırılabilir."));
+                event->accept();
+                return;
+            }
+            inserted = lines.isEmpty() ? QString() : trimmedCell(lines.first());
+            pasting = true;
+            if (inserted.isEmpty()) {
+                event->accept();
+                return;
+            }
         } else if (!(event->modifiers() &
                      (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
                    !event->text().isEmpty() && event->text().at(0).isPrint()) {
@@ -362,6 +388,11 @@ void NumberEdit::keyPressEvent(QKeyEvent *event)
         const QString why = refusalReason(next, m_decimals);
         if (!why.isEmpty()) {
             refuse(why);
+            event->accept();
+            return;
+        }
+        if (pasting) {
+            insert(inserted);
             event->accept();
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fmt/DisplayFormat.h"
+#include "ui/NumberRange.h"
 
 #include <QLineEdit>
 #include <QVariant>
@@ -55,13 +56,7 @@ public:
     // The plain form of a value as typed: locale decimal separator, no grouping.
     static QString plainText(const QVariant &value, const QLocale &locale = QLocale());
 
-    // Longest integer part accepted: beyond it a double loses whole units.
-    static constexpr int MaxIntegerDigits = 15;
-    // The magnitudes the editors hold: 0, or at least 0.0001 (money
-    // precision) and fewer than MaxIntegerDigits + 1 integer digits. Values
-    // from elsewhere (a paste) outside it are refused as the editors refuse
-    // them.
-    static bool inRange(double value);
+    static constexpr int MaxIntegerDigits = ui::MaxIntegerDigits;
     // Why the editor would refuse this text with this many decimals (-1:
     // free), in Turkish; empty when it takes it.
     static QString refusalReason(const QString &text, int decimals,
