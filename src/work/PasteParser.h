@@ -40,6 +40,7 @@ struct TPasteColumn
     QString field;     // the bound field; empty for an unbound column (takes nothing)
     QString caption;   // as the header shows it, for the stop message
     bool text = false; // a text field: takes the trimmed cell text instead of a number
+    int maxLength = 0; // a text field's length; a longer cell stops the paste (0: none)
 };
 
 // One value to set: the field of a view column in a row of the table.
@@ -62,6 +63,8 @@ struct TPasteStop
     // A number, but one the number editors would not take (too large, or
     // too small to be a price).
     bool outOfRange = false;
+    // A text longer than its field holds; it is not cut.
+    int maxLength = 0;
 };
 
 struct TPastePlan
@@ -90,5 +93,6 @@ TPastePlan PlanPaste(const QList<QStringView> &lines, int startRow, int startCol
 
 // The message of a stopped paste:
 // Yapıştırma durdu: 3. satır, "2,00 HR" sütunu: "12.5" sayı değil.
-// or, for a number out of range, "… "1e308" kabul edilen aralıkta değil."
+// or, for a number out of range, "… "1e308" kabul edilen aralıkta değil.",
+// or, for a text too long, "… "…" en çok 20 karakter olabilir."
 QString PasteStopMessage(const TPasteStop &stop);

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -298,16 +299,25 @@ void TfrmZelvaran::FormShow()
 
 void TfrmZelvaran::barKapatClick()
 {
-    close();
+    // As the tab's own close box: the tab goes with the window.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
 }
 
 void TfrmZelvaran::closeEvent(QCloseEvent *Event)
 {
-    if (!confirmDiscard()) {
+    if (!ConfirmClose()) {
         Event->ignore();
         return;
     }
     FormClose(Event);
+}
+
+bool TfrmZelvaran::ConfirmClose()
+{
+    return confirmDiscard() && ConfirmQuotationDiscard();
 }
 
 void TfrmZelvaran::FormClose(QCloseEvent *Event)

@@ -102,12 +102,27 @@ public:
     void ClearTabPrices(const TTabBilgi &Info);
     void SaveTabPrices(const TTabBilgi &Info);
     void SaveShownRows(const TTabBilgi &Info);
+    // The checks the material record window makes, over every row of a
+    // grid that shows its list query; false (focus on the row) when one fails.
+    bool CheckShownRows(const TTabBilgi &Info);
     void barFiyatDuzenleClick();
     void barIslemIptalClick();
     void barFiyatlariSilClick();
     void barFiyatKaydetClick();
     // The current tab holds typed, pasted or cleared prices not yet saved.
     bool HasUnsavedPrices() const;
+    // The quotation holds lines, which closing or a new quotation throws away.
+    bool HasQuotationLines() const;
+    // Asks before the quotation's lines are thrown away; true when there are
+    // none or the user lets them go.
+    bool ConfirmQuotationDiscard();
+    // Everything this window would lose on closing, asked one question at a
+    // time; true when the window may close. The main window, the tab's close
+    // box and "Kapat" all close through it.
+    bool ConfirmClose();
+    // The edit right for prices and rates; without it the toolkit's refusal
+    // is shown and false returned.
+    bool CheckEditRight() const;
     // The cells of a tab's shown data set written and not yet saved.
     TDegisenHucreler *ChangedCells(int Tab) const;
 
@@ -312,4 +327,8 @@ TSeciliEbatKaynagi &SeciliEbatKaynagi();
 
 // The text of the report's heading: the title without blanks at either end,
 // " - ", the short date and " - ", the long time of the regional settings.
+// A row named as the user knows it: its sizes (profiles: up to three,
+// joined by " / "), or its number when it has none.
+QString RowSizeText(const db::DataSet &Data, int Row, const QStringList &SizeFields);
+
 QString UnvanSirketZamanMetni(const QString &Unvan, const QDateTime &Zaman, const QLocale &Bolge);

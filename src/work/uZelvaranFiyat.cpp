@@ -2,9 +2,11 @@
 // cancelling, with the question before unsaved prices are thrown away.
 #include "work/uZelvaran.h"
 
+#include "app/CurrentUser.h"
 #include "app/uMain.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
+#include "common/uUtilMesaj.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/MemTable.h"
@@ -12,7 +14,9 @@
 #include "db/Transaction.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
+#include "work/PasteParser.h"
 #include "work/PriceColumns.h"
+#include "work/uDigerMalzKyt.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QAction>
@@ -72,10 +76,19 @@ void TfrmZelvaran::SetPriceEditMode(ui::GridView *View, bool On)
     }
 }
 
+bool TfrmZelvaran::CheckEditRight() const
+{
+    if (CurrentUser.DUZENLE != 0)
+        return true;
+    return YetkiYok(1);
+}
+
 void TfrmZelvaran::barFiyatDuzenleClick()
 {
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
+        return;
+    if (!CheckEditRight())
         return;
     SetPriceEditMode(Info.View, true);
     setCommandStates(false, true, false);
@@ -96,6 +109,8 @@ void TfrmZelvaran::barFiyatlariSilClick()
 {
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
+        return;
+    if (!CheckEditRight())
         return;
     if (ui::messageBox(this,
                        QStringLiteral("Bu sekmedeki TÜM fiyatlar sıfırlanacak. Emin misiniz?"),
@@ -150,12 +165,15 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info)
     QStringList names;
     for (int f = 0; f < vt->fieldCount(); ++f)
         names << vt->fieldDef(f).name;
-    // Checks the table and every price field name before any text is built.
-    const QString sql = SaveStatementText(Info.TableName, names);
-    if (sql.isEmpty()) {
+    // A grid that shows its list query saves what was typed into it.
+    if (Info.Tanim && Info.Tanim->showsQuery) {
         SaveShownRows(Info);
         return;
     }
+    // Checks the table and every price field name before any text is built.
+    const QString sql = SaveStatementText(Info.TableName, names);
+    if (sql.isEmpty())
+        return;
 
     db::Query *qry = DM->QryDataislem;
     qry->close();
@@ -184,11 +202,20 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info)
     const int current = vt->currentRow();
     vt->first();
     while (!vt->eof()) {
-        const db::DataSet::Row &values = vt->postedRow(vt->currentRow());
+        const int row = vt->currentRow();
+        const db::DataSet::Row &values = vt->postedRow(row);
         for (const TBinding &b : bindings)
             b.param->setValue(values[std::size_t(b.field)]);
         id.setValue(values[std::size_t(idField)]);
-        qry->execute();
+        try {
+            qry->execute();
+        } catch (const std::exception &e) {
+            // The user stays where he was, and learns which row failed.
+            if (current >= 0)
+                vt->setCurrentRow(current);
+            throw EHata(ErrorText(e) + QStringLiteral("\nKaydedilemeyen satır: ") +
+                        RowSizeText(*vt, row, Info.Tanim ? Info.Tanim->sizeFields : QStringList()));
+        }
         vt->next();
     }
     if (current >= 0)
@@ -200,6 +227,8 @@ void TfrmZelvaran::barFiyatKaydetClick()
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
         return;
+    if (!CheckEditRight())
+        return;
     // A value the cell editor refuses has been reported by the grid; the
     // user corrects it first.
     if (!Info.View->postEditor())
@@ -208,6 +237,9 @@ void TfrmZelvaran::barFiyatKaydetClick()
         shown->post();
     if (Info.VT->isEditing())
         Info.VT->post();
+    // Nothing is written while a row would be refused.
+    if (!CheckShownRows(Info))
+        return;
 
     db::Transaction *trans = DM->TransFbUpdate;
     bool started = false;
@@ -264,9 +296,52 @@ void TfrmZelvaran::SaveShownRows(const TTabBilgi &Info)
         QVariantList values;
         for (int f : std::as_const(indexes))
             values << shown->value(r, f);
-        TCrudUtils::UpdateRecord(*DM->QryDataislem, Info.TableName, fields, values,
-                                 QStringLiteral("ID"), shown->value(r, idField));
+        try {
+            TCrudUtils::UpdateRecord(*DM->QryDataislem, Info.TableName, fields, values,
+                                     QStringLiteral("ID"), shown->value(r, idField));
+        } catch (const std::exception &e) {
+            throw EHata(
+                ErrorText(e) + QStringLiteral("\nKaydedilemeyen satır: ") +
+                RowSizeText(*shown, r, Info.Tanim ? Info.Tanim->sizeFields : QStringList()));
+        }
     }
+}
+
+bool TfrmZelvaran::CheckShownRows(const TTabBilgi &Info)
+{
+    db::DataSet *shown = Info.View ? Info.View->dataSet() : nullptr;
+    if (!Info.Tanim || !Info.Tanim->showsQuery || !shown || shown == Info.VT || !shown->isActive())
+        return true;
+    const int name = shown->fieldIndex(u"MALZEMEADI");
+    if (name < 0)
+        return true;
+    const int length = shown->fieldDef(name).size;
+    for (int r = 0; r < shown->recordCount(); ++r) {
+        // The record window's own checks, with the grid's cell to correct.
+        const QVariant v = shown->value(r, name);
+        const QString text = v.isNull() ? QString() : v.toString();
+        if (TfrmDigerMalzKyt::MalzemeAdiGecerli(text, length, nullptr))
+            continue;
+        Info.View->setFocusedRow(r);
+        Info.View->setFocusedColumn(Info.View->columnIndexOfField(u"MALZEMEADI"));
+        Info.View->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+QString RowSizeText(const db::DataSet &Data, int Row, const QStringList &SizeFields)
+{
+    QStringList sizes;
+    for (const QString &field : SizeFields) {
+        const int f = Data.fieldIndex(field);
+        const QVariant v = f >= 0 ? Data.value(Row, f) : QVariant();
+        const QString text = v.isNull() ? QString() : TrimBlanks(v.toString()).toString();
+        if (!text.isEmpty())
+            sizes << text;
+    }
+    return sizes.isEmpty() ? QString::number(Row + 1) + QStringLiteral(". satır")
+                           : sizes.join(QStringLiteral(" / "));
 }
 
 bool TfrmZelvaran::HasUnsavedPrices() const

@@ -304,8 +304,24 @@ void TfrmZelvaran::barTeklifeEkleClick()
     }
 }
 
+bool TfrmZelvaran::HasQuotationLines() const
+{
+    return vtTeklif && vtTeklif->isActive() && vtTeklif->recordCount() > 0;
+}
+
+bool TfrmZelvaran::ConfirmQuotationDiscard()
+{
+    if (!HasQuotationLines())
+        return true;
+    return ui::messageBox(this, QStringLiteral("Teklifteki satırlar silinecek. Devam edilsin mi?"),
+                          QStringLiteral("Onay"), QMessageBox::Question,
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void TfrmZelvaran::barYeniTeklifClick()
 {
+    if (!ConfirmQuotationDiscard())
+        return;
     db::Query *rates = DM->QryOranlar;
     rates->close();
     rates->open();
@@ -329,12 +345,17 @@ void TfrmZelvaran::barYeniTeklifClick()
 
 void TfrmZelvaran::btnIskKaydetClick()
 {
+    // Stored for everybody: an edit of the program's data.
+    if (!CheckEditRight())
+        return;
     StoreRate(QStringLiteral("ISKONTOORAN"), FHesap->discount().toDouble(),
               FHesap->vat().toDouble(), FHesap->discount().toDouble());
 }
 
 void TfrmZelvaran::btnKdvKaydetClick()
 {
+    if (!CheckEditRight())
+        return;
     StoreRate(QStringLiteral("KDVORAN"), FHesap->vat().toDouble(), FHesap->vat().toDouble(),
               FHesap->discount().toDouble());
 }

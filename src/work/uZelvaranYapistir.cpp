@@ -18,6 +18,8 @@ void TfrmZelvaran::barExceldenYapistirClick()
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
         return;
+    if (!CheckEditRight())
+        return;
     // Into what the grid shows: the working copy, or the other materials'
     // list query, which is what that tab's save writes.
     PasteFromClipboard(Info.View, Info.View->dataSet() ? Info.View->dataSet() : Info.VT);
@@ -62,6 +64,8 @@ void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::DataSet *Table)
         if (field >= 0) {
             column.field = Table->fieldDef(field).name;
             column.text = db::isTextKind(Table->fieldDef(field).kind);
+            if (column.text)
+                column.maxLength = Table->fieldDef(field).size;
         }
         column.caption = c.caption;
         columns.append(column);

@@ -341,6 +341,18 @@ void TestZelvaranYapistir::otherMaterialsPasteIntoTheShownGrid()
              QStringList({"0:MALZEMEADI=Perçin", "0:FIYATI=12.75"}));
     QCOMPARE(states(*form.get()), QStringLiteral("DED"));
 
+    // A name longer than the column stops the paste; it is never cut.
+    const QList<QVariantList> pasted = snapshot(DM->Zlv_DigerMalz);
+    view->setFocusedRow(1);
+    view->setFocusedColumn(view->columnIndexOfField(u"MALZEMEADI"));
+    QGuiApplication::clipboard()->setText(QString(21, u'K') + QStringLiteral("\t5\r\n"));
+    form->barExceldenYapistir->trigger();
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Yapıştırma durdu: 1. satır, \"Malzeme Adı\" sütunu: \"") +
+                         QString(21, u'K') + QStringLiteral("\" en çok 20 karakter olabilir.")});
+    QCOMPARE(differences(pasted, DM->Zlv_DigerMalz), QStringList());
+    boxes.clear();
+
     // "Fiyat Kaydet" writes what was pasted where the user saw it.
     const QVariant id = shown[0][0];
     form->barFiyatKaydet->trigger();
