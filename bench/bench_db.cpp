@@ -1,7 +1,9 @@
 // The db layer beside the raw Firebird interface, same engine, same process:
-// fetching a large result into a data set, and a prepared single-row UPDATE
-// run many times in one transaction. Prints the median of several rounds.
-//   bench_db [rounds] [path/to/libfbclient.so.2]
+// fetching N rows x 20 doubles into a data set, and N/10 prepared single-row
+// UPDATEs by ID in one transaction (10k at the default size). Paired rounds, the order alternating.
+//   bench_db [rows=100k] [rounds=7] [path/to/libfbclient.so.2]
+#include "BenchSupport.h"
+
 #include "db/Client.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -22,9 +24,9 @@
 
 namespace {
 
-constexpr int fetchRows = 100000;
+int fetchRows = 100000;
 constexpr int fetchColumns = 20;
-constexpr int updates = 10000;
+int updates = 10000;
 
 // Raw and layer update rows of their own (even and odd IDs), so neither
 // meets the other's old record versions.
@@ -33,19 +35,8 @@ int updatedId(int i, int side)
     return int((qint64(i) * 7) % (fetchRows / 2)) * 2 + side;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
+using bench::median;
+using bench::seconds;
 
 QString columnList()
 {
@@ -185,9 +176,13 @@ double layerUpdate(db::Query &query, db::Transaction &writer, int round)
 
 int main(int argc, char *argv[])
 {
+    const QString where = bench::useMemoryTempFolder();
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
-    const QString library = argc > 2 ? QString::fromLocal8Bit(argv[2])
+    fetchRows = bench::sizeArg(argc, argv, 1, 100'000);
+    updates = std::max(100, fetchRows / 10);
+    const int rounds = std::max(7, bench::sizeArg(argc, argv, 2, 7));
+    bench::Verdicts verdicts;
+    const QString library = argc > 3 ? QString::fromLocal8Bit(argv[3])
                                      : QCoreApplication::applicationDirPath() +
                                            QStringLiteral("/../AppFolder/FbDb503/libfbclient.so.2");
     QTemporaryDir dir;
@@ -227,7 +222,11 @@ int main(int argc, char *argv[])
         updateQuery.setSql(QStringLiteral("UPDATE B SET D1 = :D1 WHERE ID = :ID"));
         updateQuery.prepare();
 
-        std::vector<double> rawF, ourF, freshF, rawU, ourU;
+        bench::Paired fetch("fetch " + std::to_string(fetchRows) +
+                            " rows x 20 DOUBLE (Query::open)");
+        bench::Paired fresh("the same into fresh memory (first open of a query)");
+        bench::Paired updating(std::to_string(updates) +
+                               " single-row UPDATEs by ID, one prepared Query, one transaction");
         std::size_t rawCells = 0, ourCells = 0;
         // Reading every record lets the engine collect the old versions the
         // last updates left, so each timed run starts from the same state.
@@ -238,32 +237,43 @@ int main(int argc, char *argv[])
         auto sweep = [&] {
             sweepQuery.close();
             sweepQuery.open();
-            QThread::msleep(300);
+            QThread::msleep(100);
             sweepQuery.close();
             sweepQuery.open();
         };
         rawFetch(att, rawSelect, &rawCells); // warm the page cache
         layerFetch(fetchQuery, &ourCells);
         for (int r = 0; r < rounds; ++r) {
-            // Who goes first alternates, in case the order still matters.
-            const std::vector<std::function<void()>> runs = {
-                [&] { rawF.push_back(rawFetch(att, rawSelect, &rawCells)); },
-                [&] { ourF.push_back(layerFetch(fetchQuery, &ourCells)); },
-                [&] { freshF.push_back(layerFetch(fetchQuery, &ourCells, true)); },
-                [&] { rawU.push_back(rawUpdate(att, rawUpdateStmt, r)); },
-                [&] { ourU.push_back(layerUpdate(updateQuery, writer, r)); },
-            };
-            for (std::size_t k = 0; k < runs.size(); ++k) {
-                sweep();
-                runs[r % 2 == 0 ? k : runs.size() - 1 - k]();
-            }
-        }
-        if (qEnvironmentVariableIsSet("BENCH_DB_VERBOSE")) {
-            for (int r = 0; r < rounds; ++r) {
-                std::printf("round %d: fetch raw %.3f layer %.3f fresh %.3f; update raw %.3f "
-                            "layer %.3f\n",
-                            r, rawF[r], ourF[r], freshF[r], rawU[r], ourU[r]);
-            }
+            fetch.round(
+                r,
+                [&] {
+                    sweep();
+                    return layerFetch(fetchQuery, &ourCells);
+                },
+                [&] {
+                    sweep();
+                    return rawFetch(att, rawSelect, &rawCells);
+                });
+            fresh.round(
+                r,
+                [&] {
+                    sweep();
+                    return layerFetch(fetchQuery, &ourCells, true);
+                },
+                [&] {
+                    sweep();
+                    return rawFetch(att, rawSelect, &rawCells);
+                });
+            updating.round(
+                r,
+                [&] {
+                    sweep();
+                    return layerUpdate(updateQuery, writer, r);
+                },
+                [&] {
+                    sweep();
+                    return rawUpdate(att, rawUpdateStmt, r);
+                });
         }
         fetchQuery.close();
         if (rawCells != ourCells) {
@@ -274,22 +284,23 @@ int main(int argc, char *argv[])
         rawSelect->free(&st);
         rawUpdateStmt->free(&st);
 
-        const double rf = median(rawF), of = median(ourF), ff = median(freshF);
-        const double ru = median(rawU), ou = median(ourU);
-        std::printf("median of %d rounds\n", rounds);
-        std::printf("fetch %d rows x %d DOUBLE PRECISION: raw %.3f s, Query::open %.3f s, "
-                    "ratio %.3f (target <= 1.15)\n",
-                    fetchRows, fetchColumns, rf, of, of / rf);
-        std::printf("  the same into fresh memory (first open of a query): %.3f s, ratio %.3f\n",
-                    ff, ff / rf);
-        std::printf("%d single-row UPDATEs by ID, one transaction: raw %.3f s, prepared Query "
-                    "%.3f s, ratio %.3f (target <= 1.10)\n",
-                    updates, ru, ou, ou / ru);
+        std::printf("%s\n", qPrintable(where));
+        fetch.print("raw interface");
+        fresh.print("raw interface");
+        updating.print("raw loop (commit not timed on either side)");
+        bench::growth("fetch, per row", fetch.ours() * 1e6 / fetchRows, "us", true);
+        bench::growth("fetch / raw", fetch.ratio(), "x");
+        bench::growth("fresh fetch / raw", fresh.ratio(), "x");
+        bench::growth("UPDATE, per row", updating.ours() * 1e6 / updates, "us", true);
+        bench::growth("UPDATEs / raw", updating.ratio(), "x");
+        verdicts.ratio(fetch, 1.15, "fetch within 1.15x the raw fetch");
+        verdicts.ratio(updating, 1.10, "prepared UPDATEs within 1.10x the raw loop");
         connection.disconnect();
     } catch (const db::Error &e) {
         std::fprintf(stderr, "bench_db: %s\n", e.what());
         return 1;
     }
     db::Client::shutdown();
+    verdicts.print();
     return 0;
 }

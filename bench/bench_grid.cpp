@@ -1,5 +1,10 @@
-// Grid figures over 100,000 rows x 20 columns; "--demo FILE" instead saves
-// a picture of a grid with its footer, navigator and editors.
+// Grid figures over N rows x 20 columns, and the find text paired against one
+// pass that folds every displayed cell's text (the texts made beforehand);
+// "--demo FILE" instead saves a picture of a grid with its footer, navigator
+// and editors.
+//   bench_grid [rows=100k] [rounds=7]
+#include "BenchSupport.h"
+
 #include "db/DataSource.h"
 #include "db/MemTable.h"
 #include "fmt/TextRules.h"
@@ -295,14 +300,13 @@ int runDemo(const QString &file)
     return 0;
 }
 
-int runBench()
+int runBench(int rows, int rounds)
 {
-    constexpr int rows = 100000;
     db::MemTable table;
     QElapsedTimer t;
     t.start();
     fillTable(table, rows, 18);
-    std::printf("fill 100,000 x 20 MemTable            %9.1f ms\n", msSince(t));
+    std::printf("fill %d x 20 MemTable                %9.1f ms\n", rows, msSince(t));
     db::DataSource source(nullptr, &table);
 
     ui::GridControl control;
@@ -326,8 +330,7 @@ int runBench()
     control.show();
     QApplication::processEvents();
     paint();
-    const double bindMs = msSince(t);
-    std::printf("bind + first paint                   %9.1f ms\n", bindMs);
+    std::printf("bind + first paint                   %9.1f ms\n", msSince(t));
 
     t.restart();
     constexpr int pages = 50;
@@ -335,15 +338,14 @@ int runBench()
         grid->moveNextPage();
         paint();
     }
-    const double pageMs = msSince(t) / pages;
-    std::printf("scroll one page + paint              %9.2f ms\n", pageMs);
+    std::printf("scroll one page + paint              %9.2f ms\n", msSince(t) / pages);
 
     t.restart();
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
     paint();
     std::printf("jump to the middle + paint           %9.2f ms\n", msSince(t));
 
-    // Reference: fold once every text the visible columns show.
+    // The baseline: fold once every text the visible columns show.
     QList<int> visible;
     for (int c = 0; c < grid->columnCount(); ++c) {
         if (grid->column(c).visible)
@@ -356,29 +358,38 @@ int runBench()
         for (const int c : visible)
             shown.push_back(grid->displayText(r, c));
     }
-    const double displayMs = msSince(t);
-    t.restart();
+    std::printf("displayed texts of %zu cells        %9.1f ms\n", shown.size(), msSince(t));
     qsizetype sink = 0;
-    for (const QString &s : shown)
-        sink += fmt::foldForSearch(s).size();
-    const double foldMs = msSince(t);
-    std::printf("reference: displayed texts of %zu cells %9.1f ms\n", shown.size(), displayMs);
-    std::printf("reference: fold of every displayed cell %7.1f ms   (%lld chars)\n", foldMs,
-                static_cast<long long>(sink));
+    auto foldPass = [&] {
+        return bench::seconds([&] {
+            for (const QString &s : shown)
+                sink += fmt::foldForSearch(s).size();
+        });
+    };
 
     const QStringList needles = {QStringLiteral("iskele"), QStringLiteral("1.234"),
                                  QStringLiteral("zzz")};
-    for (const QString &needle : needles) {
-        t.restart();
-        grid->setFindText(needle);
-        paint();
-        const double findMs = msSince(t);
-        std::printf("find text \"%s\" -> %6d rows          %9.1f ms   ratio to fold %.2f, to "
-                    "display+fold %.2f\n",
-                    qPrintable(needle), grid->visibleRowCount(), findMs, findMs / foldMs,
-                    findMs / (displayMs + foldMs));
+    std::vector<bench::Paired> finds;
+    for (const QString &needle : needles)
+        finds.emplace_back("find text \"" + needle.toStdString() + "\" over " +
+                           std::to_string(rows) + " x 20, with the repaint");
+    for (int r = 0; r < rounds; ++r) {
+        for (qsizetype n = 0; n < needles.size(); ++n) {
+            finds[std::size_t(n)].round(
+                r,
+                [&] {
+                    const double s = bench::seconds([&] {
+                        grid->setFindText(needles.at(n));
+                        paint();
+                    });
+                    grid->setFindText(QString());
+                    return s;
+                },
+                foldPass);
+        }
     }
-    grid->setFindText(QString());
+    std::printf("(%lld folded chars a pass)\n", static_cast<long long>(sink / (rounds * 3)));
+
     const QString typed = QStringLiteral("iskele borusu 2");
     t.restart();
     for (qsizetype n = 1; n <= typed.size(); ++n) {
@@ -404,6 +415,21 @@ int runBench()
     const QString sum = grid->summaryText(2);
     std::printf("footer sum over the rows shown       %9.1f ms   (%s)\n", msSince(t),
                 qPrintable(sum));
+
+    bench::Verdicts verdicts;
+    for (const bench::Paired &p : finds)
+        p.print("one folding pass");
+    double worst = 0;
+    for (const bench::Paired &p : finds)
+        worst = std::max(worst, p.ours());
+    for (const bench::Paired &p : finds) {
+        const std::string what = p.name().substr(0, p.name().find(" over"));
+        bench::growth(what + ", per row", p.ours() * 1e6 / rows, "us", true);
+        bench::growth(what + " / fold", p.ratio(), "x");
+    }
+    for (const bench::Paired &p : finds)
+        verdicts.ratio(p, 2.0, p.name() + " within 2x one folding pass");
+    verdicts.print();
     return 0;
 }
 
@@ -418,5 +444,6 @@ int main(int argc, char **argv)
     const qsizetype demo = args.indexOf(QStringLiteral("--demo"));
     if (demo >= 0)
         return runDemo(demo + 1 < args.size() ? args.at(demo + 1) : QStringLiteral("grid.png"));
-    return runBench();
+    return runBench(bench::sizeArg(argc, argv, 1, 100'000),
+                    std::max(7, bench::sizeArg(argc, argv, 2, 7)));
 }

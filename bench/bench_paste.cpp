@@ -1,102 +1,190 @@
-// Splitting, reading and planning a spreadsheet block of 10,000 lines × 17
-// cells, beside Qt's own splitting and locale reading of the same text.
+// Pasting a spreadsheet block of N lines x 17 prices into the work window's
+// "Profil" tab of N rows, as the user waits for it: reading the block, the
+// table writes, the change marks and the repaint of the grid.
+//   bench_paste [lines=10k] [rounds=7]
+// Beside it, paired: reading the same block alone (split and plan) against
+// Qt's own splitting and QLocale::toDouble, to show where the time goes.
+#include "BenchSupport.h"
 
+#include "data/uDM.h"
+#include "db/Client.h"
+#include "db/MemTable.h"
+#include "db/Query.h"
+#include "support/AppTestFolder.h"
+#include "ui/GridView.h"
+#include "ui/MessageBox.h"
+#include "ui/WrapTabWidget.h"
 #include "work/PasteParser.h"
+#include "work/uZelvaran.h"
+#include "work/uZelvaranDegisenHucreler.h"
 
-#include <QElapsedTimer>
+#include <QApplication>
+#include <QClipboard>
 #include <QLocale>
-#include <QString>
-
-#include <algorithm>
-#include <cstdio>
-#include <vector>
 
 namespace {
 
-constexpr int Lines = 10'000;
-constexpr int Cells = 17;
-constexpr int Rounds = 9;
-constexpr double TargetMs = 100.0;
+constexpr int prices = 17;
+const int thicknesses[prices] = {100, 120, 140, 150, 190, 200, 240, 250, 290,
+                                 300, 400, 500, 600, 700, 800, 900, 1000};
+constexpr double perLineLimitUs = 3.0;
 
-QString MakeBlock(const QLocale &locale)
+void run(const QString &sql)
+{
+    db::Query q;
+    q.setConnection(DM->ConFbVelmora);
+    q.setTransaction(DM->TransFbUpdate);
+    q.setParamCheck(false);
+    q.setSql(sql);
+    q.execute();
+}
+
+void fill(int rows)
+{
+    QStringList columns{QStringLiteral("EBAT1"), QStringLiteral("EBAT2"), QStringLiteral("EBAT3")};
+    QStringList values{QStringLiteral(":I || 'x' || MOD(:I, 90)"),
+                       QStringLiteral("MOD(:I, 40) || 'x40'"),
+                       QStringLiteral("CASE WHEN MOD(:I, 3) = 0 THEN NULL ELSE '2x' || :I END")};
+    for (int p = 0; p < prices; ++p) {
+        columns << QStringLiteral("HR_%1").arg(thicknesses[p]);
+        values << QStringLiteral("CASE WHEN MOD(:I + %1, 5) = 0 THEN NULL ELSE (MOD(:I * 31 + %1, "
+                                 "100000)) / 100.0 END")
+                      .arg(p);
+    }
+    run(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                       "INSERT INTO ZLV_KPROFIL (%2) VALUES (%3); I = I + 1; END END")
+            .arg(rows)
+            .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+}
+
+QString block(int lines, const QLocale &locale)
 {
     QString text;
-    text.reserve(Lines * Cells * 9);
-    for (int r = 0; r < Lines; ++r) {
-        for (int c = 0; c < Cells; ++c) {
+    text.reserve(qsizetype(lines) * prices * 9);
+    for (int r = 0; r < lines; ++r) {
+        for (int c = 0; c < prices; ++c) {
             if (c)
                 text += u'\t';
-            text += locale.toString(double((r * 31 + c * 17) % 100000) / 100.0, 'f', 2);
+            text += locale.toString(double((r * 37 + c * 11) % 100000) / 100.0, 'f', 2);
         }
         text += QLatin1String("\r\n");
     }
     return text;
 }
 
-QList<TPasteColumn> ProfileColumns()
+QList<TPasteColumn> priceColumns()
 {
-    QList<TPasteColumn> columns{{"EBAT1", "Ebat 1"}, {"EBAT2", "Ebat 2"}, {"EBAT3", "Ebat 3"}};
-    for (int t :
-         {100, 120, 140, 150, 190, 200, 240, 250, 290, 300, 400, 500, 600, 700, 800, 900, 1000})
+    QList<TPasteColumn> columns;
+    for (int t : thicknesses)
         columns.append({QStringLiteral("HR_%1").arg(t), QStringLiteral("%1 HR").arg(t)});
     return columns;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
+    const QString where = bench::useMemoryTempFolder();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int lines = bench::sizeArg(argc, argv, 1, 10'000);
+    const int rounds = std::max(7, bench::sizeArg(argc, argv, 2, 7));
     const QLocale tr(QLocale::Turkish, QLocale::Turkey);
-    const QString block = MakeBlock(tr);
-    const QList<TPasteColumn> columns = ProfileColumns();
+    QLocale::setDefault(tr);
+    ui::setMessageBoxResponder([](const ui::MessageBoxRequest &) { return QMessageBox::Yes; });
 
-    std::vector<double> splitMs, planMs, totalMs, qtMs;
-    qsizetype writes = 0;
-    double sink = 0;
-    for (int r = 0; r < Rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        const QList<QStringView> lines = SplitPasteLines(block);
-        const qint64 split = t.nsecsElapsed();
-        const TPastePlan plan = PlanPaste(lines, 0, 3, Lines, columns, tr);
-        const qint64 total = t.nsecsElapsed();
-        splitMs.push_back(split / 1e6);
-        planMs.push_back((total - split) / 1e6);
-        totalMs.push_back(total / 1e6);
-        writes = plan.writes.size();
-        if (plan.stop)
-            std::printf("unexpected stop at line %d\n", plan.stop->line);
-
-        // Reference: Qt's splitting and QLocale::toDouble on every cell.
-        t.restart();
-        const QStringList qtLines = block.split(QLatin1String("\r\n"));
-        for (const QString &line : qtLines) {
-            const QStringList cells = line.split(u'\t');
-            for (const QString &cell : cells) {
-                bool ok = false;
-                sink += tr.toDouble(cell.trimmed(), &ok);
-            }
-        }
-        qtMs.push_back(t.nsecsElapsed() / 1e6);
+    velmora::test::AppTestFolder folder;
+    if (!folder.create(velmora::test::AppTestFolder::Content::SchemaOnly)) {
+        std::fprintf(stderr, "bench_paste: %s\n", qPrintable(folder.errorString()));
+        return 1;
     }
+    bench::Verdicts verdicts;
+    try {
+        folder.connectDataModule();
+        fill(lines);
+        auto *form = new TfrmZelvaran;
+        form->resize(1280, 800);
+        form->show();
+        QApplication::processEvents();
+        const TTabBilgi tab = form->FTabList[0];
+        form->cxPageControl1->setCurrentWidget(tab.TabSheet);
+        form->cxPageControl1Change();
+        QApplication::processEvents();
+        if (tab.VT->recordCount() != lines) {
+            std::fprintf(stderr, "bench_paste: the tab holds %d rows, not %d\n",
+                         tab.VT->recordCount(), lines);
+            return 1;
+        }
+        const QString text = block(lines, tr);
+        const QList<TPasteColumn> columns = priceColumns();
 
-    const double total = Median(totalMs);
-    const double qt = Median(qtMs);
-    std::printf("paste block: %d lines x %d cells (%lld chars), median of %d rounds\n", Lines,
-                Cells, static_cast<long long>(block.size()), Rounds);
-    std::printf("split lines:            %7.2f ms\n", Median(splitMs));
-    std::printf("read cells and plan:    %7.2f ms (%lld writes)\n", Median(planMs),
-                static_cast<long long>(writes));
-    std::printf("total:                  %7.2f ms (target < %.0f ms: %s)\n", total, TargetMs,
-                total < TargetMs ? "met" : "MISSED");
-    std::printf("Qt split + toDouble:    %7.2f ms\n", qt);
-    std::printf("ratio ours / Qt:        %7.2f\n", total / qt);
-    std::printf("(checksum %.2f)\n", sink);
+        std::vector<double> paste;
+        bench::Paired parse("reading the block (split + plan)");
+        for (int r = 0; r < rounds; ++r) {
+            // Every round pastes over the list as loaded.
+            form->cxPageControl1Change();
+            form->SetPriceEditMode(tab.View, true);
+            QApplication::processEvents();
+            QGuiApplication::clipboard()->setText(text);
+            tab.View->setFocusedRow(0);
+            tab.View->setFocusedColumn(tab.View->columnIndexOfField(u"HR_100"));
+            paste.push_back(bench::seconds([&] {
+                form->PasteFromClipboard(tab.View, tab.VT);
+                tab.View->viewport()->repaint();
+            }));
+
+            double sink = 0;
+            parse.round(
+                r,
+                [&] {
+                    return bench::seconds([&] {
+                        const QList<QStringView> split = SplitPasteLines(text);
+                        const TPastePlan plan = PlanPaste(split, 0, 0, lines, columns, tr);
+                        sink += double(plan.writes.size());
+                    });
+                },
+                [&] {
+                    return bench::seconds([&] {
+                        const QStringList qtLines = text.split(QLatin1String("\r\n"));
+                        for (const QString &line : qtLines) {
+                            for (const QString &cell : line.split(u'\t')) {
+                                bool ok = false;
+                                sink += tr.toDouble(cell.trimmed(), &ok);
+                            }
+                        }
+                    });
+                });
+            if (sink < 0)
+                std::printf("(checksum)\n");
+        }
+        const double ms = bench::median(paste) * 1000.0;
+        const double perLine = ms * 1000.0 / lines;
+        std::printf("%s\n", qPrintable(where));
+        std::printf("paste %d lines x %d cells into a tab of %d rows (PasteFromClipboard + "
+                    "repaint): median %.1f ms (%.2f us a line; spread %.1f-%.1f ms over %d "
+                    "rounds)\n",
+                    lines, prices, lines, ms, perLine,
+                    *std::min_element(paste.begin(), paste.end()) * 1000.0,
+                    *std::max_element(paste.begin(), paste.end()) * 1000.0, rounds);
+        parse.print("Qt split + QLocale::toDouble");
+        bench::growth("paste, per line", perLine, "us", true);
+        bench::growth("paste", ms, "ms");
+        // 10k lines under 30 ms and 100k under 300 ms: 3 us a line from 10k
+        // on, and 30 ms for any smaller block.
+        const double limitMs = std::max(30.0, lines * perLineLimitUs / 1000.0);
+        char figure[96];
+        std::snprintf(figure, sizeof figure, "%.1f ms, %.2f us a line", ms, perLine);
+        verdicts.check(ms <= limitMs,
+                       "paste " + std::to_string(lines) + " lines within " +
+                           bench::format("%.0f", limitMs) + " ms",
+                       figure);
+        delete form;
+        folder.destroyDataModule();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_paste: %s\n", e.what());
+        return 1;
+    }
+    db::Client::shutdown();
+    verdicts.print();
     return 0;
 }

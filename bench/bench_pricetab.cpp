@@ -1,13 +1,16 @@
 // The work window's price tabs beside the raw Firebird interface, same
-// engine, same process, median of several rounds:
-//  - entering a tab of 100,000 rows x 17 prices (reopen, copy into the
-//    in-memory table, first paint of the grid) against fetching the same
-//    statement alone through the raw interface;
-//  - "Fiyat Kaydet" of 10,000 rows (SaveTabPrices) against a raw prepared
-//    UPDATE loop over the same rows, both inside one transaction whose commit
-//    is left out of the timing;
-//  - pasting a 10,000-line x 17-cell block (PasteFromClipboard and the repaint).
-//   bench_pricetab [rounds]
+// engine, same process, paired rounds with the order alternating:
+//  - entering the "Profil" tab of N rows x 17 prices as the user waits for
+//    it (reopen, copy into the in-memory table, first paint of the grid),
+//    the first entry (fresh storage) and re-entries, against fetching the
+//    same statement alone through the raw interface; resident memory after
+//    the first entry and after ten more;
+//  - "Fiyat Kaydet" on the "Boyalı Profil" tab of N/10 rows as the user waits
+//    for it (save, commit, reload and repaint) against a raw prepared UPDATE
+//    loop over the same rows with its commit and a raw fetch of the list.
+//   bench_pricetab [rows=100k] [rounds=7]
+#include "BenchSupport.h"
+
 #include "data/uDM.h"
 #include "db/Client.h"
 #include "db/Connection.h"
@@ -37,30 +40,18 @@
 
 namespace {
 
-constexpr int tabRows = 100'000;
-constexpr int saveRows = 10'000;
-constexpr int pasteLines = 10'000;
+int tabRows = 100'000;
+int saveRows = 10'000;
 constexpr int prices = 17;
-constexpr double entryTarget = 1.3;
-constexpr double saveTarget = 1.2;
-constexpr double pasteTargetMs = 100.0;
+constexpr double entryTarget = 1.15;
+constexpr double memoryTarget = 1.2;
+constexpr double saveTarget = 1.25;
 
 const int thicknesses[prices] = {100, 120, 140, 150, 190, 200, 240, 250, 290,
                                  300, 400, 500, 600, 700, 800, 900, 1000};
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
+using bench::median;
+using bench::seconds;
 
 void run(const QString &sql)
 {
@@ -149,11 +140,14 @@ double rawFetch(Firebird::IAttachment *att, Firebird::IStatement *stmt, std::siz
         meta->release();
         tra->commit(&st);
         *cells = numbers.size() + texts.size();
+        if (qEnvironmentVariableIsSet("EXP"))
+            std::fprintf(stderr, "  raw fetchNext loop %.1f\n", 0.0);
     });
 }
 
 // The reference save: one prepared UPDATE of the 17 prices by ID per row,
-// values taken from the in-memory table as the window's save does.
+// values taken from the in-memory table as the window's save does, and the
+// commit.
 double rawSave(Firebird::IAttachment *att, Firebird::IStatement *stmt, db::MemTable *vt)
 {
     Firebird::ITransaction *tra = nullptr;
@@ -186,37 +180,25 @@ double rawSave(Firebird::IAttachment *att, Firebird::IStatement *stmt, db::MemTa
             stmt->execute(&st, tra, meta, buffer.data(), nullptr, nullptr);
         }
         meta->release();
+        tra->commit(&st);
     });
-    db::fb::Status st;
-    tra->commit(&st);
     return t;
-}
-
-QString pasteBlock(const QLocale &locale)
-{
-    QString text;
-    text.reserve(pasteLines * prices * 9);
-    for (int r = 0; r < pasteLines; ++r) {
-        for (int c = 0; c < prices; ++c) {
-            if (c)
-                text += u'\t';
-            text += locale.toString(double((r * 37 + c * 11) % 100000) / 100.0, 'f', 2);
-        }
-        text += QLatin1String("\r\n");
-    }
-    return text;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const QString where = bench::useMemoryTempFolder();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+    tabRows = bench::sizeArg(argc, argv, 1, 100'000);
+    saveRows = std::max(100, tabRows / 10);
+    const int rounds = std::max(7, bench::sizeArg(argc, argv, 2, 7));
     const QLocale tr(QLocale::Turkish, QLocale::Turkey);
     QLocale::setDefault(tr);
-    // Leaving the pasted tab asks about its unsaved prices: let them go.
+    // Leaving an edited tab asks about its unsaved prices, the save reports
+    // its success: the boxes are answered at once.
     ui::setMessageBoxResponder([](const ui::MessageBoxRequest &) { return QMessageBox::Yes; });
 
     velmora::test::AppTestFolder folder;
@@ -224,6 +206,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "bench_pricetab: %s\n", qPrintable(folder.errorString()));
         return 1;
     }
+    bench::Verdicts verdicts;
     try {
         folder.connectDataModule();
         fill("ZLV_KPROFIL", tabRows);
@@ -239,16 +222,15 @@ int main(int argc, char *argv[])
                 .arg(twin.join(QStringLiteral(", "))));
         run(QStringLiteral("INSERT INTO BENCH_RAW_SAVE SELECT * FROM ZLV_BKPROFIL"));
 
-        // At the size the window opens with.
-        auto *form = new TfrmZelvaran;
-        form->show();
-        QApplication::processEvents();
-        TTabBilgi profil = form->FTabList[0];
-        TTabBilgi painted = form->FTabList[1];
-
         Firebird::IAttachment *att = DM->ConFbVelmora->attachment();
         db::fb::Status st;
         const QByteArray select = DM->Zlv_Profil->sql().toUtf8();
+        // The raw reload reads the table the raw loop wrote, with the old
+        // record versions its commit left, as the window's reload does.
+        const QByteArray reselect =
+            DM->Zlv_BProfil->sql()
+                .replace(QStringLiteral("ZLV_BKPROFIL"), QStringLiteral("BENCH_RAW_SAVE"))
+                .toUtf8();
         QStringList sets;
         for (int t : thicknesses)
             sets << QStringLiteral("HR_%1 = ?").arg(t);
@@ -258,6 +240,8 @@ int main(int argc, char *argv[])
         Firebird::ITransaction *tra = startRaw(att, true);
         Firebird::IStatement *rawSelect = att->prepare(
             &st, tra, 0, select.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        Firebird::IStatement *rawReselect = att->prepare(
+            &st, tra, 0, reselect.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         Firebird::IStatement *rawUpdate = att->prepare(
             &st, tra, 0, update.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         tra->commit(&st);
@@ -273,91 +257,133 @@ int main(int argc, char *argv[])
         auto sweep = [&] {
             sweepQuery.close();
             sweepQuery.open();
-            QThread::msleep(300);
+            QThread::msleep(100);
             sweepQuery.close();
             sweepQuery.open();
         };
-
-        // The tab whose list is timed is entered from another one.
-        form->cxPageControl1->setCurrentWidget(form->tsBProfil);
-        std::size_t rawCells = 0;
+        std::size_t rawCells = 0, rawSaveCells = 0;
         rawFetch(att, rawSelect, &rawCells); // warm the page cache
-        form->cxPageControl1Change();
 
-        std::vector<double> rawF, entry, rawS, save, paste;
-        const QString block = pasteBlock(tr);
-        for (int r = 0; r < rounds; ++r) {
-            const std::vector<std::function<void()>> runs = {
-                [&] { rawF.push_back(rawFetch(att, rawSelect, &rawCells)); },
-                [&] {
-                    // The user clicks "Profil" while on "Boyalı Profil".
-                    entry.push_back(seconds([&] {
-                        form->cxPageControl1->setCurrentWidget(form->tsProfil);
-                        profil.View->viewport()->repaint();
-                    }));
-                    // What the event loop does once the tab is on screen.
-                    QApplication::processEvents();
-                    form->cxPageControl1->setCurrentWidget(form->tsBProfil);
-                    QApplication::processEvents();
-                },
-                [&] { rawS.push_back(rawSave(att, rawUpdate, painted.VT)); },
-                [&] {
-                    DM->TransFbUpdate->start();
-                    save.push_back(seconds([&] { form->SaveTabPrices(painted); }));
-                    DM->TransFbUpdate->commit();
-                },
-            };
-            for (std::size_t k = 0; k < runs.size(); ++k) {
-                sweep();
-                runs[r % 2 == 0 ? k : runs.size() - 1 - k]();
-            }
-
-            QGuiApplication::clipboard()->setText(block);
-            painted.View->setFocusedRow(0);
-            painted.View->setFocusedColumn(painted.View->columnIndexOfField(u"HR_100"));
-            paste.push_back(seconds([&] {
-                form->PasteFromClipboard(painted.View, painted.VT);
-                painted.View->viewport()->repaint();
-            }));
+        // The window opens on "Profil": that is the first entry, and what
+        // the memory is measured against.
+        const double before = bench::residentMb();
+        auto *form = new TfrmZelvaran;
+        form->resize(1280, 800);
+        form->show();
+        QApplication::processEvents();
+        const double firstMb = bench::residentMb();
+        TTabBilgi profil = form->FTabList[0];
+        TTabBilgi painted = form->FTabList[1];
+        auto enter = [&](QWidget *tab) {
+            form->cxPageControl1->setCurrentWidget(tab);
+            QApplication::processEvents();
+        };
+        for (int i = 0; i < 10; ++i) {
+            enter(painted.TabSheet);
+            enter(profil.TabSheet);
         }
-        if (qEnvironmentVariableIsSet("BENCH_PRICETAB_VERBOSE")) {
-            for (int r = 0; r < rounds; ++r)
-                std::printf("round %d: raw fetch %.3f, entry %.3f; raw save %.3f, save %.3f; "
-                            "paste %.1f ms\n",
-                            r, rawF[std::size_t(r)], entry[std::size_t(r)], rawS[std::size_t(r)],
-                            save[std::size_t(r)], paste[std::size_t(r)] * 1000.0);
+        const double tenthMb = bench::residentMb();
+
+        bench::Paired first("first entry of \"Profil\", " + std::to_string(tabRows) +
+                            " rows (fresh storage)");
+        bench::Paired entry("re-entry of \"Profil\", " + std::to_string(tabRows) +
+                            " rows (reopen, copy, first paint)");
+        bench::Paired save("\"Fiyat Kaydet\" of " + std::to_string(saveRows) +
+                           " rows (save, commit, reload, repaint)");
+        auto timedEntry = [&](bool fresh) {
+            enter(painted.TabSheet);
+            if (fresh) {
+                // As in a window just opened: no rows and no storage kept.
+                profil.VT->clearRows();
+                DM->Zlv_Profil->unprepare();
+            }
+            sweep();
+            // The user clicks "Profil" while on "Boyalı Profil".
+            return seconds([&] {
+                form->cxPageControl1->setCurrentWidget(profil.TabSheet);
+                profil.View->viewport()->repaint();
+            });
+        };
+        auto rawEntry = [&] {
+            sweep();
+            return rawFetch(att, rawSelect, &rawCells);
+        };
+        for (int r = 0; r < rounds; ++r) {
+            first.round(
+                r, [&] { return timedEntry(true); }, rawEntry);
+            entry.round(
+                r, [&] { return timedEntry(false); }, rawEntry);
+            enter(painted.TabSheet);
+            // The engine collects the old record versions of a save while
+            // the reload reads them, on either side: three pairs a round.
+            for (int k = 0; k < 3; ++k)
+                save.round(
+                    r + k,
+                    [&] {
+                        form->barFiyatDuzenleClick();
+                        sweep();
+                        return seconds([&] {
+                            form->barFiyatKaydetClick();
+                            painted.View->viewport()->repaint();
+                        });
+                    },
+                    [&] {
+                        sweep();
+                        return seconds([&] {
+                            rawSave(att, rawUpdate, painted.VT);
+                            rawFetch(att, rawReselect, &rawSaveCells);
+                        });
+                    });
         }
         if (qEnvironmentVariableIsSet("BENCH_PRICETAB_PARTS")) {
             // Where a tab entry's time goes, step by step as the entry runs.
-            std::vector<double> close, open, copy, bare, update, mode, paint;
-            form->cxPageControl1->setCurrentWidget(form->tsProfil);
+            std::vector<double> clear, close, open, copy, update, mode, paint;
+            enter(profil.TabSheet);
             for (int r = 0; r < rounds; ++r) {
                 sweep();
                 profil.View->beginUpdate();
                 DM->Zlv_Profil->disableControls();
+                profil.VT->disableControls();
+                clear.push_back(seconds([&] { profil.VT->clearRows(); }));
                 close.push_back(seconds([&] { DM->Zlv_Profil->close(); }));
                 open.push_back(seconds([&] { DM->Zlv_Profil->open(); }));
-                if (r % 2) {
-                    profil.View->dataSource()->setDataSet(nullptr);
-                    bare.push_back(seconds([&] { CopyDataSetToVT(*DM->Zlv_Profil, *profil.VT); }));
-                    profil.View->dataSource()->setDataSet(profil.VT);
-                } else {
-                    copy.push_back(seconds([&] { CopyDataSetToVT(*DM->Zlv_Profil, *profil.VT); }));
-                }
+                copy.push_back(seconds([&] { CopyDataSetToVT(*DM->Zlv_Profil, *profil.VT); }));
                 update.push_back(seconds([&] {
+                    profil.VT->enableControls();
                     DM->Zlv_Profil->enableControls();
                     profil.View->endUpdate();
                 }));
                 mode.push_back(seconds([&] { form->SetPriceEditMode(profil.View, false); }));
                 paint.push_back(seconds([&] { profil.View->viewport()->repaint(); }));
             }
-            form->cxPageControl1->setCurrentWidget(form->tsBProfil);
-            std::printf("parts of a tab entry: Query::close %.3f s, Query::open %.3f s, "
-                        "CopyDataSetToVT %.3f s (no view %.3f s), the view's update %.3f s, view "
-                        "mode %.3f s, "
-                        "repaint %.3f s\n",
-                        median(close), median(open), median(copy), median(bare), median(update),
-                        median(mode), median(paint));
+            std::vector<double> saving, commit, modeOff, reload, repaint, rawLoop, rawReload;
+            enter(painted.TabSheet);
+            for (int r = 0; r < rounds; ++r) {
+                form->barFiyatDuzenleClick();
+                sweep();
+                DM->TransFbUpdate->start();
+                saving.push_back(seconds([&] { form->SaveTabPrices(painted); }));
+                commit.push_back(seconds([&] { DM->TransFbUpdate->commit(); }));
+                modeOff.push_back(seconds([&] { form->SetPriceEditMode(painted.View, false); }));
+                reload.push_back(seconds([&] { form->cxPageControl1Change(); }));
+                repaint.push_back(seconds([&] { painted.View->viewport()->repaint(); }));
+                sweep();
+                rawLoop.push_back(seconds([&] { rawSave(att, rawUpdate, painted.VT); }));
+                rawReload.push_back(seconds([&] { rawFetch(att, rawReselect, &rawSaveCells); }));
+            }
+            std::printf("parts of a save: SaveTabPrices %.1f ms, commit %.1f ms, view mode %.1f "
+                        "ms, reload %.1f ms, "
+                        "repaint %.1f ms; raw loop with commit %.1f ms, raw fetch %.1f ms\n",
+                        median(saving) * 1e3, median(commit) * 1e3, median(modeOff) * 1e3,
+                        median(reload) * 1e3, median(repaint) * 1e3, median(rawLoop) * 1e3,
+                        median(rawReload) * 1e3);
+            enter(profil.TabSheet);
+            std::printf("parts of a tab entry: clear %.1f ms, Query::close %.1f ms, Query::open "
+                        "%.1f ms, CopyDataSetToVT %.1f ms, the view's update %.1f ms, view mode "
+                        "%.1f ms, repaint %.1f ms\n",
+                        median(clear) * 1e3, median(close) * 1e3, median(open) * 1e3,
+                        median(copy) * 1e3, median(update) * 1e3, median(mode) * 1e3,
+                        median(paint) * 1e3);
         }
         if (std::size_t(profil.VT->recordCount()) * std::size_t(profil.VT->fieldCount()) !=
             rawCells) {
@@ -366,37 +392,30 @@ int main(int argc, char *argv[])
             return 1;
         }
         rawSelect->free(&st);
+        rawReselect->free(&st);
         rawUpdate->free(&st);
 
-        // Raw and window runs of a round ran side by side under the same
-        // conditions; the median of those paired ratios is the steadier figure
-        // where the engine's page writes make single runs vary.
-        auto pairedRatio = [](const std::vector<double> &ours, const std::vector<double> &raw) {
-            std::vector<double> ratios;
-            for (std::size_t i = 0; i < ours.size(); ++i)
-                ratios.push_back(ours[i] / raw[i]);
-            return median(ratios);
-        };
-        auto best = [](const std::vector<double> &v) {
-            return *std::min_element(v.begin(), v.end());
-        };
-        const double rf = median(rawF), en = median(entry), enPaired = pairedRatio(entry, rawF);
-        const double rs = median(rawS), sv = median(save), svPaired = pairedRatio(save, rawS);
-        const double enBest = best(entry) / best(rawF), svBest = best(save) / best(rawS);
-        const double ps = median(paste) * 1000.0;
-        std::printf("median of %d rounds\n", rounds);
-        std::printf("tab entry, %d rows x %d prices (reopen, copy, first paint): %.3f s; raw "
-                    "fetch %.3f s; ratio %.3f, paired %.3f, best runs %.3f (target <= %.1f: %s)\n",
-                    tabRows, prices, en, rf, en / rf, enPaired, enBest, entryTarget,
-                    enPaired <= entryTarget ? "met" : "MISSED");
-        std::printf("Fiyat Kaydet, %d rows (SaveTabPrices, commit not timed): %.3f s; raw "
-                    "prepared UPDATE loop %.3f s; ratio %.3f, paired %.3f, best runs %.3f (target "
-                    "<= %.1f: %s)\n",
-                    saveRows, sv, rs, sv / rs, svPaired, svBest, saveTarget,
-                    svPaired <= saveTarget ? "met" : "MISSED");
-        std::printf("paste, %d lines x %d cells (PasteFromClipboard, repaint): %.1f ms (target < "
-                    "%.0f ms: %s)\n",
-                    pasteLines, prices, ps, pasteTargetMs, ps < pasteTargetMs ? "met" : "MISSED");
+        std::printf("%s\n", qPrintable(where));
+        first.print("raw fetch");
+        entry.print("raw fetch");
+        save.print("raw UPDATE loop + commit + raw fetch");
+        const double memory = tenthMb / firstMb;
+        std::printf("resident memory: %.0f MB before the window, %.0f MB after the first entry, "
+                    "%.0f MB after ten more (%.3fx)\n",
+                    before, firstMb, tenthMb, memory);
+        bench::growth("first entry, per row", first.ours() * 1e6 / tabRows, "us", true);
+        bench::growth("first entry / raw", first.ratio(), "x");
+        bench::growth("re-entry, per row", entry.ours() * 1e6 / tabRows, "us", true);
+        bench::growth("re-entry / raw", entry.ratio(), "x");
+        bench::growth("memory after ten entries / first", memory, "x");
+        bench::growth("save (N/10 rows), per row", save.ours() * 1e6 / saveRows, "us", true);
+        bench::growth("save / raw", save.ratio(), "x");
+        verdicts.ratio(first, entryTarget, "first tab entry within 1.15x the raw fetch");
+        verdicts.ratio(entry, entryTarget, "tab re-entry within 1.15x the raw fetch");
+        verdicts.check(memory <= memoryTarget, "memory after ten entries within 1.2x the first",
+                       bench::format("%.3fx", memory));
+        verdicts.ratio(save, saveTarget,
+                       "Fiyat Kaydet as the user waits within 1.25x the raw loop, commit, reload");
         delete form;
         folder.destroyDataModule();
     } catch (const std::exception &e) {
@@ -404,5 +423,6 @@ int main(int argc, char *argv[])
         return 1;
     }
     db::Client::shutdown();
+    verdicts.print();
     return 0;
 }

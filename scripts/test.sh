@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite headless.
+# Sets up, builds and runs the whole test suite headless, then the same suite
+# built with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)"
+ctest --preset default -j "$(nproc)"
+bash scripts/fbserver.sh run build/fbserver -- ctest --preset default -j "$(nproc)" -R "^tst_(dbclient|dbtransactions|schema|crud|kayityenile|users|userskayit|digermalzkyt|zelvaran|zelvaranfiyat|zelvaranyapistir|databaselocation|serverdesks|kayitkontrol)$"
+bash scripts/build.sh sanitize
+ctest --preset sanitize -j "$(nproc)"
+bash scripts/fuzz.sh
+bash scripts/package-check.sh

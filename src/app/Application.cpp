@@ -1,6 +1,10 @@
 #include "app/Application.h"
 
+#include "app/uGiris.h"
+#include "app/uMain.h"
 #include "common/uHata.h"
+
+#include <QCoreApplication>
 
 #include <exception>
 
@@ -15,9 +19,37 @@ bool TVelmoraApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
-        ShowErrorBox(ErrorText(e));
+        ShowErrorBox(e);
     } catch (...) {
         ShowErrorBox(QStringLiteral("Beklenmeyen bir hata oluştu."));
     }
     return false;
+}
+
+void TVelmoraApplication::SetIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Kestrav"));
+}
+
+void TVelmoraApplication::ExitSignalReceived(int Signal)
+{
+    Q_UNUSED(Signal);
+    // A second signal while the first one's questions are open changes nothing.
+    static bool closing = false;
+    if (closing)
+        return;
+    closing = true;
+    try {
+        if (frmGiris && frmGiris->isVisible())
+            frmGiris->btnCikisClick();
+        else if (frmMain)
+            frmMain->smiProgramiKapatClick();
+        else
+            QCoreApplication::exit(0);
+    } catch (const std::exception &e) {
+        ShowErrorBox(e);
+        QCoreApplication::exit(0);
+    }
+    closing = false;
 }

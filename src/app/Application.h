@@ -12,4 +12,12 @@ public:
     TVelmoraApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // Names the program for the toolkit. No display name is set: the toolkit
+    // would append it to every window caption.
+    static void SetIdentity();
+
+    // SIGTERM, SIGINT or SIGHUP: the login ends as by "Çıkış", the main
+    // window as by "Programı Kapat" (which may still ask about unsaved work).
+    static void ExitSignalReceived(int Signal);
 };

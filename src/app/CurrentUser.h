@@ -7,7 +7,7 @@
 struct TCurrentUser
 {
     QString UserName; // KULLANICIADI, trimmed
-    qint16 UserID = 0;
+    int UserID = 0;   // the full key: IDs go beyond 16 bits
     qint16 UserType = 0;
     qint16 EKLE = 0;
     qint16 DUZENLE = 0;

@@ -1,5 +1,7 @@
 #include "app/PasswordHash.h"
 
+#include "fmt/TextRules.h"
+
 #include <sodium.h>
 
 #include <stdexcept>
@@ -23,13 +25,7 @@ bool startsWithArgon2(const QString &stored)
 
 QString TPasswordHash::Normalize(const QString &password)
 {
-    qsizetype from = 0;
-    qsizetype to = password.size();
-    while (from < to && password.at(from).unicode() <= 32)
-        ++from;
-    while (to > from && password.at(to - 1).unicode() <= 32)
-        --to;
-    QString out = password.mid(from, to - from);
+    QString out = fmt::trimControl(password);
     // Only the ASCII letters: "ı"/"I" and "i"/"İ" must stay apart.
     for (QChar &c : out) {
         if (c >= u'a' && c <= u'z')

@@ -1,16 +1,20 @@
 #include "app/uGiris.h"
 
+#include "app/ConnectionProblem.h"
 #include "app/CurrentUser.h"
+#include "app/ExitSignals.h"
 #include "app/PasswordHash.h"
-#include "app/Settings.h"
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilLookupAyar.h"
+#include "data/Settings.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
 #include "db/Transaction.h"
+#include "fmt/TextRules.h"
 #include "ui/EditorLook.h"
 #include "ui/LookupCombo.h"
 #include "ui/MessageBox.h"
@@ -80,6 +84,8 @@ TfrmGiris::TfrmGiris(QWidget *Owner)
     scroll->setObjectName(QStringLiteral("sbxGiris"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Tab goes round the four inputs only.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("pnlGiris"));
     content->setMinimumSize(560, 380);
@@ -133,7 +139,7 @@ TfrmGiris::TfrmGiris(QWidget *Owner)
     fields->addWidget(caption(QStringLiteral("Parola"), txtParola, "lblParola"), 1, 0);
     fields->addWidget(txtParola, 1, 1);
 
-    const QList<QIcon> &icons = TfrmMain::ButtonSvg20();
+    const QList<QIcon> &icons = Look::ButtonSvg20();
     btnGiris = new QPushButton(icons.value(iiGiris), QStringLiteral("Giriş"), content);
     btnGiris->setObjectName(QStringLiteral("btnGiris"));
     btnGiris->setDefault(true);
@@ -222,6 +228,9 @@ void TfrmGiris::FormCreate()
         new TDM(QCoreApplication::instance());
     TLookupAyar::BaglaDataSource(lcbKullanici, DM->DsUsers, QStringLiteral("ID"),
                                  QStringLiteral("KULLANICIADI"));
+    // Names are shown as they are compared: trimmed.
+    lcbKullanici->setDisplayTextHook(
+        [](const ui::GridColumn &, int, const QString &text) { return fmt::trimControl(text); });
     setFixedSize(600, 460);
 }
 
@@ -240,23 +249,27 @@ void TfrmGiris::showEvent(QShowEvent *e)
     try {
         FormShow();
     } catch (const std::exception &error) {
-        ShowErrorBox(ErrorText(error));
+        ShowErrorBox(error);
     }
 }
 
 void TfrmGiris::FormShow()
 {
     db::Connection *con = DM->ConFbVelmora;
-    try {
-        con->connect();
-        DM->QryUsers->close();
-        DM->QryUsers->paramByName("APID").clear();
-        DM->QryUsers->open();
-    } catch (const std::exception &e) {
-        ui::messageBox(this,
-                       QStringLiteral("Bağlantı Hatası\n%1\n%2").arg(classNameOf(e), ErrorText(e)),
-                       QStringLiteral("Tarvenis"));
-        return;
+    for (;;) {
+        try {
+            con->connect();
+            DM->QryUsers->close();
+            DM->QryUsers->paramByName("APID").clear();
+            DM->QryUsers->open();
+            break;
+        } catch (const std::exception &e) {
+            // The engine may have put its own signal handlers in place
+            // while it tried.
+            TExitSignals::Reinstall();
+            if (!connectionFailed(e))
+                return;
+        }
     }
     if (!con->isConnected())
         return;
@@ -281,12 +294,26 @@ void TfrmGiris::FormShow()
     txtParola->setFocus();
 }
 
+bool TfrmGiris::connectionFailed(const std::exception &e)
+{
+    const QString path = DM->ConFbVelmora->database();
+    ui::MessageBoxRequest box;
+    box.parent = this;
+    box.caption = QStringLiteral("Tarvenis");
+    box.icon = QMessageBox::Critical;
+    box.text = QStringLiteral("Bağlantı Hatası\n%1\n%2").arg(ConnectionProblemText(path, e), path);
+    box.detail = classNameOf(e) + u'\n' + ErrorText(e);
+    box.buttons = QMessageBox::Retry | QMessageBox::Ok;
+    box.defaultButton = QMessageBox::Ok;
+    box.buttonTexts.insert(QMessageBox::Retry, QStringLiteral("Tekrar Dene"));
+    box.buttonTexts.insert(QMessageBox::Ok, QStringLiteral("Tamam"));
+    return ui::messageBox(box) == QMessageBox::Retry;
+}
+
 void TfrmGiris::seedFirstUser()
 {
     // The account and its password land together or not at all.
-    db::Transaction *trans = DM->TransFbUpdate;
-    if (!trans->isActive())
-        trans->start();
+    db::TransactionScope scope(*DM->TransFbUpdate, db::TransactionScope::Running::TakeOver);
     db::Query *q = DM->QryDataislem;
     q->close();
     q->unprepare();
@@ -306,7 +333,7 @@ void TfrmGiris::seedFirstUser()
     q->paramByName("KULLANICIADI").setValue(QStringLiteral("Admin"));
     q->prepare();
     q->execute();
-    trans->commit();
+    scope.commit();
 }
 
 void TfrmGiris::preselectUser()
@@ -335,7 +362,7 @@ void TfrmGiris::done(int r)
     try {
         close = FormClose(result);
     } catch (const std::exception &e) {
-        ShowErrorBox(ErrorText(e));
+        ShowErrorBox(e);
         close = false;
     }
     if (close) {
@@ -370,9 +397,9 @@ bool TfrmGiris::FormClose(int &Result)
         CurrentUser = TCurrentUser();
     } else {
         CurrentUser = TCurrentUser();
-        CurrentUser.UserName = q->fieldByName("KULLANICIADI").asString().trimmed();
+        CurrentUser.UserName = fmt::trimControl(q->fieldByName("KULLANICIADI").asString());
         CurrentUser.UserType = qint16(q->fieldByName("KULLANICITIPI").asInteger());
-        CurrentUser.UserID = qint16(q->fieldByName("ID").asInteger());
+        CurrentUser.UserID = q->fieldByName("ID").asInteger();
         CurrentUser.EKLE = qint16(q->fieldByName("EKLE").asInteger());
         CurrentUser.DUZENLE = qint16(q->fieldByName("DUZENLE").asInteger());
         CurrentUser.SIL = qint16(q->fieldByName("SIL").asInteger());
@@ -405,7 +432,7 @@ bool TfrmGiris::FormClose(int &Result)
         return false;
     }
 
-    fillMainStatusBar();
+    emit LoggedIn();
     return true;
 }
 
@@ -413,11 +440,8 @@ void TfrmGiris::upgradeStoredPassword(int userId)
 {
     // A database written before hashing: replace the clear text now that it
     // has been proven.
-    db::Transaction *trans = DM->TransFbUpdate;
-    const bool started = !trans->isActive();
     try {
-        if (started)
-            trans->start();
+        db::TransactionScope scope(*DM->TransFbUpdate);
         db::Query *q = DM->QryDataislem;
         q->close();
         q->unprepare();
@@ -428,11 +452,8 @@ void TfrmGiris::upgradeStoredPassword(int userId)
         q->paramByName("ID").setValue(userId);
         q->prepare();
         q->execute();
-        if (started)
-            trans->commit();
+        scope.commit();
     } catch (const std::exception &e) {
-        if (started && trans->isActive())
-            trans->rollback();
         RaiseWithPrefix(QStringLiteral("Hata Mesajı :"), e);
     }
 }
@@ -451,20 +472,6 @@ bool TfrmGiris::isActiveUser(int userId)
     q->close();
     CurrentUser.AKTIFPASIFID = qint16(state);
     return state != 0;
-}
-
-void TfrmGiris::fillMainStatusBar()
-{
-    TfrmMain *main = qobject_cast<TfrmMain *>(parentWidget());
-    if (!main)
-        main = frmMain;
-    if (!main)
-        return;
-    main->SetStatusText(1, QStringLiteral("Kullanıcı :") + CurrentUser.UserName);
-    main->SetStatusText(2, QStringLiteral("Veri Tabanı : VELMORA.FDB"));
-    main->SetStatusText(3, Settings::VendorWebAddress());
-    if (!main->isVisible())
-        main->show();
 }
 
 void TfrmGiris::btnCikisClick()

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <exception>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +41,11 @@ public:
     QPushButton *btnCikis = nullptr;
     QStatusBar *sbGiris = nullptr;
 
+signals:
+    // The chosen user's password was accepted and CurrentUser is filled; the
+    // owner fills its status bar from it.
+    void LoggedIn();
+
 public slots:
     void done(int r) override;
 
@@ -46,11 +53,12 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // Explains why the database could not be opened; true for "Tekrar Dene".
+    bool connectionFailed(const std::exception &e);
     void seedFirstUser();
     void preselectUser();
     void upgradeStoredPassword(int userId);
     bool isActiveUser(int userId);
-    void fillMainStatusBar();
 
     bool m_shown = false;
     bool m_leaving = false;

@@ -1,10 +1,14 @@
 #include "app/uHakkimizda.h"
 
-#include "app/Settings.h"
 #include "app/WindowPlacement.h"
+#include "data/Settings.h"
+#include "data/uDM.h"
+#include "db/Connection.h"
 #include "ui/Skin.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
 #include <QKeySequence>
@@ -119,6 +123,25 @@ TfrmHakkimizda::TfrmHakkimizda(QWidget *Owner)
         contact.at(r).second->setAccessibleName(contact.at(r).first->accessibleName());
     }
 
+    // Which database this copy of the program works on: the folder beside
+    // it, or the user's own copy of an installed program.
+    const bool open = DM && DM->ConFbVelmora->isConnected();
+    const QString database =
+        open ? QDir::toNativeSeparators(DM->ConFbVelmora->database()) : QString();
+    QFont small = arial(12);
+    small.setBold(false);
+    const QString caption = QStringLiteral("Veri Tabanı: ");
+    // A long path loses its middle, never its file name; the tooltip has it whole.
+    const int room = 600 - 2 * 36 - QFontMetrics(small).horizontalAdvance(caption) - 8;
+    lblVeriTabani =
+        textLabel(pnlHakkimizda, "lblVeriTabani",
+                  caption + (open ? QFontMetrics(small).elidedText(database, Qt::ElideMiddle, room)
+                                  : QStringLiteral("açık değil")),
+                  small, Qt::AlignLeft);
+    lblVeriTabani->setWordWrap(false);
+    lblVeriTabani->setToolTip(database);
+    lblVeriTabani->setAccessibleName(QStringLiteral("Veri Tabanı"));
+
     auto *column = new QVBoxLayout(pnlHakkimizda);
     column->setContentsMargins(36, 18, 36, 18);
     column->setSpacing(8);
@@ -127,6 +150,7 @@ TfrmHakkimizda::TfrmHakkimizda(QWidget *Owner)
     column->addSpacing(10);
     column->addLayout(rows);
     column->addStretch(1);
+    column->addWidget(lblVeriTabani);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

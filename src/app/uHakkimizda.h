@@ -27,6 +27,7 @@ public:
     QLabel *lblEposta = nullptr;
     QLabel *imgWeb = nullptr;
     QLabel *lblWeb = nullptr;
+    QLabel *lblVeriTabani = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

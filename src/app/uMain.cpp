@@ -1,16 +1,18 @@
 #include "app/uMain.h"
 
-#include "app/AppFolder.h"
 #include "app/CurrentUser.h"
-#include "app/Settings.h"
 #include "app/uGiris.h"
 #include "app/uHakkimizda.h"
+#include "app/uYedek.h"
 #include "common/uHata.h"
+#include "data/AppFolder.h"
+#include "data/DatabaseServer.h"
+#include "data/Settings.h"
 #include "data/uDM.h"
+#include "db/Connection.h"
 #include "ui/Localizer.h"
 #include "ui/MessageBox.h"
 #include "ui/Skin.h"
-#include "ui/WrapTabWidget.h"
 #include "users/uUsers.h"
 #include "work/uZelvaran.h"
 
@@ -19,6 +21,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -66,14 +69,6 @@ public:
     QSize sizeHint() const override { return QSize(230, QLabel::sizeHint().height()); }
 };
 
-QFont arialBold(int pixels)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(true);
-    return f;
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(QWidget *parent, const QString &appFolder)
@@ -100,16 +95,6 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &appFolder)
 TfrmMain::~TfrmMain()
 {
     FormDestroy();
-}
-
-QFont TfrmMain::MainFont()
-{
-    return arialBold(13);
-}
-
-QFont TfrmMain::BarFont()
-{
-    return arialBold(12);
 }
 
 void TfrmMain::buildMenu()
@@ -145,6 +130,7 @@ void TfrmMain::buildMenu()
     smAraclar = menu("smAraclar", QStringLiteral("Araçlar"));
     niKullanicilar = command(smAraclar, "niKullanicilar", QStringLiteral("Kullanıcılar"),
                              miKullanicilar, &TfrmMain::niKullanicilarClick);
+    Yedek::AddYedekCommands(this, smAraclar);
     niHakkimizda = command(smAraclar, "niHakkimizda", QStringLiteral("Hakkımızda"), miHakkimizda,
                            &TfrmMain::niHakkimizdaClick);
     niWebSayfasi = command(smAraclar, "niWebSayfasi", QStringLiteral("Web Sayfası"), miWebSayfasi,
@@ -182,6 +168,21 @@ void TfrmMain::SetStatusText(int Panel, const QString &Text)
 {
     if (Panel >= 1 && Panel <= m_panels.size())
         m_panels.at(Panel - 1)->setText(Text);
+    // The database panel names the file; which copy is open (beside the
+    // program or the user's own) shows on hovering it.
+    if (Panel == 2 && Panel <= m_panels.size())
+        m_panels.at(1)->setToolTip(DM && DM->ConFbVelmora->isConnected()
+                                       ? QDir::toNativeSeparators(DM->ConFbVelmora->database())
+                                       : QString());
+}
+
+void TfrmMain::FillStatusBar()
+{
+    SetStatusText(1, QStringLiteral("Kullanıcı :") + CurrentUser.UserName);
+    SetStatusText(2, VeriTabaniDurumMetni());
+    SetStatusText(3, Settings::VendorWebAddress());
+    if (!isVisible())
+        show();
 }
 
 QString TfrmMain::StatusText(int Panel) const
@@ -336,6 +337,7 @@ void TfrmMain::showEvent(QShowEvent *e)
 void TfrmMain::FormShow()
 {
     auto *login = new TfrmGiris(this);
+    connect(login, &TfrmGiris::LoggedIn, this, &TfrmMain::FillStatusBar);
     const int result = login->exec();
     delete login;
     if (result == QDialog::Accepted) {
@@ -459,31 +461,4 @@ void TfrmMain::closeEvent(QCloseEvent *e)
         }
     }
     QMainWindow::closeEvent(e);
-}
-
-void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Color)
-{
-    if (!Control)
-        return;
-    int active = -1;
-    if (auto *pages = qobject_cast<const QTabWidget *>(Control))
-        active = pages->currentIndex();
-    else if (auto *tabs = qobject_cast<const QTabBar *>(Control))
-        active = tabs->currentIndex();
-    else if (auto *wrap = qobject_cast<const ui::WrapTabWidget *>(Control))
-        active = wrap->currentIndex();
-    else if (auto *wrapBar = qobject_cast<const ui::WrapTabBar *>(Control))
-        active = wrapBar->currentIndex();
-    else {
-        const QVariant index = Control->property("currentIndex");
-        if (!index.isValid())
-            return;
-        active = index.toInt();
-    }
-    if (Tab != active)
-        return;
-    Font.setBold(true);
-    Font.setPointSize(10);
-    Color = QColor(0, 0, 255);
-    Font.setUnderline(true);
 }

@@ -2,6 +2,8 @@
 
 #include "common/uHata.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
+#include "fmt/TextRules.h"
 
 namespace {
 
@@ -12,18 +14,7 @@ bool isNullValue(const QVariant &value)
 
 bool isBlank(const QString &text)
 {
-    for (const QChar c : text) {
-        if (c.unicode() > 32)
-            return false;
-    }
-    return true;
-}
-
-bool isIdentifierChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
-           u == u'_';
+    return fmt::trimControl(text).isEmpty();
 }
 
 void checkLengths(const QStringList &fields, const QVariantList &values)
@@ -32,41 +23,7 @@ void checkLengths(const QStringList &fields, const QVariantList &values)
         throw EHata(QStringLiteral("Alan ve değer sayısı eşit olmalıdır."));
 }
 
-// Resumes the bound controls however the block is left.
-class ControlsDisabled
-{
-public:
-    explicit ControlsDisabled(db::Query &query)
-        : m_query(query)
-    {
-        m_query.disableControls();
-    }
-    ~ControlsDisabled() { m_query.enableControls(); }
-    ControlsDisabled(const ControlsDisabled &) = delete;
-    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
-
-private:
-    db::Query &m_query;
-};
-
 } // namespace
-
-void ValidateIdentifier(const QString &Name)
-{
-    if (isBlank(Name))
-        throw EHata(QStringLiteral("Tanımlayıcı (tablo/alan adı) boş olamaz."));
-    for (qsizetype i = 0; i < Name.size(); ++i) {
-        if (isIdentifierChar(Name.at(i)))
-            continue;
-        // A character outside the BMP is named whole, not by half of its pair.
-        const qsizetype length =
-            Name.at(i).isHighSurrogate() && i + 1 < Name.size() && Name.at(i + 1).isLowSurrogate()
-                ? 2
-                : 1;
-        throw EHata(QStringLiteral("Geçersiz tanımlayıcı karakter: \"%1\" → \"%2\"")
-                        .arg(Name.mid(i, length), Name));
-    }
-}
 
 void SetParamValue(db::Query &Qry, const QString &ParamName, const QVariant &Value)
 {
@@ -224,7 +181,7 @@ void TCrudUtils::OpenByParentID(db::Query &Qry, const QString &TableName,
                                 const QString &ParentField, const QVariant &ParentValue)
 {
     const QString sql = SelectSql(TableName, ParentField);
-    ControlsDisabled suspended(Qry);
+    const db::ControlsDisabled suspended(Qry);
     Qry.close();
     Qry.setSql(sql);
     SetParamValue(Qry, QStringLiteral("WHERE_VAL"), ParentValue);
@@ -236,7 +193,7 @@ void TCrudUtils::OpenByParamOnly(db::Query &Qry, const QString &ParamName,
 {
     if (isBlank(Qry.sql()))
         throw EHata(QStringLiteral("Qry.SQL.Text boş — önce SQL atanmalıdır."));
-    ControlsDisabled suspended(Qry);
+    const db::ControlsDisabled suspended(Qry);
     Qry.close();
     if (Qry.hasParam(ParamName))
         SetParamValue(Qry, ParamName, ParamValue);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Identifier.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -55,10 +57,6 @@ public:
                              const QString &ExcludeField);
     static QString SelectWhereSql(const QString &TableName, const QStringList &WhereFields);
 };
-
-// Throws unless Name is a non-empty run of A-Z, a-z, 0-9 and "_" (checked as
-// passed, so a blank anywhere is an invalid character).
-void ValidateIdentifier(const QString &Name);
 
 // Sets a parameter; a null or invalid value becomes SQL NULL, typed as text
 // when the parameter has no type yet.

@@ -1,39 +1,28 @@
 #include "common/uUtilKayitYaz.h"
 
 #include "common/uHata.h"
+#include "db/Scopes.h"
 #include "db/Transaction.h"
 
 #include <QEventLoop>
 #include <QTimer>
 
 #include <exception>
+#include <optional>
 
-namespace {
-
-void rollbackQuietly(db::Transaction *transaction)
-{
-    try {
-        if (transaction->isActive())
-            transaction->rollback();
-    } catch (const std::exception &) {
-        // The error that led here is the one to report.
-    }
-}
-
-} // namespace
-
-void KayitYaz(db::Transaction *Transaction, bool StartCaught, const std::function<void()> &Write,
+void KayitYaz(db::Transaction *Transaction, const std::function<void()> &Write,
               void (*FailureNotice)())
 {
-    if (!StartCaught && !Transaction->isActive())
-        Transaction->start();
+    // Whoever started it, the write ends the transaction; a failure to start
+    // (a lost connection) is reported like any other.
+    constexpr auto takeOver = db::TransactionScope::Running::TakeOver;
+    std::optional<db::TransactionScope> scope;
     try {
-        if (!Transaction->isActive())
-            Transaction->start();
+        scope.emplace(*Transaction, takeOver);
         Write();
-        Transaction->commit();
+        scope->commit();
     } catch (const std::exception &e) {
-        rollbackQuietly(Transaction);
+        scope.reset(); // rolls back before the notice shows
         FailureNotice();
         RaiseWithPrefix(QStringLiteral("Kayıt hatası: "), e);
     }

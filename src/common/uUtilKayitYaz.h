@@ -9,11 +9,10 @@ class Transaction;
 // How the record windows write a record (save or delete).
 
 // Starts the transaction when it is not active, runs Write and commits. On a
-// failure the transaction is rolled back, FailureNotice is shown and the error
-// is raised again as "Kayıt hatası: " + its message. StartCaught: whether a
-// failure to start the transaction is handled the same way (the material
-// window) or reaches the caller as it is (the user window).
-void KayitYaz(db::Transaction *Transaction, bool StartCaught, const std::function<void()> &Write,
+// failure (starting included: a lost connection) the transaction is rolled
+// back, FailureNotice is shown and the error is raised again as
+// "Kayıt hatası: " + its message.
+void KayitYaz(db::Transaction *Transaction, const std::function<void()> &Write,
               void (*FailureNotice)());
 
 // After a committed write: refreshes the list, shows SuccessNotice, runs Then

@@ -1,13 +1,18 @@
 #include "data/uDM.h"
 
-#include "app/AppFolder.h"
-#include "app/Settings.h"
+#include "data/AppFolder.h"
+#include "data/DataLocation.h"
+#include "data/DatabaseServer.h"
 #include "data/PriceLists.h"
+#include "data/Settings.h"
 #include "db/Client.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+
+#include <exception>
 
 TDM *DM = nullptr;
 
@@ -122,10 +127,16 @@ TDM::~TDM()
     if (DM == this)
         DM = nullptr;
     // Queries first, then the connection rolls back what is open and detaches.
-    const auto queries = findChildren<db::Query *>(Qt::FindDirectChildrenOnly);
-    for (db::Query *q : queries)
-        q->close();
-    ConFbVelmora->disconnect();
+    // Nothing may leave a destructor: a connection the engine already ended
+    // is only reported.
+    try {
+        const auto queries = findChildren<db::Query *>(Qt::FindDirectChildrenOnly);
+        for (db::Query *q : queries)
+            q->close();
+        ConFbVelmora->disconnect();
+    } catch (const std::exception &e) {
+        qWarning("Velmora: closing the database: %s", e.what());
+    }
 }
 
 db::Query *TDM::makeQuery(const char *name, db::Transaction *transaction)
@@ -146,8 +157,11 @@ void TDM::ConFbVelmoraBeforeConnect()
     ConFbVelmora->setProviderName(QStringLiteral("InterBase"));
     ConFbVelmora->setUserName(QStringLiteral("SYSDBA"));
     ConFbVelmora->setPassword(Settings::DatabasePassword());
-    ConFbVelmora->setDatabase(
-        QStringLiteral("%1").arg(AppFolder() + QStringLiteral("datalar/VELMORA.FDB")));
+    // A shop server instead of the file beside the program.
+    const TVeriTabaniKonumu konum = VeriTabaniKonumuCoz(Settings::DatabaseLocation());
+    // Beside the program, or the user's own copy when the program folder is read-only.
+    if (!konum.Sunucu)
+        ConFbVelmora->setDatabase(DatabaseFile());
     ConFbVelmora->setOption(QStringLiteral("ClientLibrary"),
                             AppFolder() + QStringLiteral("FbDb503/libfbclient.so.2"));
     ConFbVelmora->setOption(QStringLiteral("Charset"), QStringLiteral("UTF8"));
@@ -155,4 +169,15 @@ void TDM::ConFbVelmoraBeforeConnect()
     ConFbVelmora->setOption(QStringLiteral("UseUnicode"), QStringLiteral("True"));
     ConFbVelmora->setLoginPrompt(false);
     ConFbVelmora->setAutoCommit(true);
+    if (konum.Sunucu) {
+        if (!konum.Gecerli) {
+            throw db::Error(QStringLiteral("Veri tabanı konumu geçersiz: \"%1\". Örnek: "
+                                           "sunucu:/yol/VELMORA.FDB veya sunucu/3050:VELMORA")
+                                .arg(Settings::DatabaseLocation()));
+        }
+        ConFbVelmora->setUserName(Settings::DatabaseUser());
+        ConFbVelmora->setPassword(Settings::DatabaseServerPassword());
+        ConFbVelmora->setDatabase(konum.BaglantiMetni);
+        ConFbVelmora->setOption(QStringLiteral("Protocol"), QStringLiteral("Remote"));
+    }
 }

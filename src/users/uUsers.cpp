@@ -1,13 +1,16 @@
 #include "users/uUsers.h"
 
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilGridBasAyar.h"
 #include "common/uUtilKayitBul.h"
+#include "common/uUtilKayitKontrol.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
+#include "db/Param.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
 #include "db/Transaction.h"
 #include "ui/EditorLook.h"
 #include "ui/GridControl.h"
@@ -27,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolBar>
@@ -55,7 +59,7 @@ TfrmUsers::TfrmUsers(QWidget *Owner)
 {
     setObjectName(QStringLiteral("frmUsers"));
     setWindowTitle(QStringLiteral("Kullanıcı Listesi"));
-    setWindowIcon(TfrmMain::BarSvg24().value(iiKullanicilar));
+    setWindowIcon(Look::BarSvg24().value(iiKullanicilar));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -78,6 +82,8 @@ TfrmUsers::TfrmUsers(QWidget *Owner)
             Guarded([this] { tcAktifPasifChange(); }));
     connect(txtGridBul, &QLineEdit::textChanged, this,
             Guarded([this] { txtGridBulPropertiesChange(); }));
+    // A click on the tab already selected applies its filter too.
+    tcAktifPasif->installEventFilter(this);
     grUsersDBTableView1->setKeyDownHandler([this](QKeyEvent *event, bool &handled) {
         if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
             return;
@@ -101,10 +107,10 @@ void TfrmUsers::buildToolBar()
     bmUsersBar1->setObjectName(QStringLiteral("bmUsersBar1"));
     bmUsersBar1->setIconSize(QSize(24, 24));
     bmUsersBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bmUsersBar1->setFont(TfrmMain::BarFont());
+    bmUsersBar1->setFont(Look::BarFont());
     bmUsersBar1->setMovable(false);
     bmUsersBar1->setFloatable(false);
-    const QList<QIcon> &icons = TfrmMain::BarSvg24();
+    const QList<QIcon> &icons = Look::BarSvg24();
     auto add = [&](const char *name, const char *caption, int image) {
         QAction *action = bmUsersBar1->addAction(icons.value(image), QString::fromUtf8(caption));
         action->setObjectName(QLatin1String(name));
@@ -149,7 +155,7 @@ void TfrmUsers::buildSearchPanel()
     layout->addSpacing(12);
     lblGridBul = new QLabel(QStringLiteral("Kayıt Ara"), gbBulPanel);
     lblGridBul->setObjectName(QStringLiteral("lblGridBul"));
-    lblGridBul->setFont(TfrmMain::BarFont());
+    lblGridBul->setFont(Look::BarFont());
     txtGridBul = new QLineEdit(gbBulPanel);
     txtGridBul->setObjectName(QStringLiteral("txtGridBul"));
     txtGridBul->setFixedWidth(160);
@@ -178,8 +184,8 @@ void TfrmUsers::buildGrid()
     view->setFilterButtonsVisible(true);
     view->setColumnChooserEnabled(true);
     view->setEmptyText(QStringLiteral(" "));
-    view->setHeaderStyle(TfrmMain::stylRepos().GridHeader.ToGridStyle());
-    view->setSelectionStyle(TfrmMain::stylRepos().GridSelection.ToGridStyle());
+    view->setHeaderStyle(Look::stylRepos().GridHeader.ToGridStyle());
+    view->setSelectionStyle(Look::stylRepos().GridSelection.ToGridStyle());
 
     grUsers->setFooterVisible(false);
     grUsers->setNavigatorVisible(true);
@@ -230,8 +236,22 @@ void TfrmUsers::FormCreate()
 {
     bmUsersBar1->setVisible(true);
     TGridInitHelper::SetupGrid(grUsersDBTableView1, DM->DsUsers, DM->QryUsers);
-    tcAktifPasif->setCurrentIndex(0);
+    // The shared query keeps the filter an earlier list window chose: the
+    // selected tab says which one ("Aktif" also for every account, after the login).
+    const db::Param &apid = DM->QryUsers->paramByName(u"APID");
+    tcAktifPasif->setCurrentIndex(!apid.isNull() && apid.asInteger() == 0 ? 1 : 0);
     resize(1100, 700);
+}
+
+bool TfrmUsers::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tcAktifPasif && event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton &&
+            tcAktifPasif->tabAt(press->position().toPoint()) == tcAktifPasif->currentIndex())
+            Guarded([this] { tcAktifPasifChange(); })();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmUsers::closeEvent(QCloseEvent *event)
@@ -247,8 +267,7 @@ void TfrmUsers::FormClose()
 
 void TfrmUsers::FormDestroy()
 {
-    if (frmMain && frmMain->UsersForm == this)
-        frmMain->UsersForm.clear();
+    // The main window's reference is a QPointer: it clears itself.
 }
 
 void TfrmUsers::barYeniKayitClick()
@@ -285,6 +304,7 @@ void TfrmUsers::openRecordWindow()
     };
 
     auto *form = new TfrmUsersKayit(this);
+    KayitYuklendi(form, *qry, row);
     form->EditKayitID->setValue(value("ID").toInt());
     const int tipi = value("KULLANICITIPI").toInt() - 1;
     form->txtKullaniciTipi->setCurrentIndex(
@@ -358,8 +378,7 @@ void TfrmUsers::txtGridBulPropertiesChange()
 void TfrmUsers::tcAktifPasifChange()
 {
     db::Query *qry = DM->QryUsers;
-    qry->disableControls();
-    const auto reattach = qScopeGuard([qry] { qry->enableControls(); });
+    const db::ControlsDisabled suspended(qry);
     qry->close();
     qry->paramByName(u"APID").setValue(tcAktifPasif->currentIndex() == 0 ? 1 : 0);
     qry->open();

@@ -3,17 +3,21 @@
 #include "app/CurrentUser.h"
 #include "app/PasswordHash.h"
 #include "app/WindowPlacement.h"
-#include "app/uMain.h"
+#include "common/Look.h"
+#include "common/RecordBar.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
+#include "common/uUtilKayitKontrol.h"
 #include "common/uUtilKayitYaz.h"
 #include "common/uUtilKayitYenile.h"
 #include "common/uUtilMesaj.h"
 #include "common/uUtilZorunluAlan.h"
+#include "data/ColumnLimits.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "fmt/TextRules.h"
 #include "ui/EditorLook.h"
 #include "ui/MessageBox.h"
 #include "users/uUsers.h"
@@ -50,16 +54,18 @@ void warn(QWidget *parent, const QString &text, QWidget *focus = nullptr)
 
 } // namespace
 
+// A dialog-type window: the window manager keeps it above the main window
+// (a transient of it) and never lets it drop behind.
 TfrmUsersKayit::TfrmUsersKayit(QWidget *Owner)
-    : QWidget(Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint)
     , FList(qobject_cast<TfrmUsers *>(Owner))
 {
     setObjectName(QStringLiteral("frmUsersKayit"));
     setWindowTitle(QStringLiteral("Kullanıcı Kayıt"));
-    setWindowIcon(TfrmMain::BarSvg24().value(iiKullanicilar));
-    setFont(TfrmMain::MainFont());
+    setWindowIcon(Look::BarSvg24().value(iiKullanicilar));
+    setFont(Look::MainFont());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -84,22 +90,10 @@ TfrmUsersKayit::~TfrmUsersKayit()
 
 void TfrmUsersKayit::buildToolBar()
 {
-    bmUsersKayitBar1 = new QToolBar(this);
-    bmUsersKayitBar1->setObjectName(QStringLiteral("bmUsersKayitBar1"));
-    bmUsersKayitBar1->setIconSize(QSize(24, 24));
-    bmUsersKayitBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bmUsersKayitBar1->setFont(TfrmMain::BarFont());
-    bmUsersKayitBar1->setMovable(false);
-    bmUsersKayitBar1->setFloatable(false);
-    const QList<QIcon> &icons = TfrmMain::BarSvg24();
-    auto add = [&](const char *name, const char *caption, int image) {
-        QAction *action =
-            bmUsersKayitBar1->addAction(icons.value(image), QString::fromUtf8(caption));
-        action->setObjectName(QLatin1String(name));
-        // Reachable by Tab after the inputs, like the buttons of a dialog.
-        if (QWidget *button = bmUsersKayitBar1->widgetForAction(action))
-            button->setFocusPolicy(Qt::StrongFocus);
-        return action;
+    bmUsersKayitBar1 = NewRecordBar(this, QStringLiteral("bmUsersKayitBar1"));
+    auto add = [this](const char *name, const char *caption, int image) {
+        return AddRecordBarCommand(bmUsersKayitBar1, QLatin1String(name),
+                                   QString::fromUtf8(caption), image);
     };
     barKaydet = add("barKaydet", "Kaydet", iiKaydet);
     barKayitSil = add("barKayitSil", "Kayıt Sil", iiSil);
@@ -127,9 +121,9 @@ void TfrmUsersKayit::buildInputs()
                        " QLabel:disabled { color: #000000; }"));
     sbZemin->setWidget(gbZemin);
 
-    QFont bold = TfrmMain::MainFont();
+    QFont bold = Look::MainFont();
     bold.setBold(true);
-    QFont plain = TfrmMain::MainFont();
+    QFont plain = Look::MainFont();
     plain.setBold(false);
 
     auto *grid = new QGridLayout(gbZemin);
@@ -179,6 +173,7 @@ void TfrmUsersKayit::buildInputs()
     grid->addLayout(typeRow, row++, 1);
 
     txtKullaniciAdi = lineEdit("txtKullaniciAdi", false);
+    txtKullaniciAdi->setMaxLength(ColumnLimits::KULLANICIADI);
     label("lblKullaniciAdi", "Kullanıcı Adı", txtKullaniciAdi);
     grid->addWidget(txtKullaniciAdi, row++, 1);
     txtSifre = lineEdit("txtSifre", true);
@@ -274,10 +269,12 @@ bool TfrmUsersKayit::passwordsMatch()
     return false;
 }
 
-bool TfrmUsersKayit::leavesAnAdministrator(int ID, bool StaysActiveAdministrator)
+bool TfrmUsersKayit::leavesAnAdministrator(int ID, bool StaysKeeper)
 {
-    if (StaysActiveAdministrator)
+    if (StaysKeeper)
         return true;
+    // A keeper can still reach the user list and give the rights back: an
+    // active administrator who may read, and edit or add.
     db::Query *qry = DM->QryDataOku;
     qry->close();
     qry->setSqlLines({
@@ -285,14 +282,16 @@ bool TfrmUsersKayit::leavesAnAdministrator(int ID, bool StaysActiveAdministrator
         QStringLiteral("  SUM(CASE WHEN u.ID = :KID THEN 1 ELSE 0 END) AS SELF,"),
         QStringLiteral("  SUM(CASE WHEN u.ID = :KID THEN 0 ELSE 1 END) AS OTHERS"),
         QStringLiteral("FROM SIS_USERS u"),
-        QStringLiteral("WHERE u.KULLANICITIPI = 1 AND COALESCE(u.AKTIFPASIFID, 0) = 1"),
+        QStringLiteral("WHERE u.KULLANICITIPI = 1 AND COALESCE(u.AKTIFPASIFID, 0) <> 0"),
+        QStringLiteral("  AND COALESCE(u.OKU, 0) <> 0"),
+        QStringLiteral("  AND (COALESCE(u.DUZENLE, 0) <> 0 OR COALESCE(u.EKLE, 0) <> 0)"),
     });
     qry->paramByName(u"KID").setValue(ID);
     qry->open();
     const int self = qry->fieldByName(u"SELF").asInteger();
     const int others = qry->fieldByName(u"OTHERS").asInteger();
     qry->close();
-    // Only the change that takes away the last active administrator is refused.
+    // Only the change that takes away the last keeper is refused.
     if (self > 0 && others == 0) {
         warn(this, QStringLiteral("En az bir aktif yönetici hesabı kalmalıdır."));
         return false;
@@ -329,14 +328,15 @@ void TfrmUsersKayit::barKaydetClick()
         YetkiYok(0);
         return;
     }
-    const bool activeAdministrator =
-        txtKullaniciTipi->currentIndex() == 0 && chkAktifPasif->isChecked();
-    if (update && !leavesAnAdministrator(id, activeAdministrator))
+    const bool keeper = txtKullaniciTipi->currentIndex() == 0 && chkAktifPasif->isChecked() &&
+                        chkOkuyabilir->isChecked() &&
+                        (chkDuzenleyebilir->isChecked() || chkEkleyebilir->isChecked());
+    if (update && !leavesAnAdministrator(id, keeper))
         return;
 
     int key = id;
     KayitYaz(
-        DM->TransFbUpdate, false,
+        DM->TransFbUpdate,
         [&] {
             // The nine columns in their order; both password inputs left empty on
             // a stored account keep its password, so those two are left out.
@@ -355,6 +355,7 @@ void TfrmUsersKayit::barKaydetClick()
                    << txtKullaniciTipi->currentIndex() + 1 << int(chkAktifPasif->isChecked());
 
             if (update) {
+                KayitDegismediMi(this, *DM->QryDataislem, tableName, id);
                 TCrudUtils::UpdateRecord(*DM->QryDataislem, tableName, fields, values,
                                          QStringLiteral("ID"), id);
                 // Deleted meanwhile (from another window): nothing was stored.
@@ -390,7 +391,7 @@ void TfrmUsersKayit::barKayitSilClick()
         return;
 
     KayitYaz(
-        DM->TransFbUpdate, false,
+        DM->TransFbUpdate,
         [&] { TCrudUtils::DeleteRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"), id); },
         MesajSilinmedi);
 
@@ -406,14 +407,14 @@ void TfrmUsersKayit::barKayitSilClick()
 
 void TfrmUsersKayit::barGosterGizleClick()
 {
-    const QString name = CurrentUser.UserName.trimmed();
+    const QString name = fmt::trimControl(CurrentUser.UserName);
     if (name != QLatin1String("Admin") && name != QLatin1String("ADMIN")) {
         ui::messageBox(this, QStringLiteral("'Admin' Kullanıcı ile oturum açılmalıdır..."),
                        QStringLiteral("UYARI"), QMessageBox::Warning, QMessageBox::Ok,
                        QMessageBox::Ok);
         return;
     }
-    const QList<QIcon> &icons = TfrmMain::BarSvg24();
+    const QList<QIcon> &icons = Look::BarSvg24();
     if (txtSifre->echoMode() == QLineEdit::Password) {
         txtSifre->setEchoMode(QLineEdit::Normal);
         txtSifreTekrar->setEchoMode(QLineEdit::Normal);

@@ -66,8 +66,9 @@ private:
     void buildInputs();
     bool passwordsMatch();
     // False (after the warning) when the change would leave no active
-    // administrator; ID 0 stands for a new account.
-    bool leavesAnAdministrator(int ID, bool StaysActiveAdministrator);
+    // administrator who can read and edit or add; StaysKeeper: the record
+    // keeps being one after the change.
+    bool leavesAnAdministrator(int ID, bool StaysKeeper);
     void refreshList(int Key, TRefreshMode Mode);
 
     QPointer<TfrmUsers> FList;

@@ -1,6 +1,6 @@
 #include "work/PasteParser.h"
 
-#include "ui/NumberRange.h"
+#include "fmt/NumberRange.h"
 #include "work/PriceColumns.h"
 
 #include <QVarLengthArray>
@@ -43,7 +43,11 @@ int DigitAt(QStringView text, qsizetype i, const NumberSyntax &syn)
 
 bool TakeAt(QStringView text, qsizetype &i, QStringView token)
 {
-    if (token.isEmpty() || !text.mid(i).startsWith(token))
+    if (token.isEmpty() || text.size() - i < token.size())
+        return false;
+    // Signs and separators are one character in most locales: no string
+    // comparison per character read.
+    if (token.size() == 1 ? text[i] != token[0] : text.sliced(i, token.size()) != token)
         return false;
     i += token.size();
     return true;
@@ -232,7 +236,7 @@ TPastePlan PlanPaste(const QList<QStringView> &lines, int startRow, int startCol
                 continue;
             }
             const std::optional<double> value = ReadNumber(cell, syntax);
-            if (!value || !ui::inNumberRange(*value)) {
+            if (!value || !fmt::inNumberRange(*value)) {
                 plan.writes.resize(rowStart);
                 plan.stop = TPasteStop{int(k) + 1,      int(row),
                                        int(column),     columns.at(column).caption,

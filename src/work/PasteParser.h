@@ -87,7 +87,7 @@ struct TPastePlan
 // last column for its line. Cells under size columns and unbound columns are
 // stepped over; an empty cell leaves its field as it is. A cell that is not a
 // number in a number column stops the plan there, and so does a number
-// outside what the number editors hold (ui::inNumberRange).
+// outside what the number editors hold (fmt::inNumberRange).
 TPastePlan PlanPaste(const QList<QStringView> &lines, int startRow, int startColumn, int rowCount,
                      const QList<TPasteColumn> &columns, const QLocale &locale);
 

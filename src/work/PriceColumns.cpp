@@ -1,6 +1,6 @@
 #include "work/PriceColumns.h"
 
-#include "common/uUtilCrud.h"
+#include "common/Identifier.h"
 #include "data/PriceLists.h"
 #include "work/PasteParser.h"
 

@@ -2,24 +2,9 @@
 
 #include "db/DataSet.h"
 #include "db/MemTable.h"
+#include "db/Scopes.h"
 
 namespace {
-
-class TControlsOff
-{
-public:
-    explicit TControlsOff(db::DataSet &DataSet)
-        : FDataSet(DataSet)
-    {
-        FDataSet.disableControls();
-    }
-    ~TControlsOff() { FDataSet.enableControls(); }
-    TControlsOff(const TControlsOff &) = delete;
-    TControlsOff &operator=(const TControlsOff &) = delete;
-
-private:
-    db::DataSet &FDataSet;
-};
 
 bool SameFields(const db::DataSet &Source, const db::DataSet &Target)
 {
@@ -38,7 +23,7 @@ bool SameFields(const db::DataSet &Source, const db::DataSet &Target)
 
 void CopyDataSetToVT(db::DataSet &Source, db::MemTable &Target)
 {
-    const TControlsOff off(Target);
+    const db::ControlsDisabled off(Target);
 
     Target.close();
     // A table that has the source's fields already keeps them, and the
@@ -60,4 +45,14 @@ void CopyDataSetToVT(db::DataSet &Source, db::MemTable &Target)
     // The source ends past its last row, as after reading it through.
     Source.last();
     Source.next();
+}
+
+void ReloadDataSetToVT(db::DataSet &Source, db::MemTable &Target)
+{
+    // Display links hear of it once, when the copy is complete.
+    const db::ControlsDisabled off(Target);
+    Target.clearRows();
+    Source.close();
+    Source.open();
+    CopyDataSetToVT(Source, Target);
 }

@@ -2,13 +2,16 @@
 
 #include "app/CurrentUser.h"
 #include "app/WindowPlacement.h"
-#include "app/uMain.h"
+#include "common/Look.h"
+#include "common/RecordBar.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
+#include "common/uUtilKayitKontrol.h"
 #include "common/uUtilKayitYaz.h"
 #include "common/uUtilKayitYenile.h"
 #include "common/uUtilMesaj.h"
 #include "common/uUtilZorunluAlan.h"
+#include "data/ColumnLimits.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -38,14 +41,14 @@ const QString tableName = QStringLiteral("ZLV_DIGERMALZ");
 } // namespace
 
 TfrmDigerMalzKyt::TfrmDigerMalzKyt(QWidget *Owner)
-    : QWidget(Owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint)
     , FWork(qobject_cast<TfrmZelvaran *>(Owner))
 {
     setObjectName(QStringLiteral("frmDigerMalzKyt"));
     setWindowTitle(QStringLiteral("MALZEME KAYIT"));
-    setFont(TfrmMain::MainFont());
+    setFont(Look::MainFont());
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *layout = new QVBoxLayout(this);
@@ -70,22 +73,10 @@ TfrmDigerMalzKyt::~TfrmDigerMalzKyt() = default;
 
 void TfrmDigerMalzKyt::buildToolBar()
 {
-    bmDigerMalzKytBar1 = new QToolBar(this);
-    bmDigerMalzKytBar1->setObjectName(QStringLiteral("bmDigerMalzKytBar1"));
-    bmDigerMalzKytBar1->setIconSize(QSize(24, 24));
-    bmDigerMalzKytBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bmDigerMalzKytBar1->setFont(TfrmMain::BarFont());
-    bmDigerMalzKytBar1->setMovable(false);
-    bmDigerMalzKytBar1->setFloatable(false);
-    const QList<QIcon> &icons = TfrmMain::BarSvg24();
-    auto add = [&](const char *name, const char *caption, int image) {
-        QAction *action =
-            bmDigerMalzKytBar1->addAction(icons.value(image), QString::fromUtf8(caption));
-        action->setObjectName(QLatin1String(name));
-        // Reachable by Tab after the inputs, like the buttons of a dialog.
-        if (QWidget *button = bmDigerMalzKytBar1->widgetForAction(action))
-            button->setFocusPolicy(Qt::StrongFocus);
-        return action;
+    bmDigerMalzKytBar1 = NewRecordBar(this, QStringLiteral("bmDigerMalzKytBar1"));
+    auto add = [this](const char *name, const char *caption, int image) {
+        return AddRecordBarCommand(bmDigerMalzKytBar1, QLatin1String(name),
+                                   QString::fromUtf8(caption), image);
     };
     barKaydet = add("barKaydet", "Kaydet", iiKaydet);
     barKayitSil = add("barKayitSil", "Kayıt Sil", iiSil);
@@ -101,9 +92,9 @@ void TfrmDigerMalzKyt::buildInputs()
     gbZemin->setStyleSheet(
         QStringLiteral("QLineEdit:disabled, QLabel:disabled { color: #000000; }"));
 
-    QFont bold = TfrmMain::MainFont();
+    QFont bold = Look::MainFont();
     bold.setBold(true);
-    QFont plain = TfrmMain::MainFont();
+    QFont plain = Look::MainFont();
     plain.setBold(false);
 
     auto *grid = new QGridLayout(gbZemin);
@@ -124,6 +115,7 @@ void TfrmDigerMalzKyt::buildInputs()
     txtMalzemeAdi = new QLineEdit(gbZemin);
     txtMalzemeAdi->setObjectName(QStringLiteral("txtMalzemeAdi"));
     txtMalzemeAdi->setFont(bold);
+    txtMalzemeAdi->setMaxLength(ColumnLimits::MALZEMEADI);
     ui::applyEditorLook(txtMalzemeAdi);
     label("lblMalzemeAdi", "Malzeme Adı", txtMalzemeAdi, 0);
 
@@ -199,6 +191,8 @@ bool TfrmDigerMalzKyt::MalzemeAdiGecerli(const QString &Ad, int MaxLength, QWidg
 
 void TfrmDigerMalzKyt::barKaydetClick()
 {
+    // The input stops at the column's length; a longer text set otherwise is
+    // refused by the database, as the record window always reported it.
     if (!MalzemeAdiGecerli(txtMalzemeAdi->text(), 0, txtMalzemeAdi))
         return;
     const int id = EditKayitID->value();
@@ -214,12 +208,13 @@ void TfrmDigerMalzKyt::barKaydetClick()
 
     int key = id;
     KayitYaz(
-        DM->TransFbUpdate, true,
+        DM->TransFbUpdate,
         [&] {
             const QStringList fields{QStringLiteral("MALZEMEADI"), QStringLiteral("FIYATI")};
             // An emptied price travels as NULL; the database refuses it.
             const QVariantList values{txtMalzemeAdi->text(), txtMalzemeFiyati->value()};
             if (update) {
+                KayitDegismediMi(this, *DM->QryDataislem, tableName, id);
                 TCrudUtils::UpdateRecord(*DM->QryDataislem, tableName, fields, values,
                                          QStringLiteral("ID"), id);
                 // Deleted meanwhile (from another window): nothing was stored.
@@ -249,7 +244,7 @@ void TfrmDigerMalzKyt::barKayitSilClick()
 
     const int id = EditKayitID->value();
     KayitYaz(
-        DM->TransFbUpdate, true,
+        DM->TransFbUpdate,
         [&] { TCrudUtils::DeleteRecord(*DM->QryDataislem, tableName, QStringLiteral("ID"), id); },
         MesajSilinmedi);
 

@@ -2,8 +2,8 @@
 // loading a tab and closing.
 #include "work/uZelvaran.h"
 
-#include "app/uMain.h"
 #include "app/uYardim.h"
+#include "common/Look.h"
 #include "common/OkToTab.h"
 #include "common/uHata.h"
 #include "data/uDM.h"
@@ -15,6 +15,7 @@
 #include "ui/GridControl.h"
 #include "ui/GridView.h"
 #include "ui/WrapTabWidget.h"
+#include "work/PriceChangeBar.h"
 #include "work/PriceColumns.h"
 #include "work/uCopyDataSetToVTUtils.h"
 #include "work/uZelvaranDegisenHucreler.h"
@@ -83,9 +84,9 @@ TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
 {
     setObjectName(QStringLiteral("frmZelvaran"));
     setWindowTitle(QStringLiteral("ZELVARAN"));
-    setWindowIcon(TfrmMain::svgMm().value(miZelvaran));
+    setWindowIcon(Look::svgMm().value(miZelvaran));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFont(TfrmMain::MainFont());
+    setFont(Look::MainFont());
 
     buildCommandBar();
     buildLayout();
@@ -93,6 +94,7 @@ TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
     buildTeklifPanel();
     connect(qApp, &QApplication::focusChanged, this, &TfrmZelvaran::focusChanged);
     FormCreate();
+    FiyatDegistiBariEkle(this);
 }
 
 TfrmZelvaran::~TfrmZelvaran()
@@ -111,9 +113,9 @@ void TfrmZelvaran::buildCommandBar()
     bmZelvaran->setFloatable(false);
     bmZelvaran->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bmZelvaran->setIconSize(QSize(24, 24));
-    bmZelvaran->setFont(TfrmMain::BarFont());
+    bmZelvaran->setFont(Look::BarFont());
 
-    const QList<QIcon> &icons = TfrmMain::BarSvg24();
+    const QList<QIcon> &icons = Look::BarSvg24();
     auto command = [this, &icons](const char *name, const QString &caption, int icon,
                                   const QKeySequence &shortcut = QKeySequence()) {
         auto *a = new QAction(icons.value(icon), caption, this);
@@ -208,7 +210,7 @@ void TfrmZelvaran::buildLayout()
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
     cxPageControl1->setAccessibleName(QStringLiteral("Fiyat listeleri"));
     cxPageControl1->setTabWidth(140);
-    cxPageControl1->tabBar()->setFont(TfrmMain::BarFont());
+    cxPageControl1->tabBar()->setFont(Look::BarFont());
     cxPageControl1->setTabFontHook(
         [this](int tab, QFont &font, QColor &color) { cxPageControl1DrawTabEx(tab, font, color); });
     cxSplitter1->addWidget(cxPageControl1);
@@ -229,7 +231,7 @@ void TfrmZelvaran::buildLayout()
     auto *buttons = new QHBoxLayout(pnlDigerMalzButonlar);
     buttons->setContentsMargins(0, 2, 0, 2);
     buttons->setSpacing(6);
-    const QList<QIcon> &icons20 = TfrmMain::ButtonSvg20();
+    const QList<QIcon> &icons20 = Look::ButtonSvg20();
     auto button = [this, &icons20](const char *name, const QString &caption, int icon) {
         auto *b = new QPushButton(icons20.value(icon), caption, pnlDigerMalzButonlar);
         b->setObjectName(QLatin1String(name));
@@ -367,9 +369,7 @@ void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
     const TViewUpdate update(Info.View);
     const TControlsOff queryOff(Info.Query);
     const TControlsOff tableOff(Info.VT);
-    Info.Query->close();
-    Info.Query->open();
-    CopyDataSetToVT(*Info.Query, *Info.VT);
+    ReloadDataSetToVT(*Info.Query, *Info.VT);
     // The copy ends on the last row; the list is read from its top, or the
     // user stays where the save was made.
     if (Row > 0)

@@ -23,6 +23,7 @@ class QScrollArea;
 class QSplitter;
 class QToolBar;
 class TDegisenHucreler;
+struct TFiyatCakismasi;
 class TfrmDigerMalzKyt;
 class TDosMove;
 struct TPriceTab;
@@ -100,7 +101,9 @@ public:
     // --- price editing (uZelvaranFiyat.cpp)
     void SetPriceEditMode(ui::GridView *View, bool On);
     void ClearTabPrices(const TTabBilgi &Info);
-    void SaveTabPrices(const TTabBilgi &Info);
+    // Overwrite: the conflicting cells of a refused save, to write over them.
+    void SaveTabPrices(const TTabBilgi &Info,
+                       const std::vector<TFiyatCakismasi> *Overwrite = nullptr);
     void SaveShownRows(const TTabBilgi &Info);
     // The checks the material record window makes, over every row of a
     // grid that shows its list query; false (focus on the row) when one fails.
@@ -296,6 +299,8 @@ private:
     void refreshCurrentTab();
 
     std::vector<TDegisenHucreler *> FChanged;
+    // The row a failed save could not write, as the user knows it.
+    QString FKaydedilemeyenSatir;
     std::vector<ui::GridControl *> FGrids;
     bool FShown = false;
     bool FInGrid = false;

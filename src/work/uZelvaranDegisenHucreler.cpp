@@ -2,12 +2,18 @@
 
 #include "db/DataSet.h"
 
+#include <algorithm>
+
 bool AyniDeger(const QVariant &A, const QVariant &B)
 {
     const bool aNull = !A.isValid() || A.isNull();
     const bool bNull = !B.isValid() || B.isNull();
     if (aNull || bNull)
         return aNull == bNull;
+    // Prices are doubles on both sides nearly always.
+    if (A.typeId() == QMetaType::Double && B.typeId() == QMetaType::Double)
+        return *static_cast<const double *>(A.constData()) ==
+               *static_cast<const double *>(B.constData());
     return QVariant::compare(A, B) == QPartialOrdering::Equivalent;
 }
 
@@ -26,37 +32,74 @@ void TDegisenHucreler::Note(int Row, int Field, const QVariant &Original)
 {
     if (Row < 0 || Field < 0)
         return;
-    const quint64 key = Key(Row, Field);
-    if (!FOriginals.contains(key))
-        FOriginals.insert(key, Original);
+    if (std::size_t(Row) >= FRows.size()) {
+        // Grows by doubling, up to the data set's rows.
+        std::size_t size = FRows.size() * 2;
+        if (FDataSet)
+            size = std::min(size, std::size_t(FDataSet->recordCount()));
+        FRows.resize(std::max(std::size_t(Row) + 1, size));
+    }
+    TOriginalRow &o = FRows[std::size_t(Row)];
+    if (o.Noted.isEmpty()) {
+        // The row as posted is the loaded one for every cell not written
+        // yet; holding it costs a reference.
+        if (FDataSet && FDataSet->isActive() && Row < FDataSet->recordCount())
+            o.Values = FDataSet->postedRow(Row);
+        FNotedRows.push_back(Row);
+    }
+    const qsizetype word = Field / 64;
+    if (word >= o.Noted.size())
+        o.Noted.resize(word + 1, 0);
+    const quint64 bit = quint64(1) << (Field % 64);
+    if (o.Noted[word] & bit)
+        return;
+    o.Noted[word] |= bit;
+    if (Field >= o.Values.size())
+        o.Values.resize(Field + 1);
+    // Only a cell written before it was noted makes the copy its own.
+    const QVariant &kept = std::as_const(o.Values)[Field];
+    if (kept.typeId() != Original.typeId() || !AyniDeger(kept, Original))
+        o.Values[Field] = Original;
 }
 
 bool TDegisenHucreler::IsChanged(int Row, int Field) const
 {
-    if (!FDataSet || FOriginals.isEmpty())
+    if (!FDataSet || Field < 0)
         return false;
-    const auto it = FOriginals.constFind(Key(Row, Field));
-    if (it == FOriginals.cend())
+    const TOriginalRow *o = Original(Row);
+    if (!o || !o->IsNoted(Field))
         return false;
-    return !AyniDeger(FDataSet->value(Row, Field), it.value());
+    return !AyniDeger(FDataSet->value(Row, Field), o->Values.at(Field));
+}
+
+QVariant TDegisenHucreler::Loaded(int Row, int Field) const
+{
+    if (const TOriginalRow *o = Original(Row); o && o->IsNoted(Field) && Field < o->Values.size())
+        return o->Values.at(Field);
+    return FDataSet ? FDataSet->value(Row, Field) : QVariant();
 }
 
 bool TDegisenHucreler::HasChanges() const
 {
     if (!FDataSet)
         return false;
-    for (auto it = FOriginals.cbegin(); it != FOriginals.cend(); ++it) {
-        const int row = int(it.key() >> 32);
-        const int field = int(it.key() & 0xffffffffu);
-        if (!AyniDeger(FDataSet->value(row, field), it.value()))
-            return true;
+    for (const int row : FNotedRows) {
+        const TOriginalRow &o = FRows[std::size_t(row)];
+        for (qsizetype field = 0; field < o.Values.size(); ++field) {
+            if (o.IsNoted(int(field)) &&
+                !AyniDeger(FDataSet->value(row, int(field)), o.Values.at(field)))
+                return true;
+        }
     }
     return false;
 }
 
 void TDegisenHucreler::Clear()
 {
-    FOriginals.clear();
+    FRows.clear();
+    FRows.shrink_to_fit();
+    FNotedRows.clear();
+    FNotedRows.shrink_to_fit();
     FEditRow = -1;
     FEditOriginal.clear();
 }
@@ -80,17 +123,15 @@ void TDegisenHucreler::StateChanged()
         return;
     // Entering the edit state copies the row; nothing is changed yet.
     FEditRow = FDataSet->currentRow();
-    FEditOriginal.resize(std::size_t(FDataSet->fieldCount()));
-    for (int f = 0; f < FDataSet->fieldCount(); ++f)
-        FEditOriginal[std::size_t(f)] = FDataSet->currentValue(f);
+    FEditOriginal = FDataSet->postedRow(FEditRow);
 }
 
 void TDegisenHucreler::EditValueChanged(int Field)
 {
     if (!FDataSet || FEditRow < 0 || FEditRow != FDataSet->currentRow() || Field < 0 ||
-        std::size_t(Field) >= FEditOriginal.size())
+        Field >= FEditOriginal.size())
         return;
-    Note(FEditRow, Field, FEditOriginal[std::size_t(Field)]);
+    Note(FEditRow, Field, std::as_const(FEditOriginal)[Field]);
 }
 
 TDegisenHucreler::TKeep::TKeep(TDegisenHucreler *Cells)

@@ -2,9 +2,9 @@
 
 #include "db/DataSet.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <vector>
@@ -14,6 +14,10 @@
 // noted with its loaded value when it is first written (typed into the grid,
 // pasted or cleared) and counts as changed while its value differs from that.
 // A reload of the data set forgets every note.
+//
+// One original row is kept per written row, shared with the row as it was
+// posted, so a paste of many rows costs a reference per row and a bit per
+// cell, not a copy per cell.
 class TDegisenHucreler : public QObject
 {
     Q_OBJECT
@@ -27,8 +31,10 @@ public:
     // same cell keep the first one.
     void Note(int Row, int Field, const QVariant &Original);
     bool IsChanged(int Row, int Field) const;
+    // The value the cell was loaded with: its noted value, else its value now.
+    QVariant Loaded(int Row, int Field) const;
     bool HasChanges() const;
-    bool IsEmpty() const { return FOriginals.isEmpty(); }
+    bool IsEmpty() const { return FNotedRows.empty(); }
     void Clear();
 
     // While one lives, a wholesale refresh of the data set is the caller's
@@ -46,20 +52,38 @@ public:
     };
 
 private:
-    static quint64 Key(int Row, int Field)
+    // A written row as it was loaded, and which of its cells were written.
+    struct TOriginalRow
     {
-        return (quint64(quint32(Row)) << 32) | quint32(Field);
+        db::DataSet::Row Values;
+        QVarLengthArray<quint64, 1> Noted;
+
+        bool IsNoted(int Field) const
+        {
+            const qsizetype word = Field / 64;
+            return word < Noted.size() && (Noted[word] >> (Field % 64)) & 1u;
+        }
+    };
+
+    const TOriginalRow *Original(int Row) const
+    {
+        if (Row < 0 || std::size_t(Row) >= FRows.size())
+            return nullptr;
+        const TOriginalRow &o = FRows[std::size_t(Row)];
+        return o.Noted.isEmpty() ? nullptr : &o;
     }
     void DataSetReset();
     void StateChanged();
     void EditValueChanged(int Field);
 
     QPointer<db::DataSet> FDataSet;
-    QHash<quint64, QVariant> FOriginals;
+    // Indexed by row; rows never written hold nothing.
+    std::vector<TOriginalRow> FRows;
+    std::vector<int> FNotedRows;
     int FKeep = 0;
     // The row being edited through the grid, as it was before the edit.
     int FEditRow = -1;
-    std::vector<QVariant> FEditOriginal;
+    db::DataSet::Row FEditOriginal;
 };
 
 // Two values are the same price: both empty, or equal.

@@ -3,24 +3,31 @@
 #include "work/uZelvaran.h"
 
 #include "app/CurrentUser.h"
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
 #include "common/uUtilMesaj.h"
+#include "data/ColumnLimits.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
+#include "db/Error.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
 #include "db/Transaction.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
 #include "work/PasteParser.h"
+#include "work/PriceChangeBar.h"
 #include "work/PriceColumns.h"
+#include "work/PriceSave.h"
 #include "work/uDigerMalzKyt.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QAction>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,24 +45,21 @@ void ShowInfo(QWidget *Parent, const QString &Text)
 
 ui::GridStyle editStyle()
 {
-    return TfrmMain::stylRepos().cxStyleFiyatDuzenle.ToGridStyle();
+    return Look::stylRepos().cxStyleFiyatDuzenle.ToGridStyle();
 }
 
-class TControlsOff
+std::optional<std::vector<TFiyatCakismasi>> &FiyatUzerineYaz()
 {
-public:
-    explicit TControlsOff(db::DataSet *DataSet)
-        : FDataSet(DataSet)
-    {
-        FDataSet->disableControls();
-    }
-    ~TControlsOff() { FDataSet->enableControls(); }
-    TControlsOff(const TControlsOff &) = delete;
-    TControlsOff &operator=(const TControlsOff &) = delete;
+    static std::optional<std::vector<TFiyatCakismasi>> cells;
+    return cells;
+}
 
-private:
-    db::DataSet *FDataSet;
-};
+void ExecuteText(const QString &Text)
+{
+    DM->QryDataislem->close();
+    DM->QryDataislem->setSql(Text);
+    DM->QryDataislem->execute();
+}
 
 } // namespace
 
@@ -135,7 +139,7 @@ void TfrmZelvaran::ClearTabPrices(const TTabBilgi &Info)
     if (cells && cells->DataSet() != vt)
         cells = nullptr;
     const TDegisenHucreler::TKeep keep(cells);
-    const TControlsOff off(vt);
+    const db::ControlsDisabled off(vt);
     const int current = vt->currentRow();
     vt->first();
     while (!vt->eof()) {
@@ -159,7 +163,8 @@ void TfrmZelvaran::ClearTabPrices(const TTabBilgi &Info)
         vt->setCurrentRow(current);
 }
 
-void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info)
+void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
+                                 const std::vector<TFiyatCakismasi> *Overwrite)
 {
     db::MemTable *vt = Info.VT;
     QStringList names;
@@ -171,55 +176,50 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info)
         return;
     }
     // Checks the table and every price field name before any text is built.
-    const QString sql = SaveStatementText(Info.TableName, names);
-    if (sql.isEmpty())
+    if (SaveStatementText(Info.TableName, names).isEmpty())
         return;
 
-    db::Query *qry = DM->QryDataislem;
-    qry->close();
-    qry->setSql(sql);
-
-    struct TBinding
-    {
-        int field;
-        db::Param *param;
+    // Every row is written only where it still holds what the tab loaded.
+    const TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index());
+    const TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
+    if (cells && cells->DataSet() != vt)
+        cells = nullptr;
+    // The row being written, for naming it if the engine refuses it.
+    FKaydedilemeyenSatir.clear();
+    int writing = -1;
+    TFiyatKaydi::TValue current = [vt, &writing](int row, int field) {
+        writing = row;
+        return vt->postedRow(row)[std::size_t(field)];
     };
-    std::vector<TBinding> bindings;
-    for (int f = 0; f < vt->fieldCount(); ++f) {
-        if (!IsPriceField(vt->fieldDef(f).name))
-            continue;
-        db::Param &p = qry->paramByName(vt->fieldDef(f).name);
-        p.setDataType(db::FieldKind::Double);
-        bindings.push_back({f, &p});
-    }
-    const int idField = vt->fieldByName(u"ID").index();
-    db::Param &id = qry->paramByName(u"ID");
-    id.setDataType(db::FieldKind::Integer);
+    TFiyatKaydi::TValue loaded = [vt, cells](int row, int field) {
+        return cells ? cells->Loaded(row, field) : vt->postedRow(row)[std::size_t(field)];
+    };
+    if (Overwrite)
+        TFiyatKaydi::Overwrite(*Overwrite, current, loaded);
 
     // Walking the rows is no change of them: the marks stay if the save fails.
     const TDegisenHucreler::TKeep keep(ChangedCells(tabIndexOf(Info.View)));
-    const TControlsOff off(vt);
-    const int current = vt->currentRow();
-    vt->first();
-    while (!vt->eof()) {
-        const int row = vt->currentRow();
-        const db::DataSet::Row &values = vt->postedRow(row);
-        for (const TBinding &b : bindings)
-            b.param->setValue(values[std::size_t(b.field)]);
-        id.setValue(values[std::size_t(idField)]);
-        try {
-            qry->execute();
-        } catch (const std::exception &e) {
-            // The user stays where he was, and learns which row failed.
-            if (current >= 0)
-                vt->setCurrentRow(current);
-            throw EHata(ErrorText(e) + QStringLiteral("\nKaydedilemeyen satır: ") +
-                        RowSizeText(*vt, row, Info.Tanim ? Info.Tanim->sizeFields : QStringList()));
-        }
-        vt->next();
+    db::Query read;
+    read.setConnection(DM->ConFbVelmora);
+    std::vector<TFiyatCakismasi> conflicts;
+    try {
+        conflicts = save.Run(*DM->QryDataislem, read, vt->recordCount(), current, loaded);
+    } catch (const std::exception &) {
+        if (writing >= 0)
+            FKaydedilemeyenSatir =
+                RowSizeText(*vt, writing, Info.Tanim ? Info.Tanim->sizeFields : QStringList());
+        throw;
     }
-    if (current >= 0)
-        vt->setCurrentRow(current);
+    if (!conflicts.empty())
+        throw EFiyatCakismasi(conflicts);
+    // The other desks hear of it once this transaction commits.
+    if (DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote") {
+        db::Query post;
+        post.setConnection(DM->ConFbVelmora);
+        post.setTransaction(DM->QryDataislem->transaction());
+        post.setSql(PostPriceEventText(Info.TableName));
+        post.execute();
+    }
 }
 
 void TfrmZelvaran::barFiyatKaydetClick()
@@ -241,27 +241,64 @@ void TfrmZelvaran::barFiyatKaydetClick()
     if (!CheckShownRows(Info))
         return;
 
-    db::Transaction *trans = DM->TransFbUpdate;
-    bool started = false;
-    if (!trans->isActive()) {
-        trans->start();
-        started = true;
-    }
+    // Set while the save runs again to write over another desk's changes.
+    const std::optional<std::vector<TFiyatCakismasi>> overwrite =
+        std::exchange(FiyatUzerineYaz(), {});
+    // Ended before any question is asked: a save run again from there starts afresh.
+    std::optional<db::TransactionScope> scope(std::in_place, *DM->TransFbUpdate);
+    const bool started = scope->started();
     try {
-        SaveTabPrices(Info);
-        if (started)
-            trans->commit();
-    } catch (const std::exception &e) {
-        if (started && trans->isActive()) {
-            try {
-                trans->rollback();
-            } catch (const std::exception &) {
-                // The original failure is the one to report.
-            }
+        // Inside a transaction not its own the save can still take back all of its rows.
+        if (!started)
+            ExecuteText(QStringLiteral("SAVEPOINT FIYAT_KAYDET"));
+        SaveTabPrices(Info, overwrite ? &*overwrite : nullptr);
+        scope->commit();
+        if (started) {
+            if (DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote")
+                NoteOwnPriceEvent(PriceEventName(Info.TableName));
         }
+    } catch (const EFiyatCakismasi &c) {
+        if (started)
+            scope.reset();
+        else
+            ExecuteText(QStringLiteral("ROLLBACK TO SAVEPOINT FIYAT_KAYDET"));
+        // Nothing was written; the user chooses, the edits stay until then.
+        switch (FiyatCakismasiSor(this, Info, c.Cells())) {
+        case TCakismaSecimi::Yenile:
+            SetPriceEditMode(Info.View, false);
+            setCommandStates(true, false, true);
+            reloadTab(Info, Info.VT->currentRow());
+            break;
+        case TCakismaSecimi::UzerineYaz:
+            FiyatUzerineYaz() = c.Cells();
+            barFiyatKaydetClick();
+            break;
+        case TCakismaSecimi::Vazgec:
+            break;
+        }
+        return;
+    } catch (const std::exception &e) {
+        scope.reset(); // the original failure is the one to report
         // The typed, pasted or cleared values stay, and so do the edit
         // mode and "Fiyat Kaydet", so the user can correct and save again.
-        RaiseWithPrefix(QStringLiteral("Kayıt sırasında hata oluştu: "), e);
+        if (const auto *dbError = dynamic_cast<const db::Error *>(&e);
+            dbError && IsLockConflict(dbError->gdsCode())) {
+            if (!started)
+                ExecuteText(QStringLiteral("ROLLBACK TO SAVEPOINT FIYAT_KAYDET"));
+            FiyatKilitliUyarisi(this);
+            return;
+        }
+        // The box ends with the row that failed; the cursor stays where the
+        // user had it (the save never moves it).
+        try {
+            RaiseWithPrefix(QStringLiteral("Kayıt sırasında hata oluştu: "), e);
+        } catch (const EHata &h) {
+            const QString row = std::exchange(FKaydedilemeyenSatir, QString());
+            if (row.isEmpty())
+                throw;
+            throw EHata(h.message() + QStringLiteral("\nKaydedilemeyen satır: ") + row,
+                        h.className(), h.detail());
+        }
     }
     ShowInfo(this, QStringLiteral("Fiyatlar başarıyla kaydedildi."));
 
@@ -292,6 +329,7 @@ void TfrmZelvaran::SaveShownRows(const TTabBilgi &Info)
     }
     if (fields.isEmpty())
         return;
+    FKaydedilemeyenSatir.clear();
     for (int r = 0; r < shown->recordCount(); ++r) {
         QVariantList values;
         for (int f : std::as_const(indexes))
@@ -299,10 +337,10 @@ void TfrmZelvaran::SaveShownRows(const TTabBilgi &Info)
         try {
             TCrudUtils::UpdateRecord(*DM->QryDataislem, Info.TableName, fields, values,
                                      QStringLiteral("ID"), shown->value(r, idField));
-        } catch (const std::exception &e) {
-            throw EHata(
-                ErrorText(e) + QStringLiteral("\nKaydedilemeyen satır: ") +
-                RowSizeText(*shown, r, Info.Tanim ? Info.Tanim->sizeFields : QStringList()));
+        } catch (const std::exception &) {
+            FKaydedilemeyenSatir =
+                RowSizeText(*shown, r, Info.Tanim ? Info.Tanim->sizeFields : QStringList());
+            throw;
         }
     }
 }
@@ -315,7 +353,10 @@ bool TfrmZelvaran::CheckShownRows(const TTabBilgi &Info)
     const int name = shown->fieldIndex(u"MALZEMEADI");
     if (name < 0)
         return true;
-    const int length = shown->fieldDef(name).size;
+    // The schema's length, as the record window's input has it.
+    int length = ColumnLimits::Length(Info.TableName, QStringLiteral("MALZEMEADI"));
+    if (length <= 0)
+        length = shown->fieldDef(name).size;
     for (int r = 0; r < shown->recordCount(); ++r) {
         // The record window's own checks, with the grid's cell to correct.
         const QVariant v = shown->value(r, name);

@@ -2,7 +2,7 @@
 // rule, Ctrl+V and the Enter-moves-focus switch while a grid has the focus.
 #include "work/uZelvaran.h"
 
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "common/OkToTab.h"
 #include "common/uHata.h"
 #include "data/uDM.h"
@@ -105,7 +105,7 @@ void TfrmZelvaran::buildTabs()
 
 void TfrmZelvaran::setupGrid(ui::GridView *View, const QString &Caption)
 {
-    const TStyleRepository &styles = TfrmMain::stylRepos();
+    const TStyleRepository &styles = Look::stylRepos();
     QFont cells(QStringLiteral("Arial"));
     cells.setPixelSize(13);
     cells.setBold(false); // the window's font is bold

@@ -2,7 +2,7 @@
 // into it and the recalculation that follows every change.
 #include "work/uZelvaran.h"
 
-#include "app/uMain.h"
+#include "common/Look.h"
 #include "common/uHata.h"
 #include "db/DataSet.h"
 #include "ui/EditorLook.h"
@@ -114,7 +114,7 @@ void TfrmZelvaran::buildHesapPanel()
 
     // Set on each widget: a font only inherited is lost under the skin's
     // style sheet when the window moves into the main window's tabs.
-    const QFont captionFont = TfrmMain::MainFont();
+    const QFont captionFont = Look::MainFont();
     QFont editorFont = captionFont;
     editorFont.setBold(false);
 
@@ -149,7 +149,7 @@ void TfrmZelvaran::buildHesapPanel()
     auto saveButton = [frame](const char *name, const QString &hint) {
         auto *b = new QToolButton(frame);
         b->setObjectName(QLatin1String(name));
-        b->setIcon(TfrmMain::ButtonSvg20().value(iiKaydet));
+        b->setIcon(Look::ButtonSvg20().value(iiKaydet));
         b->setIconSize(QSize(20, 20));
         b->setAutoRaise(true);
         b->setToolTip(hint);
@@ -208,7 +208,7 @@ void TfrmZelvaran::buildHesapPanel()
     txtNetTutar = number("txtNetTutar", moneyFormat(), 2, 0, true);
     place(lblNetTutar, "lblNetTutar", QStringLiteral("Net Tutar"), txtNetTutar, 108, 2);
 
-    const QList<QIcon> &icons = TfrmMain::ButtonSvg20();
+    const QList<QIcon> &icons = Look::ButtonSvg20();
     auto command = [frame, &icons, &captionFont](const char *name, const QString &caption,
                                                  int icon) {
         auto *b = new QPushButton(icons.value(icon), caption, frame);

@@ -2,8 +2,8 @@
 // report designer on that file.
 #include "work/uZelvaran.h"
 
-#include "app/AppFolder.h"
 #include "common/uHata.h"
+#include "data/DataLocation.h"
 #include "db/DataSource.h"
 #include "db/MemTable.h"
 #include "report/Report.h"
@@ -30,7 +30,7 @@ QString LiteralReportText(QString text)
 
 QString TfrmZelvaran::TeklifRaporDosyasi()
 {
-    return AppFolder() + QStringLiteral("RAPORLAR/rpZelvaranTeklif.fr3");
+    return DataFolder() + TemplateRelativePath();
 }
 
 // The regional long time (with seconds) as a customer reads it: Qt's long

@@ -3,8 +3,8 @@
 // rates kept in the database and the help window.
 #include "work/uZelvaran.h"
 
-#include "app/uMain.h"
 #include "app/uYardim.h"
+#include "common/Look.h"
 #include "common/OkToTab.h"
 #include "common/uHata.h"
 #include "data/uDM.h"
@@ -156,7 +156,7 @@ void TfrmZelvaran::buildTeklifPanel()
     txtUnvanSirket->setObjectName(QStringLiteral("txtUnvanSirket"));
     txtUnvanSirket->setPlaceholderText(QStringLiteral("Ünvan veya Şirket Adını Buraya Yaz"));
     txtUnvanSirket->setAccessibleName(QStringLiteral("Ünvan veya Şirket Adı"));
-    txtUnvanSirket->setFont(TfrmMain::MainFont());
+    txtUnvanSirket->setFont(Look::MainFont());
     txtUnvanSirket->setMinimumHeight(28);
     layout->addWidget(txtUnvanSirket);
 
@@ -176,7 +176,7 @@ void TfrmZelvaran::buildTeklifPanel()
     layout->addWidget(grTeklif, 1);
 
     ui::GridView *view = grTeklifDBTableView1;
-    const TStyleRepository &styles = TfrmMain::stylRepos();
+    const TStyleRepository &styles = Look::stylRepos();
     QFont cells(QStringLiteral("Arial"));
     cells.setPixelSize(13);
     cells.setBold(false);

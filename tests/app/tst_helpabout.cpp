@@ -1,6 +1,6 @@
-#include "app/Settings.h"
 #include "app/uHakkimizda.h"
 #include "app/uYardim.h"
+#include "data/Settings.h"
 
 #include "AppTestUtil.h"
 

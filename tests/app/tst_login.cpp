@@ -1,8 +1,8 @@
 #include "app/CurrentUser.h"
 #include "app/PasswordHash.h"
-#include "app/Settings.h"
 #include "app/uGiris.h"
 #include "app/uMain.h"
+#include "data/Settings.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -10,16 +10,22 @@
 #include "ui/LookupCombo.h"
 
 #include "AppTestUtil.h"
+#include "ProgramCopy.h"
 #include "support/AppTestFolder.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <csignal>
 
 using velmora::test::AppTestFolder;
 using velmora::test::MessageBoxRecorder;
@@ -64,6 +70,10 @@ private slots:
     void passiveUserRefused();
     void preselectsFirstUserWithoutId1();
     void connectionErrorOnMissingDatabase();
+    void tryAgainReconnectsWithoutRestart();
+    void databaseHeldByAnotherProgram();
+    void namesAreShownTrimmed();
+    void tabGoesRoundTheFourInputs();
     void enterInPasswordBoxLogsIn();
     void mainWindowEndsProgramUnlessOk();
     void mainWindowGoesOnAfterLogin();
@@ -154,6 +164,9 @@ QVariant TestLogin::scalar(const QString &sql, int id)
 std::unique_ptr<TfrmGiris> TestLogin::openLogin(QWidget *owner)
 {
     auto window = std::make_unique<TfrmGiris>(owner);
+    // Wired as the main window wires its own login.
+    if (auto *main = qobject_cast<TfrmMain *>(owner))
+        QObject::connect(window.get(), &TfrmGiris::LoggedIn, main, &TfrmMain::FillStatusBar);
     window->show(); // the first showing connects, seeds and preselects
     return window;
 }
@@ -432,15 +445,113 @@ void TestLogin::connectionErrorOnMissingDatabase()
     MessageBoxRecorder boxes;
     auto window = openLogin(nullptr);
     QCOMPARE(boxes.count(), 1);
-    const QStringList lines = boxes.last().text.split(u'\n');
-    QVERIFY2(lines.size() >= 3, qPrintable(boxes.last().text));
+    const ui::MessageBoxRequest &box = boxes.last();
+    const QStringList lines = box.text.split(u'\n');
+    QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(0), QStringLiteral("Bağlantı Hatası"));
-    QVERIFY(!lines.at(1).isEmpty());
-    QVERIFY(!lines.at(2).isEmpty());
-    QVERIFY(boxes.last().text.contains(QStringLiteral("VELMORA.FDB")));
+    QCOMPARE(lines.at(1), QStringLiteral("Veri tabanı dosyası bulunamadı. Dosyayı yerine koyup "
+                                         "\"Tekrar Dene\" düğmesine basın."));
+    QCOMPARE(QFileInfo(lines.at(2)).canonicalFilePath().isEmpty(), true); // not there
+    QCOMPARE(lines.at(2), DM->ConFbVelmora->database());
+    QVERIFY(lines.at(2).endsWith(QStringLiteral("datalar/VELMORA.FDB")));
+    // The engine's own words, with the class name, behind the details.
+    QVERIFY2(box.detail.startsWith(QStringLiteral("EIBCError\n")), qPrintable(box.detail));
+    QVERIFY2(box.detail.contains(QStringLiteral("No such file or directory")),
+             qPrintable(box.detail));
+    QCOMPARE(box.buttons, QMessageBox::Retry | QMessageBox::Ok);
+    QCOMPARE(box.defaultButton, QMessageBox::Ok);
+    QCOMPARE(box.buttonTexts.value(QMessageBox::Retry), QStringLiteral("Tekrar Dene"));
     QVERIFY(window->isVisible());
     QVERIFY(!DM->ConFbVelmora->isConnected());
     QVERIFY(window->lcbKullanici->value().isNull());
+}
+
+void TestLogin::tryAgainReconnectsWithoutRestart()
+{
+    const QString moved = m_folder->databasePath() + QStringLiteral(".yok");
+    QVERIFY(QFile::rename(m_folder->databasePath(), moved));
+    const auto restore = qScopeGuard([&] {
+        if (!QFile::exists(m_folder->databasePath()))
+            QFile::rename(moved, m_folder->databasePath());
+    });
+    MessageBoxRecorder boxes;
+    // Twice refused, then the file is back and the third attempt connects.
+    boxes.answer(QMessageBox::Retry);
+    boxes.answer(QMessageBox::Retry);
+    boxes.onNext([](const ui::MessageBoxRequest &) {});
+    boxes.onNext([&](const ui::MessageBoxRequest &) {
+        QVERIFY(QFile::rename(moved, m_folder->databasePath()));
+    });
+    auto window = openLogin(nullptr);
+    QCOMPARE(boxes.count(), 2);
+    QVERIFY(DM->ConFbVelmora->isConnected());
+    // The rest of the login goes on as on any start: seeded, listed, preselected.
+    QCOMPARE(window->lcbKullanici->value().toInt(), 1);
+    QCOMPARE(window->lcbKullanici->displayText(), QStringLiteral("Admin"));
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : window->focusWidget(),
+             window->txtParola);
+    login(*window, QVariant(), QString());
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(CurrentUser.UserName, QStringLiteral("Admin"));
+}
+
+void TestLogin::databaseHeldByAnotherProgram()
+{
+    if (velmora::test::ProgramCopy::unshare().isEmpty())
+        QSKIP("no network namespace can be made here (unshare -n): the other copy's lock "
+              "would meet other runs");
+    // Another copy of the program holds the file.
+    velmora::test::ProgramCopy copy;
+    QProcess &other = copy.process;
+    const QByteArray output = copy.start(m_folder->folder(), QStringLiteral("login"));
+    if (!output.contains("ready"))
+        QSKIP(qPrintable(QStringLiteral("no second copy could run here: ") +
+                         QString::fromLocal8Bit(output)));
+
+    MessageBoxRecorder boxes;
+    boxes.onNext([&](const ui::MessageBoxRequest &box) {
+        QCOMPARE(box.text.split(u'\n').value(1),
+                 QStringLiteral("Veri tabanı dosyası başka bir program tarafından kullanılıyor. "
+                                "O programı kapatıp \"Tekrar Dene\" düğmesine basın."));
+        QVERIFY2(box.detail.contains(QStringLiteral("already opened")), qPrintable(box.detail));
+        // The other copy is closed, then "Tekrar Dene".
+        ::kill(pid_t(other.processId()), SIGTERM);
+        QVERIFY(other.waitForFinished(30000));
+        QCOMPARE(other.exitCode(), 0);
+    });
+    boxes.answer(QMessageBox::Retry);
+    auto window = openLogin(nullptr);
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(DM->ConFbVelmora->isConnected());
+    QCOMPARE(window->lcbKullanici->displayText(), QStringLiteral("Admin"));
+}
+
+void TestLogin::namesAreShownTrimmed()
+{
+    insertUsers(
+        {{1, QStringLiteral("  Ayşe  "), QVariant()}, {2, QStringLiteral(" Mehmet"), QVariant()}});
+    auto window = openLogin(nullptr);
+    QCOMPARE(window->lcbKullanici->displayText(), QStringLiteral("Ayşe"));
+    QCOMPARE(window->lcbKullanici->currentText(), QStringLiteral("Ayşe"));
+    window->lcbKullanici->setValue(2);
+    QCOMPARE(window->lcbKullanici->currentText(), QStringLiteral("Mehmet"));
+    login(*window, QVariant(), QString());
+    QCOMPARE(CurrentUser.UserName, QStringLiteral("Mehmet"));
+}
+
+void TestLogin::tabGoesRoundTheFourInputs()
+{
+    insertUsers({{1, QStringLiteral("Admin"), QVariant()}});
+    auto window = openLogin(nullptr);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->lcbKullanici->setFocus();
+    const QList<QWidget *> order = {window->txtParola, window->btnGiris, window->btnCikis,
+                                    window->lcbKullanici, window->txtParola};
+    for (QWidget *expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), expected);
+    }
 }
 
 void TestLogin::enterInPasswordBoxLogsIn()

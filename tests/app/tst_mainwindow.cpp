@@ -1,7 +1,7 @@
 #include "app/CurrentUser.h"
-#include "app/Settings.h"
 #include "app/uHakkimizda.h"
 #include "app/uMain.h"
+#include "data/Settings.h"
 
 #include "AppTestUtil.h"
 #include "support/MessageBoxRecorder.h"
@@ -151,9 +151,12 @@ void TestMainWindow::menu()
         }
     }
     QCOMPARE(bars, QStringList({"Firmalar", "Araçlar", "Çıkış"}));
-    QCOMPARE(commands, QStringList({"barZelvaran=ZELVARAN", "niKullanicilar=Kullanıcılar",
-                                    "niHakkimizda=Hakkımızda", "niWebSayfasi=Web Sayfası",
-                                    "smiProgramiKapat=Programı Kapat"}));
+    QCOMPARE(commands,
+             QStringList({"barZelvaran=ZELVARAN", "niKullanicilar=Kullanıcılar",
+                          "niVeritabaniYedekle=Veritabanı Yedekle",
+                          "niYedektenGeriYukle=Yedekten Geri Yükle",
+                          "niYedekAyarlari=Yedekleme Ayarları", "niHakkimizda=Hakkımızda",
+                          "niWebSayfasi=Web Sayfası", "smiProgramiKapat=Programı Kapat"}));
 }
 
 void TestMainWindow::statusPanels()

@@ -1,4 +1,4 @@
-#include "app/AppFolder.h"
+#include "data/AppFolder.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Error.h"

@@ -21,7 +21,10 @@ public:
     void answer(QMessageBox::StandardButton button) { m_answers.enqueue(button); }
     // Runs once for the next box, before it is answered (e.g. to check state
     // while a modal box would be open).
-    void onNext(std::function<void(const ui::MessageBoxRequest &)> action) { m_actions.enqueue(std::move(action)); }
+    void onNext(std::function<void(const ui::MessageBoxRequest &)> action)
+    {
+        m_actions.enqueue(std::move(action));
+    }
 
     const QList<ui::MessageBoxRequest> &calls() const { return m_calls; }
     int count() const { return int(m_calls.size()); }

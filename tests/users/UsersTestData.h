@@ -1,6 +1,5 @@
 #pragma once
 
-#include "support/NoticeRecorder.h"
 #include "app/CurrentUser.h"
 #include "app/PasswordHash.h"
 #include "common/uUtilOtomatikMesaj.h"
@@ -9,6 +8,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "support/AppTestFolder.h"
+#include "support/NoticeRecorder.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -109,7 +109,7 @@ inline void logIn(const QString &name, int id, int type = 1, int rights = 1)
 {
     CurrentUser = TCurrentUser();
     CurrentUser.UserName = name;
-    CurrentUser.UserID = qint16(id);
+    CurrentUser.UserID = id;
     CurrentUser.UserType = qint16(type);
     CurrentUser.EKLE = CurrentUser.DUZENLE = CurrentUser.SIL = CurrentUser.OKU = qint16(rights);
 }

@@ -1,6 +1,7 @@
 #include "app/CurrentUser.h"
 #include "app/PasswordHash.h"
 #include "app/uMain.h"
+#include "common/uUtilOtomatikMesaj.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -545,14 +546,31 @@ void TestUsersKayit::databaseRefusalStoresNothing()
     TfrmUsersKayit *form = openNew();
     form->txtKullaniciTipi->setCurrentIndex(1);
     const QString tooLong(51, QLatin1Char('x'));
+    // The input stops at the column's length; lifted here, the engine refuses.
+    QCOMPARE(form->txtKullaniciAdi->maxLength(), 50);
+    form->txtKullaniciAdi->setMaxLength(32767);
     form->txtKullaniciAdi->setText(tooLong);
+    // The failure notice stays out of the error box's way.
+    bool noticeClear = false;
+    m_boxes->onNext([&](const ui::MessageBoxRequest &request) {
+        QWidget *owner = request.parent ? request.parent->window() : form;
+        const QPoint centre = owner->frameGeometry().center();
+        noticeClear = true;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TfrmOtomatikMesaj *>(w) && w->isVisible() &&
+                w->frameGeometry().adjusted(0, 0, 0, 100).contains(centre))
+                noticeClear = false;
+        }
+    });
     form->barKaydet->trigger();
     QCOMPARE(m_notices->texts, QStringList{notSaved});
+    QVERIFY(noticeClear);
     QCOMPARE(m_boxes->count(), 1);
     QCOMPARE(m_boxes->last().caption, errorCaption);
-    QVERIFY2(m_boxes->last().text.startsWith(QStringLiteral("Kayıt hatası: ")),
-             qPrintable(m_boxes->last().text));
-    QVERIFY(m_boxes->last().text.size() > QStringLiteral("Kayıt hatası: ").size());
+    QCOMPARE(m_boxes->last().text,
+             QStringLiteral("Kayıt hatası: Yazılan metin alanın alabileceğinden uzun."));
+    QVERIFY2(m_boxes->last().detail.contains(QLatin1String("string right truncation")),
+             qPrintable(m_boxes->last().detail));
     QCOMPARE(userCount(QStringLiteral("CHAR_LENGTH(KULLANICIADI) >= 50")), 0);
     QCOMPARE(userCount(), int(standardUsers().size()));
     QCOMPARE(form->EditKayitID->value(), 0);
@@ -560,10 +578,19 @@ void TestUsersKayit::databaseRefusalStoresNothing()
 
     // An edit refused the same way leaves the row as it was.
     TfrmUsersKayit *edit = openRow(QStringLiteral("Ayşe"));
+    edit->txtKullaniciAdi->setMaxLength(32767);
     edit->txtKullaniciAdi->setText(tooLong);
     edit->barKaydet->trigger();
     QCOMPARE(m_notices->texts, (QStringList{notSaved, notSaved}));
     QCOMPARE(stored(m_ids.value(QStringLiteral("Ayşe"))).name, QStringLiteral("Ayşe"));
+
+    // Within the limit the input keeps 50 characters, and they are stored.
+    TfrmUsersKayit *fits = openRow(QStringLiteral("Mehmet"));
+    fits->txtKullaniciAdi->setText(tooLong);
+    QCOMPARE(fits->txtKullaniciAdi->text(), QString(50, QLatin1Char('x')));
+    fits->barKaydet->trigger();
+    QCOMPARE(m_notices->texts.last(), updated);
+    QCOMPARE(userCount(QStringLiteral("CHAR_LENGTH(KULLANICIADI) = 50")), 1);
 }
 
 void TestUsersKayit::editOfUserDeletedMeanwhileIsNotReportedAsSaved()
@@ -669,40 +696,83 @@ void TestUsersKayit::refreshFailureAfterCommit()
 void TestUsersKayit::lockOutGuards_data()
 {
     QTest::addColumn<QString>("loggedIn");
-    QTest::addColumn<bool>("secondAdministrator");
+    // The other administrator "Yedek": none, with every right, or one who cannot read.
+    QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("adminId");
     QTest::addColumn<QString>("message");
     const QString self = QStringLiteral("Oturum açan kullanıcı silinemez.");
     const QString last = QStringLiteral("En az bir aktif yönetici hesabı kalmalıdır.");
-    QTest::newRow("delete own account") << "Admin" << true << "delete" << self;
-    QTest::newRow("delete last administrator") << "Ayşe" << false << "delete" << last;
-    QTest::newRow("delete one of two administrators") << "Ayşe" << true << "delete"
-                                                      << "";
-    QTest::newRow("last administrator made a user") << "Admin" << false << "user" << last;
-    QTest::newRow("last administrator made passive") << "Admin" << false << "passive" << last;
-    QTest::newRow("one of two made passive") << "Admin" << true << "passive"
-                                             << "";
-    QTest::newRow("last administrator renamed") << "Admin" << false << "rename"
-                                                << "";
+    QTest::newRow("delete own account") << "Admin"
+                                        << "full"
+                                        << "delete" << 0 << self;
+    QTest::newRow("delete own account, ID beyond 16 bits") << "Admin"
+                                                           << "full"
+                                                           << "delete" << 40000 << self;
+    QTest::newRow("delete last administrator") << "Ayşe"
+                                               << "none"
+                                               << "delete" << 0 << last;
+    QTest::newRow("delete one of two administrators") << "Ayşe"
+                                                      << "full"
+                                                      << "delete" << 0 << "";
+    QTest::newRow("delete the one who can read") << "Ayşe"
+                                                 << "noread"
+                                                 << "delete" << 0 << last;
+    QTest::newRow("last administrator made a user") << "Admin"
+                                                    << "none"
+                                                    << "user" << 0 << last;
+    QTest::newRow("last administrator made passive") << "Admin"
+                                                     << "none"
+                                                     << "passive" << 0 << last;
+    QTest::newRow("one of two made passive") << "Admin"
+                                             << "full"
+                                             << "passive" << 0 << "";
+    QTest::newRow("last administrator unticks read") << "Admin"
+                                                     << "none"
+                                                     << "noread" << 0 << last;
+    QTest::newRow("untick read, the other cannot read") << "Admin"
+                                                        << "noread"
+                                                        << "noread" << 0 << last;
+    QTest::newRow("one of two unticks read") << "Admin"
+                                             << "full"
+                                             << "noread" << 0 << "";
+    QTest::newRow("last administrator unticks edit and add") << "Admin"
+                                                             << "none"
+                                                             << "noedit" << 0 << last;
+    QTest::newRow("last administrator unticks edit only") << "Admin"
+                                                          << "none"
+                                                          << "noeditonly" << 0 << "";
+    QTest::newRow("last administrator renamed") << "Admin"
+                                                << "none"
+                                                << "rename" << 0 << "";
 }
 
 void TestUsersKayit::lockOutGuards()
 {
     QFETCH(QString, loggedIn);
-    QFETCH(bool, secondAdministrator);
+    QFETCH(QString, second);
     QFETCH(QString, action);
+    QFETCH(int, adminId);
     QFETCH(QString, message);
-    if (secondAdministrator) {
+    if (second != QLatin1String("none")) {
         QList<SeedUser> users = standardUsers();
-        users.append({QStringLiteral("Yedek"), 1, 1, 1, QString()});
+        users.append(
+            {QStringLiteral("Yedek"), 1, 1, second == QLatin1String("full") ? 1 : 0, QString()});
         m_ids = seedUsers(users);
-        reopenUsersAsAfterLogin();
     }
+    if (adminId) {
+        execSql(QStringLiteral("UPDATE SIS_USERS SET ID = %1 WHERE ID = %2")
+                    .arg(adminId)
+                    .arg(m_ids.value(QStringLiteral("Admin"))));
+        m_ids[QStringLiteral("Admin")] = adminId;
+    }
+    reopenUsersAsAfterLogin();
     logIn(loggedIn, m_ids.value(loggedIn));
     const int admin = m_ids.value(QStringLiteral("Admin"));
     const StoredUser before = stored(admin);
 
     TfrmUsersKayit *form = openRow(QStringLiteral("Admin"), action == QLatin1String("delete"));
+    QVERIFY(form);
     if (action == QLatin1String("delete")) {
         m_boxes->answer(QMessageBox::Yes);
         form->barKayitSil->trigger();
@@ -711,6 +781,13 @@ void TestUsersKayit::lockOutGuards()
             form->txtKullaniciTipi->setCurrentIndex(1);
         else if (action == QLatin1String("passive"))
             form->chkAktifPasif->setChecked(false);
+        else if (action == QLatin1String("noread"))
+            form->chkOkuyabilir->setChecked(false);
+        else if (action == QLatin1String("noedit")) {
+            form->chkDuzenleyebilir->setChecked(false);
+            form->chkEkleyebilir->setChecked(false);
+        } else if (action == QLatin1String("noeditonly"))
+            form->chkDuzenleyebilir->setChecked(false);
         else
             form->txtKullaniciAdi->setText(QStringLiteral("Yönetici"));
         form->barKaydet->trigger();
@@ -727,6 +804,8 @@ void TestUsersKayit::lockOutGuards()
     QCOMPARE(after.name, before.name);
     QCOMPARE(after.tipi, before.tipi);
     QCOMPARE(after.aktif, before.aktif);
+    QCOMPARE(after.oku, before.oku);
+    QCOMPARE(after.duzenle, before.duzenle);
     QVERIFY(m_notices->texts.isEmpty());
 }
 

@@ -430,6 +430,9 @@ void TestDigerMalzKyt::databaseRefusals()
     const bool isNew = mode == QLatin1String("new");
     TfrmDigerMalzKyt *form =
         open(isNew ? "btnYeniMalzKayit" : "btnMalzDuzenle", QStringLiteral("Vida"));
+    // The input stops at the column's length; lifted here, the engine refuses.
+    QCOMPARE(form->txtMalzemeAdi->maxLength(), 20);
+    form->txtMalzemeAdi->setMaxLength(32767);
     form->txtMalzemeAdi->setText(name);
     if (nullPrice) {
         form->txtMalzemeFiyati->selectAll();

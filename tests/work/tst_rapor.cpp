@@ -4,7 +4,7 @@
 
 #include "tst_zelvaran_fixture.h"
 
-#include "app/AppFolder.h"
+#include "data/AppFolder.h"
 #include "report/Report.h"
 #include "report/TemplateFile.h"
 #include "support/MessageBoxRecorder.h"

@@ -4,9 +4,9 @@
 
 #include "tst_zelvaran_fixture.h"
 
-#include "app/AppFolder.h"
 #include "app/uMain.h"
 #include "app/uYardim.h"
+#include "data/AppFolder.h"
 #include "report/Report.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/GridControl.h"

@@ -4,10 +4,10 @@
 
 #include "tst_zelvaran_fixture.h"
 
-#include "app/AppFolder.h"
 #include "app/CurrentUser.h"
 #include "app/uMain.h"
 #include "common/OkToTab.h"
+#include "data/AppFolder.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/DataSetModel.h"
 #include "ui/GridControl.h"

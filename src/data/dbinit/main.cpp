@@ -1,8 +1,8 @@
 // velmora-dbinit: creates the delivered database from the schema and the
 // delivered price lists.
 //   velmora-dbinit [--force] [--empty] [--bundle DIR] FILE.FDB
-#include "app/Settings.h"
 #include "data/DatabaseBuilder.h"
+#include "data/Settings.h"
 #include "db/Client.h"
 #include "db/Error.h"
 

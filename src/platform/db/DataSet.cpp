@@ -1,6 +1,7 @@
 #include "db/DataSet.h"
 
 #include "db/Error.h"
+#include "fmt/Numbers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -339,6 +340,17 @@ QVariant DataSet::value(int row, int field) const
     return m_rows[std::size_t(row)][std::size_t(field)];
 }
 
+const QVariant &DataSet::valueRef(int row, int field) const
+{
+    static const QVariant none;
+    if (!isActive() || row < 0 || row >= int(m_rows.size()) || field < 0 ||
+        field >= int(m_fields.size()))
+        return none;
+    if (m_state == State::Edit && row == m_current)
+        return m_buffer[qsizetype(field)];
+    return m_rows[std::size_t(row)][qsizetype(field)];
+}
+
 QVariant DataSet::currentValue(int field) const
 {
     if (field < 0 || field >= int(m_fields.size()))
@@ -604,20 +616,6 @@ namespace {
                 QStringLiteral("EConvertError"));
 }
 
-double textToDouble(const QString &text, bool *ok)
-{
-    const QString t = text.trimmed();
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    double d = c.toDouble(t, ok);
-    if (*ok)
-        return d;
-    QLocale local;
-    local.setNumberOptions(QLocale::RejectGroupSeparator);
-    d = local.toDouble(t, ok);
-    return d;
-}
-
 } // namespace
 
 QVariant DataSet::coerce(const FieldDef &def, const QVariant &value)
@@ -654,7 +652,7 @@ QVariant DataSet::coerce(const FieldDef &def, const QVariant &value)
     }
     case FieldKind::Double: {
         bool ok = false;
-        const double d = isString ? textToDouble(value.toString(), &ok) : value.toDouble(&ok);
+        const double d = isString ? fmt::textToDouble(value.toString(), &ok) : value.toDouble(&ok);
         if (!ok || !std::isfinite(d))
             conversionError(def, value, "floating point");
         return QVariant(d);

@@ -140,6 +140,9 @@ public:
 
     // --- direct access for views (no state change)
     QVariant value(int row, int field) const;
+    // The same without a copy, for loops over many cells; a null value when
+    // there is no such cell. Valid until the data set changes.
+    const QVariant &valueRef(int row, int field) const;
     // Current row's value, or the edit buffer while editing.
     QVariant currentValue(int field) const;
     // A row as posted (not the edit buffer), for copying rows in bulk.

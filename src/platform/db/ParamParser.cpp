@@ -1,64 +1,10 @@
 #include "db/ParamParser.h"
 
+#include "db/SqlLexer.h"
+
 namespace db {
 
 namespace {
-
-QChar closingDelimiter(QChar open)
-{
-    switch (open.unicode()) {
-    case '(':
-        return u')';
-    case '[':
-        return u']';
-    case '{':
-        return u'}';
-    case '<':
-        return u'>';
-    default:
-        return open;
-    }
-}
-
-// Length of a literal, quoted identifier or comment starting at i, or 0 when
-// none starts there. Unterminated ones run to the end of the text.
-qsizetype skippedLength(QStringView s, qsizetype i)
-{
-    const qsizetype n = s.size();
-    const QChar c = s[i];
-    if (c == u'\'' || c == u'"') {
-        qsizetype j = i + 1;
-        while (j < n) {
-            if (s[j] == c) {
-                if (j + 1 < n && s[j + 1] == c) {
-                    j += 2;
-                    continue;
-                }
-                return j + 1 - i;
-            }
-            ++j;
-        }
-        return n - i;
-    }
-    if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-        const qsizetype e = s.indexOf(u'\n', i);
-        return (e < 0 ? n : e) - i;
-    }
-    if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-        const qsizetype e = s.indexOf(u"*/", i + 2);
-        return (e < 0 ? n : e + 2) - i;
-    }
-    if ((c == u'q' || c == u'Q') && i + 2 < n && s[i + 1] == u'\'' &&
-        (i == 0 || !isNameChar(s[i - 1]))) {
-        const QChar close = closingDelimiter(s[i + 2]);
-        for (qsizetype j = i + 3; j + 1 < n; ++j) {
-            if (s[j] == close && s[j + 1] == u'\'')
-                return j + 2 - i;
-        }
-        return n - i;
-    }
-    return 0;
-}
 
 // The first words of a statement, skipping blanks and comments.
 QStringList leadingWords(QStringView s, int count)
@@ -67,12 +13,8 @@ QStringList leadingWords(QStringView s, int count)
     qsizetype i = 0;
     const qsizetype n = s.size();
     while (i < n && words.size() < count) {
-        const QChar c = s[i];
-        if (c.isSpace()) {
-            ++i;
-        } else if ((c == u'-' || c == u'/') && skippedLength(s, i) > 0) {
-            i += skippedLength(s, i);
-        } else if (isNameChar(c)) {
+        i = sql::skipBlanksAndComments(s, i, n);
+        if (i < n && isNameChar(s[i])) {
             qsizetype j = i;
             while (j < n && isNameChar(s[j]))
                 ++j;
@@ -120,7 +62,7 @@ ParsedSql parseParams(QStringView s)
     qsizetype i = 0;
     while (i < n) {
         const QChar c = s[i];
-        if (const qsizetype skip = skippedLength(s, i)) {
+        if (const qsizetype skip = sql::quotedLength(s, i)) {
             out.sql.append(s.mid(i, skip));
             i += skip;
         } else if (c == u':') {

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "db/SqlLexer.h"
+
 namespace db {
 
 // A statement whose named parameters (:NAME) were replaced by positional
@@ -25,10 +27,6 @@ ParsedSql parseParams(QStringView sql);
 // compared case-insensitively.
 QStringList distinctParamNames(const QStringList &positions);
 
-// True for the characters of an unquoted identifier or parameter name.
-inline bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$';
-}
+using sql::isNameChar;
 
 } // namespace db

@@ -6,6 +6,7 @@
 #include "db/FbCommon.h"
 #include "db/ParamParser.h"
 #include "db/Transaction.h"
+#include "fmt/Numbers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -72,19 +73,6 @@ template<typename T> T get(const unsigned char *p)
                 QStringLiteral("EConvertError"));
 }
 
-double textToDouble(const QString &text, bool *ok)
-{
-    const QString t = text.trimmed();
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    double d = c.toDouble(t, ok);
-    if (*ok)
-        return d;
-    QLocale local;
-    local.setNumberOptions(QLocale::RejectGroupSeparator);
-    return local.toDouble(t, ok);
-}
-
 double toDouble(const Param &param, const QVariant &v)
 {
     bool ok = false;
@@ -95,7 +83,7 @@ double toDouble(const Param &param, const QVariant &v)
         ok = true;
         break;
     case QMetaType::QString:
-        d = textToDouble(v.toString(), &ok);
+        d = fmt::textToDouble(v.toString(), &ok);
         break;
     case QMetaType::Bool:
         d = v.toBool() ? 1 : 0;
@@ -374,6 +362,49 @@ struct CursorGuard
     }
 };
 
+// Refilling a row kept from the last result: a cell that held a value of
+// the same kind takes the new one in place, and a text whose storage is the
+// row's alone and large enough is overwritten there (sizes and names are
+// ASCII nearly always), so a reread list costs no allocation per text.
+void setNumber(QVariant &cell, double value)
+{
+    if (cell.typeId() == QMetaType::Double)
+        *static_cast<double *>(cell.data()) = value;
+    else
+        cell = QVariant(value);
+}
+
+void setNumber(QVariant &cell, int value)
+{
+    if (cell.typeId() == QMetaType::Int)
+        *static_cast<int *>(cell.data()) = value;
+    else
+        cell = QVariant(value);
+}
+
+bool isAscii(const char *text, qsizetype n)
+{
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        any |= static_cast<unsigned char>(text[i]);
+    return any < 0x80;
+}
+
+void setText(QVariant &cell, const char *text, qsizetype n)
+{
+    if (cell.typeId() == QMetaType::QString) {
+        auto *s = static_cast<QString *>(cell.data());
+        if (s->isDetached() && s->capacity() >= n && isAscii(text, n)) {
+            s->resize(n);
+            char16_t *out = reinterpret_cast<char16_t *>(s->data());
+            for (qsizetype i = 0; i < n; ++i)
+                out[i] = static_cast<unsigned char>(text[i]);
+            return;
+        }
+    }
+    cell = QVariant(QString::fromUtf8(text, n));
+}
+
 } // namespace
 
 Query::Query(QObject *parent)
@@ -493,6 +524,7 @@ void Query::setSql(const QString &sql)
     close();
     if (sql == m_sql)
         return;
+    m_rowsAffectedPending = false;
     freeStatement();
     m_sql = sql;
     parse();
@@ -682,8 +714,28 @@ void Query::bindOutputParams()
     }
 }
 
+qint64 Query::rowsAffected() const
+{
+    if (m_rowsAffectedPending) {
+        m_rowsAffectedPending = false;
+        if (m_statement && !Client::instance().isShutDown()) {
+            fb::Status st;
+            m_rowsAffected = qint64(m_statement->getAffectedRecords(&st));
+        }
+    }
+    return m_rowsAffected;
+}
+
 void Query::freeStatement()
 {
+    // The count of the last run stays readable after the statement is gone.
+    if (m_rowsAffectedPending) {
+        try {
+            rowsAffected();
+        } catch (const Error &) {
+            m_rowsAffected = -1;
+        }
+    }
     for (Firebird::IMessageMetadata **meta : {&m_inMeta, &m_outMeta, &m_wideInMeta}) {
         if (*meta) {
             (*meta)->release();
@@ -1051,6 +1103,27 @@ void Query::fetchAll(Transaction &transaction, std::vector<Row> &rows)
         if (count == rows.size())
             rows.emplace_back();
         Row &row = rows[count++];
+        if (row.size() == qsizetype(columns) && row.isDetached()) {
+            QVariant *cells = row.data();
+            for (std::size_t k = 0; k < columns; ++k) {
+                const Slot &s = m_columns[k];
+                QVariant &cell = cells[k];
+                const unsigned char *p = out + s.offset;
+                if (get<short>(out + s.nullOffset)) {
+                    if (cell.isValid())
+                        cell = QVariant();
+                } else if (s.type == SQL_DOUBLE) {
+                    setNumber(cell, get<double>(p));
+                } else if (s.type == SQL_LONG && s.scale == 0) {
+                    setNumber(cell, int(get<qint32>(p)));
+                } else if (s.type == SQL_VARYING && (s.charset & 0xFF) != charsetOctets) {
+                    setText(cell, reinterpret_cast<const char *>(p + 2), get<quint16>(p));
+                } else {
+                    cell = readColumn(k, transaction);
+                }
+            }
+            continue;
+        }
         row.clear();
         row.reserve(columns);
         for (std::size_t k = 0; k < columns; ++k) {
@@ -1073,6 +1146,8 @@ void Query::fetchAll(Transaction &transaction, std::vector<Row> &rows)
 
 void Query::executeStatement(Transaction &transaction, std::vector<Row> *singletonRow)
 {
+    m_rowsAffected = -1;
+    m_rowsAffectedPending = false;
     convertInputs();
     writeInputs(transaction);
     fb::Status &st = status();
@@ -1086,10 +1161,9 @@ void Query::executeStatement(Transaction &transaction, std::vector<Row> *singlet
     case StatementType::Update:
     case StatementType::Delete:
     case StatementType::ExecProcedure:
-        m_rowsAffected = qint64(m_statement->getAffectedRecords(&st));
+        m_rowsAffectedPending = true;
         break;
     default:
-        m_rowsAffected = -1;
         break;
     }
     if (!outputs)

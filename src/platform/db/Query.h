@@ -110,8 +110,10 @@ public:
     // Runs the statement again, keeping the current row and the bookmarks of
     // rows whose ID is still there.
     void refresh();
-    // Rows changed by the last execute(), -1 when unknown.
-    qint64 rowsAffected() const { return m_rowsAffected; }
+    // Rows changed by the last execute(), -1 when unknown. The engine is
+    // asked on the first call after a run, so a loop that never asks does
+    // not pay for it.
+    qint64 rowsAffected() const;
 
 private:
     friend class Connection;
@@ -165,7 +167,8 @@ private:
     // fills storage that is already there instead of fresh memory.
     std::vector<Row> m_spareRows;
     QList<FieldDef> m_resultFields;
-    qint64 m_rowsAffected = -1;
+    mutable qint64 m_rowsAffected = -1;
+    mutable bool m_rowsAffectedPending = false; // the engine still holds the count
     std::unique_ptr<fb::Status> m_status;
 };
 

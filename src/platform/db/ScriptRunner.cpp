@@ -4,6 +4,7 @@
 #include "db/Error.h"
 #include "db/ParamParser.h"
 #include "db/Query.h"
+#include "db/SqlLexer.h"
 #include "db/Transaction.h"
 
 #include <QRegularExpression>
@@ -11,81 +12,6 @@
 namespace db {
 
 namespace {
-
-// Length of a comment, literal or quoted identifier at i; 0 when none.
-qsizetype skipped(QStringView s, qsizetype i)
-{
-    const qsizetype n = s.size();
-    const QChar c = s[i];
-    if (c == u'\'' || c == u'"') {
-        for (qsizetype j = i + 1; j < n; ++j) {
-            if (s[j] == c) {
-                if (j + 1 < n && s[j + 1] == c) {
-                    ++j;
-                    continue;
-                }
-                return j + 1 - i;
-            }
-        }
-        return n - i;
-    }
-    if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-        const qsizetype e = s.indexOf(u'\n', i);
-        return (e < 0 ? n : e) - i;
-    }
-    if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-        const qsizetype e = s.indexOf(u"*/", i + 2);
-        return (e < 0 ? n : e + 2) - i;
-    }
-    if ((c == u'q' || c == u'Q') && i + 2 < n && s[i + 1] == u'\'' &&
-        (i == 0 || !isNameChar(s[i - 1]))) {
-        QChar close = s[i + 2];
-        switch (close.unicode()) {
-        case '(':
-            close = u')';
-            break;
-        case '[':
-            close = u']';
-            break;
-        case '{':
-            close = u'}';
-            break;
-        case '<':
-            close = u'>';
-            break;
-        default:
-            break;
-        }
-        for (qsizetype j = i + 3; j + 1 < n; ++j) {
-            if (s[j] == close && s[j + 1] == u'\'')
-                return j + 2 - i;
-        }
-        return n - i;
-    }
-    return 0;
-}
-
-bool isComment(QStringView s, qsizetype i)
-{
-    return i + 1 < s.size() &&
-           ((s[i] == u'-' && s[i + 1] == u'-') || (s[i] == u'/' && s[i + 1] == u'*'));
-}
-
-// Start of the text after leading blanks and comments.
-qsizetype contentStart(QStringView s, qsizetype from, qsizetype to)
-{
-    qsizetype i = from;
-    while (i < to) {
-        if (s[i].isSpace()) {
-            ++i;
-        } else if (isComment(s, i)) {
-            i += skipped(s, i);
-        } else {
-            break;
-        }
-    }
-    return std::min(i, to);
-}
 
 QStringList firstWords(const QString &text, int count)
 {
@@ -155,7 +81,7 @@ QList<ScriptItem> splitScript(QStringView s)
     };
 
     auto emitPiece = [&](qsizetype end) {
-        const qsizetype b = contentStart(s, start, end);
+        const qsizetype b = sql::skipBlanksAndComments(s, start, end);
         const QString text = s.mid(b, end - b).trimmed().toString();
         if (!text.isEmpty()) {
             const int l = lineAt(start, startLine, b);
@@ -168,7 +94,7 @@ QList<ScriptItem> splitScript(QStringView s)
     };
 
     while (i < n) {
-        if (const qsizetype k = skipped(s, i)) {
+        if (const qsizetype k = sql::quotedLength(s, i)) {
             line = lineAt(i, line, i + k);
             i += k;
             continue;

@@ -1,5 +1,7 @@
 #include "fmt/DisplayFormat.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -32,6 +34,24 @@ QStringList splitSections(const QString &pattern)
     }
     out << current;
     return out;
+}
+
+// The locale's separators, asked once per locale instead of once per
+// number: each question builds a new string.
+struct Separators
+{
+    QLocale locale;
+    QString group;
+    QString point;
+};
+
+const Separators &separatorsOf(const QLocale &locale)
+{
+    thread_local Separators cached{QLocale::c(), QLocale::c().groupSeparator(),
+                                   QLocale::c().decimalPoint()};
+    if (!(cached.locale == locale))
+        cached = {locale, locale.groupSeparator(), locale.decimalPoint()};
+    return cached;
 }
 
 } // namespace
@@ -125,6 +145,37 @@ struct DisplayFormat::Digits
 void DisplayFormat::roundedDigits(double absValue, int decimals, Digits &out)
 {
     decimals = std::clamp(decimals, 0, 60); // the buffer holds 309 + 60 digits
+    // Prices and quantities: scaled to whole units of the last decimal, the
+    // value is exact enough to round by itself unless it lies next to a
+    // half, where only the written form below decides.
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals <= 9) {
+        const double scaled = absValue * powers[decimals];
+        if (scaled < 1e15) {
+            const double whole = std::floor(scaled);
+            const double fraction = scaled - whole;
+            if (std::abs(fraction - 0.5) > scaled * 1e-14 + 1e-12) {
+                auto n = static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0);
+                char digits[24];
+                char *const end = digits + sizeof digits;
+                char *first = end;
+                do {
+                    *--first = char('0' + n % 10);
+                    n /= 10;
+                } while (n);
+                const int len = int(end - first);
+                const int pad = std::max(0, decimals + 1 - len);
+                char *o = out.buf;
+                for (int i = 0; i < pad; ++i)
+                    *o++ = '0';
+                while (first < end)
+                    *o++ = *first++;
+                out.intLen = pad + len - decimals;
+                out.decLen = decimals;
+                return;
+            }
+        }
+    }
     char sci[40];
     const auto res = std::to_chars(sci, sci + sizeof sci, absValue, std::chars_format::scientific);
     // Mantissa digits without the point, and the power of ten of the first.
@@ -167,16 +218,21 @@ void DisplayFormat::roundedDigits(double absValue, int decimals, Digits &out)
     out.decLen = decimals;
 }
 
-QString DisplayFormat::formatAbs(double absValue, const Section &s, const QLocale &locale)
+void DisplayFormat::formatAbs(double absValue, const Section &s, const QLocale &locale,
+                              QString &out)
 {
-    if (!s.hasDigits)
-        return s.prefix + s.suffix;
+    if (!s.hasDigits) {
+        out += s.prefix;
+        out += s.suffix;
+        return;
+    }
     Digits d;
     roundedDigits(absValue, s.maxDec, d);
-    return formatDigits(d, s, locale);
+    formatDigits(d, s, locale, out);
 }
 
-QString DisplayFormat::formatDigits(const Digits &d, const Section &s, const QLocale &locale)
+void DisplayFormat::formatDigits(const Digits &d, const Section &s, const QLocale &locale,
+                                 QString &out)
 {
     int decLen = d.decLen;
     while (decLen > s.minDec && d.decimals()[decLen - 1] == '0')
@@ -188,34 +244,54 @@ QString DisplayFormat::formatDigits(const Digits &d, const Section &s, const QLo
         intLen = 0;
     const int pad = std::max(0, s.minInt - intLen);
 
-    const QString group = s.grouping ? locale.groupSeparator() : QString();
-    const QString point = decLen > 0 ? locale.decimalPoint() : QString();
-    QString out;
-    out.reserve(s.prefix.size() + pad + intLen + intLen / 3 * group.size() + point.size() + decLen +
-                s.suffix.size());
-    out += s.prefix;
+    const Separators &separators = separatorsOf(locale);
+    const QString &group = separators.group;
+    const QString &point = separators.point;
     const int total = pad + intLen;
+    const qsizetype groups = s.grouping && total > 0 ? (total - 1) / 3 : 0;
+    const qsizetype length = s.prefix.size() + total + groups * group.size() +
+                             (decLen > 0 ? point.size() + decLen : 0) + s.suffix.size();
+    // Written in place: no temporary text, and out's storage is reused.
+    const qsizetype start = out.size();
+    out.resize(start + length);
+    QChar *p = out.data() + start;
+    auto put = [&p](const QString &t) {
+        std::copy(t.cbegin(), t.cend(), p);
+        p += t.size();
+    };
+    put(s.prefix);
     for (int i = 0; i < total; ++i) {
         if (s.grouping && i > 0 && (total - i) % 3 == 0)
-            out += group;
-        out += QLatin1Char(i < pad ? '0' : intDigits[i - pad]);
+            put(group);
+        *p++ = QLatin1Char(i < pad ? '0' : intDigits[i - pad]);
     }
     if (decLen > 0) {
-        out += point;
-        out += QLatin1String(d.decimals(), decLen);
+        put(point);
+        for (int i = 0; i < decLen; ++i)
+            *p++ = QLatin1Char(d.decimals()[i]);
     }
-    out += s.suffix;
-    return out;
+    put(s.suffix);
 }
 
 QString DisplayFormat::format(double value, const QLocale &locale) const
 {
-    if (!std::isfinite(value))
-        return locale.toString(value);
+    QString out;
+    formatTo(value, locale, out);
+    return out;
+}
+
+void DisplayFormat::formatTo(double value, const QLocale &locale, QString &out) const
+{
+    out.resize(0); // keeps the storage, unlike clear()
+    if (!std::isfinite(value)) {
+        out += locale.toString(value);
+        return;
+    }
     if (m_sectionCount == 0) {
         QString general = locale.toString(value, 'g', 15);
         general.remove(locale.groupSeparator());
-        return general;
+        out += general;
+        return;
     }
     const Section &pos = m_sections[0];
     // Decide the sign on the value as it will be shown.
@@ -224,32 +300,63 @@ QString DisplayFormat::format(double value, const QLocale &locale) const
     const bool isZero = shown.isZero();
     if (isZero) {
         if (m_sectionCount >= 3 && m_sections[2].present)
-            return formatAbs(0.0, m_sections[2], locale);
-        return formatAbs(0.0, pos, locale);
+            formatAbs(0.0, m_sections[2], locale, out);
+        else
+            formatAbs(0.0, pos, locale, out);
+        return;
     }
     if (value < 0) {
         if (m_sectionCount >= 2 && m_sections[1].present) {
             const Section &neg = m_sections[1];
             if (neg.hasDigits && neg.maxDec == pos.maxDec)
-                return formatDigits(shown, neg, locale);
-            return formatAbs(-value, neg, locale);
+                formatDigits(shown, neg, locale, out);
+            else
+                formatAbs(-value, neg, locale, out);
+            return;
         }
-        return u'-' + formatDigits(shown, pos, locale);
+        out += u'-';
+        formatDigits(shown, pos, locale, out);
+        return;
     }
-    if (!pos.hasDigits)
-        return pos.prefix + pos.suffix;
-    return formatDigits(shown, pos, locale);
+    if (!pos.hasDigits) {
+        out += pos.prefix;
+        out += pos.suffix;
+        return;
+    }
+    formatDigits(shown, pos, locale, out);
 }
 
 QString DisplayFormat::format(const QVariant &value, const QLocale &locale) const
 {
-    if (!value.isValid() || value.isNull())
-        return QString();
+    QString out;
+    formatTo(value, locale, out);
+    return out;
+}
+
+void DisplayFormat::formatTo(const QVariant &value, const QLocale &locale, QString &out) const
+{
+    if (!value.isValid() || value.isNull()) {
+        out.resize(0);
+        return;
+    }
+    // Stored numbers are doubles and ints nearly always: no conversion lookup.
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        formatTo(*static_cast<const double *>(value.constData()), locale, out);
+        return;
+    case QMetaType::Int:
+        formatTo(double(*static_cast<const int *>(value.constData())), locale, out);
+        return;
+    default:
+        break;
+    }
     bool ok = false;
     const double d = value.toDouble(&ok);
-    if (!ok)
-        return value.toString();
-    return format(d, locale);
+    if (!ok) {
+        out = value.toString();
+        return;
+    }
+    formatTo(d, locale, out);
 }
 
 QString formatNumber(double value, const QString &pattern, const QLocale &locale)

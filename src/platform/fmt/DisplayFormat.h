@@ -25,6 +25,9 @@ public:
     QString format(double value, const QLocale &locale = QLocale()) const;
     // NULL (or an invalid variant) formats to the empty text.
     QString format(const QVariant &value, const QLocale &locale = QLocale()) const;
+    // The same into out, whose storage is reused: for loops over many cells.
+    void formatTo(double value, const QLocale &locale, QString &out) const;
+    void formatTo(const QVariant &value, const QLocale &locale, QString &out) const;
 
 private:
     struct Section
@@ -41,8 +44,9 @@ private:
     struct Digits;
     static Section parseSection(const QString &text);
     static void roundedDigits(double absValue, int decimals, Digits &out);
-    static QString formatAbs(double absValue, const Section &s, const QLocale &locale);
-    static QString formatDigits(const Digits &d, const Section &s, const QLocale &locale);
+    static void formatAbs(double absValue, const Section &s, const QLocale &locale, QString &out);
+    static void formatDigits(const Digits &d, const Section &s, const QLocale &locale,
+                             QString &out);
 
     QString m_pattern;
     Section m_sections[3];

@@ -1,5 +1,7 @@
 #include "report/DesignCanvas.h"
 
+#include "report/Image.h"
+
 #include "report/Layout.h"
 #include "report/Render.h"
 #include "report/Texts.h"
@@ -267,6 +269,10 @@ void DesignCanvas::paintEvent(QPaintEvent *)
 
         for (int o = 0; o < int(band.objects.size()); ++o) {
             const TextObject &object = band.objects[std::size_t(o)];
+            if (object.isImage()) {
+                paintImage(painter, object, objectRect(b, o));
+                continue;
+            }
             // Expressions read better on one line, from their start, cut at
             // the cell's edge.
             TextObject shown = object;
@@ -540,6 +546,42 @@ void DesignCanvas::focusOutEvent(QFocusEvent *event)
 {
     update();
     QWidget::focusOutEvent(event);
+}
+
+void DesignCanvas::paintImage(QPainter &painter, const TextObject &object, const QRectF &r)
+{
+    const QString key =
+        !object.imageData.isEmpty()
+            ? QStringLiteral("data:%1:%2").arg(qHash(object.imageData)).arg(object.imageData.size())
+            : QStringLiteral("file:") + imagePath(object, m_doc->model().folder);
+    auto it = m_images.find(key);
+    if (it == m_images.end()) {
+        QString error;
+        it = m_images.insert(key, objectImage(object, m_doc->model().folder, &error));
+    }
+    painter.save();
+    painter.setClipRect(r);
+    if (!it->isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(imageTarget(r, it->size(), object.keepAspect), *it);
+    } else {
+        // No picture yet, or one that cannot be read: a crossed box.
+        painter.setPen(QPen(QColor(0x9a, 0xa0, 0xa6), 1));
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        painter.drawLine(r.bottomLeft(), r.topRight());
+        painter.setPen(QColor(0x50, 0x55, 0x5a));
+        painter.drawText(r, Qt::AlignCenter, texts().imagePlaceholder);
+    }
+    painter.restore();
+    if (object.frame && object.frameWidth > 0) {
+        painter.setPen(QPen(Qt::black, std::max(1.0, umToPx(object.frameWidth))));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+    } else {
+        painter.setPen(QPen(QColor(0x9a, 0xa0, 0xa6), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(r);
+    }
 }
 
 } // namespace report

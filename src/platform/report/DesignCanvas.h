@@ -2,6 +2,8 @@
 
 #include "report/DesignDocument.h"
 
+#include <QHash>
+#include <QImage>
 #include <QWidget>
 
 namespace report {
@@ -64,6 +66,7 @@ private:
     void updateCursor(const QPointF &pos);
     void showGeometry();
     void nudge(int dx, int dy, bool resize);
+    void paintImage(QPainter &painter, const TextObject &object, const QRectF &r);
 
     DesignDocument *m_doc;
     double m_zoom = 1.5;
@@ -74,6 +77,8 @@ private:
     QRect m_startRect;
     int m_startHeight = 0;
     int m_handle = -1;
+    // Pictures of image objects by their bytes or file; a template has few.
+    QHash<QString, QImage> m_images;
 };
 
 } // namespace report

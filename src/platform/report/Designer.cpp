@@ -34,6 +34,10 @@ namespace report {
 
 namespace {
 
+// What an entry of the field list inserts, and the data set it reads.
+constexpr int ExpressionRole = Qt::UserRole;
+constexpr int DataSetRole = Qt::UserRole + 1;
+
 QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -111,6 +115,9 @@ Designer::Designer(const QString &path, const DataBindings &bindings, QWidget *p
     QAction *addText =
         addAction(QStringLiteral("actAddText"), tx.addText, QStringLiteral("insert-text"),
                   QStringLiteral("add-text"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction *addImage =
+        addAction(QStringLiteral("actAddImage"), tx.addImage, QStringLiteral("insert-image"),
+                  QStringLiteral("add-image"), QKeySequence(Qt::CTRL | Qt::Key_I));
     QAction *addBand =
         addAction(QStringLiteral("actAddBand"), tx.addBand, QStringLiteral("insert-table-row"),
                   QStringLiteral("add-band"), QKeySequence());
@@ -234,6 +241,7 @@ Designer::Designer(const QString &path, const DataBindings &bindings, QWidget *p
     connect(newReport, &QAction::triggered, this, &Designer::newReport);
     connect(reset, &QAction::triggered, this, &Designer::resetToDefault);
     connect(addText, &QAction::triggered, this, &Designer::addText);
+    connect(addImage, &QAction::triggered, this, &Designer::addImage);
     connect(remove, &QAction::triggered, m_canvas, &DesignCanvas::removeSelection);
     connect(zoomIn, &QAction::triggered, this,
             [this] { m_canvas->setZoom(m_canvas->zoom() * 1.25); });
@@ -248,8 +256,9 @@ Designer::Designer(const QString &path, const DataBindings &bindings, QWidget *p
     });
     auto insertCurrent = [this] {
         QTreeWidgetItem *item = m_fields->currentItem();
-        if (item && item->parent())
-            insertField(item->parent()->text(0), item->text(0));
+        if (item && item->data(0, ExpressionRole).isValid())
+            insertExpression(item->data(0, ExpressionRole).toString(),
+                             item->data(0, DataSetRole).toString());
     };
     connect(m_fields, &QTreeWidget::itemActivated, this, insertCurrent);
     connect(insert, &QPushButton::clicked, this, insertCurrent);
@@ -342,14 +351,45 @@ void Designer::fillFieldTree()
         none->setFlags(Qt::ItemIsEnabled);
         return;
     }
+    const Texts &tx = texts();
+    auto add = [](QTreeWidgetItem *parent, const QString &caption, const QString &expression,
+                  const QString &dataSet) {
+        auto *item = new QTreeWidgetItem(parent, {caption});
+        item->setToolTip(0, expression);
+        item->setData(0, ExpressionRole, expression);
+        item->setData(0, DataSetRole, dataSet);
+    };
     for (const QString &name : names) {
         auto *top = new QTreeWidgetItem(m_fields, {name});
         top->setIcon(0, icon(QStringLiteral("server-database"), QStringLiteral("field")));
-        for (const db::FieldDef &def : m_bindings.find(name)->fieldDefs()) {
-            auto *item = new QTreeWidgetItem(top, {def.name});
-            item->setToolTip(0, QStringLiteral("[%1.\"%2\"]").arg(name, def.name));
-        }
+        for (const db::FieldDef &def : m_bindings.find(name)->fieldDefs())
+            add(top, def.name, QStringLiteral("[%1.\"%2\"]").arg(name, def.name), name);
         top->setExpanded(true);
+    }
+    auto *system = new QTreeWidgetItem(m_fields, {tx.systemVariables});
+    system->setIcon(0, icon(QStringLiteral("preferences-system"), QStringLiteral("field")));
+    const std::pair<QString, QString> variables[] = {
+        {tx.pageOfPages, tx.pageOfPagesText},
+        {tx.pageNumber, QStringLiteral("[Page#]")},
+        {tx.pageCount, QStringLiteral("[TotalPages#]")},
+        {tx.lineNumber, QStringLiteral("[Line#]")},
+        {tx.dateVariable, QStringLiteral("[Date]")},
+        {tx.timeVariable, QStringLiteral("[Time]")}};
+    for (const auto &[caption, expression] : variables)
+        add(system, caption, expression, QString());
+    auto *functions = new QTreeWidgetItem(m_fields, {tx.functions});
+    functions->setIcon(0, icon(QStringLiteral("accessories-calculator"), QStringLiteral("field")));
+    for (const QString &name : names) {
+        for (const db::FieldDef &def : m_bindings.find(name)->fieldDefs()) {
+            if (!db::isNumericKind(def.kind))
+                continue;
+            const QString field = QStringLiteral("<%1.\"%2\">").arg(name, def.name);
+            add(functions, tx.sumOf.arg(def.name), QStringLiteral("[SUM(%1)]").arg(field), name);
+            add(functions, tx.inWordsOf.arg(def.name), QStringLiteral("[INWORDS(%1)]").arg(field),
+                name);
+            add(functions, tx.sumInWordsOf.arg(def.name),
+                QStringLiteral("[INWORDS(SUM(%1))]").arg(field), name);
+        }
     }
 }
 
@@ -361,11 +401,14 @@ void Designer::load()
             const QStringList names = m_bindings.names();
             t = newTemplate(names.isEmpty() ? QString() : names.first());
         }
+        t.folder = QFileInfo(m_path).absolutePath();
         m_doc.reset(t);
     } catch (const Error &e) {
         ui::messageBox(this, texts().loadFailedUsingDefault.arg(e.message()),
                        texts().warningCaption, QMessageBox::Warning);
-        m_doc.reset(defaultTemplate());
+        t = defaultTemplate();
+        t.folder = QFileInfo(m_path).absolutePath();
+        m_doc.reset(t);
     }
     updateTitle();
     refreshPreview();
@@ -434,30 +477,47 @@ void Designer::reject()
 void Designer::newReport()
 {
     const QStringList names = m_bindings.names();
-    m_doc.change(newTemplate(names.isEmpty() ? QString() : names.first()), texts().newReport,
-                 Selection());
+    Template t = newTemplate(names.isEmpty() ? QString() : names.first());
+    t.folder = QFileInfo(m_path).absolutePath();
+    m_doc.change(t, texts().newReport, Selection());
 }
 
 void Designer::resetToDefault()
 {
-    m_doc.change(defaultTemplate(), texts().resetDefault, Selection());
+    Template t = defaultTemplate();
+    t.folder = QFileInfo(m_path).absolutePath();
+    m_doc.change(t, texts().resetDefault, Selection());
 }
 
 void Designer::addText()
+{
+    TextObject o;
+    o.name = QStringLiteral("Memo");
+    o.vAlign = VAlign::Center;
+    addObject(o, mm(6), texts().addText);
+    m_properties->textEditor()->setFocus(Qt::OtherFocusReason);
+}
+
+void Designer::addImage()
+{
+    TextObject o;
+    o.kind = ObjectKind::Image;
+    o.name = QStringLiteral("Resim");
+    addObject(o, mm(20), texts().addImage);
+}
+
+void Designer::addObject(TextObject o, int height, const QString &undoText)
 {
     if (m_doc.model().bands.empty())
         addBand(BandType::ReportTitle);
     Template t = m_doc.model();
     int band = std::max(0, m_doc.selection().band);
     Band &b = t.bands[std::size_t(band)];
-    TextObject o;
-    o.name = t.uniqueName(QStringLiteral("Memo"));
+    o.name = t.uniqueName(o.name);
     o.rect =
-        QRect(0, 0, std::min(mm(30), t.bandWidth()), std::min(mm(6), std::max(mm(1), b.height)));
-    o.vAlign = VAlign::Center;
+        QRect(0, 0, std::min(mm(30), t.bandWidth()), std::min(height, std::max(mm(1), b.height)));
     b.objects.push_back(o);
-    m_doc.change(t, texts().addText, {band, int(b.objects.size()) - 1});
-    m_properties->textEditor()->setFocus(Qt::OtherFocusReason);
+    m_doc.change(t, undoText, {band, int(b.objects.size()) - 1});
 }
 
 void Designer::addBand(BandType type)
@@ -479,19 +539,27 @@ void Designer::addBand(BandType type)
 
 void Designer::insertField(const QString &dataSet, const QString &field)
 {
-    const QString expression = QStringLiteral("[%1.\"%2\"]").arg(dataSet, field);
+    insertExpression(QStringLiteral("[%1.\"%2\"]").arg(dataSet, field), dataSet);
+}
+
+void Designer::insertExpression(const QString &expression, const QString &dataSet)
+{
     Template t = m_doc.model();
     const Selection sel = m_doc.selection();
-    if (sel.isObject() && m_doc.selectedObject()) {
+    if (sel.isObject() && m_doc.selectedObject() && !m_doc.selectedObject()->isImage()) {
         t.bands[std::size_t(sel.band)].objects[std::size_t(sel.object)].text += expression;
         m_doc.change(t, texts().insertField, sel);
         return;
     }
     // A new cell in the selected band, else the data band over that data set.
     int band = sel.band;
-    for (int i = 0; band < 0 && i < int(t.bands.size()); ++i) {
+    for (int i = 0; band < 0 && !dataSet.isEmpty() && i < int(t.bands.size()); ++i) {
         const Band &b = t.bands[std::size_t(i)];
         if (b.type == BandType::MasterData && b.dataSet.compare(dataSet, Qt::CaseInsensitive) == 0)
+            band = i;
+    }
+    for (int i = 0; band < 0 && dataSet.isEmpty() && i < int(t.bands.size()); ++i) {
+        if (t.bands[std::size_t(i)].type == BandType::PageFooter)
             band = i;
     }
     if (band < 0)

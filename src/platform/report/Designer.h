@@ -10,12 +10,10 @@
 #include <vector>
 
 class QAction;
-class QLabel;
 class QScrollArea;
 class QStatusBar;
 class QToolBar;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace db {
 class MemTable;
@@ -53,9 +51,16 @@ public:
     void newReport();
     void resetToDefault();
     void addText();
+    // A new image object in the selected band; its picture is chosen in the
+    // property panel.
+    void addImage();
     void addBand(BandType type);
     // Inserts [dataSet."field"] into the selected object, or as a new object.
     void insertField(const QString &dataSet, const QString &field);
+    // Appends expression to the selected cell, or puts it in a new cell of
+    // the selected band, else of the data band over dataSet, else of the
+    // page footer.
+    void insertExpression(const QString &expression, const QString &dataSet = QString());
 
     DesignDocument *document() { return &m_doc; }
     DesignCanvas *canvas() const { return m_canvas; }
@@ -69,6 +74,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A new object in the selected band; o.name is the prefix of its name.
+    void addObject(TextObject o, int height, const QString &undoText);
     QAction *addAction(const QString &name, const QString &text, const QString &theme,
                        const QString &fallback, const QKeySequence &shortcut);
     void buildSampleData(const DataBindings &bindings);

@@ -60,12 +60,44 @@ public:
         }
         if (peek() == u'(') {
             ++m_pos;
-            return aggregate(word, out);
+            if (word.compare(u"INWORDS", Qt::CaseInsensitive) == 0)
+                return inWords(out) && atEnd();
+            return aggregate(word, out) && atEnd();
         }
         return false;
     }
 
 private:
+    // INWORDS( <ds."Field"> | ds."Field" | SUM(…) | COUNT(…) )
+    bool inWords(Segment *out)
+    {
+        out->inWords = true;
+        skipBlanks();
+        if (peek() == u'<') {
+            out->kind = Segment::Kind::Field;
+            if (!fieldReference(out))
+                return false;
+        } else {
+            const QString word = identifier();
+            if (word.isEmpty())
+                return false;
+            skipBlanks();
+            if (take(u'.')) {
+                out->kind = Segment::Kind::Field;
+                out->dataSet = word;
+                if (!fieldName(&out->field))
+                    return false;
+            } else if (take(u'(')) {
+                if (!aggregate(word, out))
+                    return false;
+            } else {
+                return false;
+            }
+        }
+        skipBlanks();
+        return take(u')');
+    }
+
     static bool variable(const QString &word, Segment *out)
     {
         static const std::pair<const char *, Segment::Kind> names[] = {
@@ -96,7 +128,7 @@ private:
             // COUNT(BandName)
             out->band = identifier();
             skipBlanks();
-            return !out->band.isEmpty() && take(u')') && atEnd();
+            return !out->band.isEmpty() && take(u')');
         }
         if (!fieldReference(out))
             return false;
@@ -108,7 +140,7 @@ private:
                 return false;
             skipBlanks();
         }
-        return take(u')') && atEnd();
+        return take(u')');
     }
 
     // <ds."Field"> or ds."Field"

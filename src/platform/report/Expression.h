@@ -13,16 +13,20 @@ namespace report {
 //                                   when the report has one master band)
 //   [Page#] [TotalPages#] [Line#]   page number, page count, row number
 //   [Date] [Time]                   today's date, the time now
+//   [INWORDS(<ds."Field">)]         a field, a SUM or a COUNT as an amount in
+//   [INWORDS(SUM(<ds."Field">))]    Turkish words ("Yalnız … Türk Lirası …
+//                                   Kuruş")
 // "[[" and "]]" stand for literal brackets; a "]" inside quotes does not end
 // an expression. Names compare without regard to case.
 struct Segment
 {
     enum class Kind { Literal, Field, Sum, Count, Page, TotalPages, Line, Date, Time };
     Kind kind = Kind::Literal;
-    QString text;    // literal text, or the expression's source
-    QString dataSet; // Field, Sum, Count
-    QString field;   // Field, Sum, Count
-    QString band;    // Sum, Count: may be empty
+    QString text;         // literal text, or the expression's source
+    QString dataSet;      // Field, Sum, Count
+    QString field;        // Field, Sum, Count
+    QString band;         // Sum, Count: may be empty
+    bool inWords = false; // Field, Sum, Count: printed as an amount in words
 };
 
 struct ParsedText

@@ -1,14 +1,18 @@
 #include "report/Layout.h"
 
 #include "fmt/DisplayFormat.h"
+#include "report/AmountWords.h"
 #include "report/Error.h"
 #include "report/Expression.h"
+#include "report/Image.h"
+#include "report/Limits.h"
 #include "report/Texts.h"
 
 #include <QHash>
 #include <QImage>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace report {
@@ -31,9 +35,10 @@ const QPaintDevice *measureDevice()
     return &device;
 }
 
+// Clamped: a huge font in a hair-thin cell must not overflow an int.
 int toUm(qreal dots)
 {
-    return qRound(dots * umPerDot);
+    return qRound(std::clamp(dots * umPerDot, -1e9, 1e9));
 }
 
 struct Wrapped
@@ -41,15 +46,21 @@ struct Wrapped
     struct Line
     {
         QString text;
-        int x = 0;        // µm from the block's left edge
-        int baseline = 0; // µm from the block's top
-        int width = 0;    // µm
+        int x = 0;               // µm from the block's left edge
+        int baseline = 0;        // µm from the block's top
+        int width = 0;           // µm
+        QList<QGlyphRun> glyphs; // in dots, from the block's top left corner
+        QPointF glyphOrigin;     // dots: the start of the baseline in the glyphs' frame
     };
     std::vector<Line> lines;
-    int height = 0; // µm, without padding
+    int height = 0;         // µm, without padding
+    bool truncated = false; // lines below maxHeight were left out
 };
 
-Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWrap)
+// Lines past maxHeight (µm) could never be shown, so they are not made: a
+// long text in a narrow cell costs no more than what fits on a page.
+Wrapped wrap(const QFont &font, const QString &text, int width, bool wordWrap,
+             int maxHeight = limits::maxLength)
 {
     Wrapped out;
     if (text.isEmpty())
@@ -58,15 +69,20 @@ Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWr
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(u'\r', u'\n');
     s.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(s, style.font(), measureDevice());
+    QTextLayout layout(s, font, measureDevice());
     QTextOption option;
     option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                 : QTextOption::ManualWrap);
     layout.setTextOption(option);
     const qreal lineWidth = wordWrap ? std::max(1.0, width / umPerDot) : 1e9;
+    const qreal maxY = std::max(0, maxHeight) / umPerDot;
     layout.beginLayout();
     qreal y = 0;
     for (;;) {
+        if (y > maxY) {
+            out.truncated = true;
+            break;
+        }
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
@@ -79,6 +95,10 @@ Wrapped wrap(const TextStyle &style, const QString &text, int width, bool wordWr
             l.text.chop(1);
         l.width = toUm(line.naturalTextWidth());
         l.baseline = toUm(y + line.ascent());
+        if (!l.text.isEmpty()) {
+            l.glyphs = line.glyphRuns(line.textStart(), int(l.text.size()));
+            l.glyphOrigin = QPointF(line.x(), y + line.ascent());
+        }
         out.lines.push_back(std::move(l));
         y += line.height();
     }
@@ -100,7 +120,7 @@ PlacedText place(const TextObject &o, const TextStyle &style, const QString &tex
     const int innerWidth = rect.width() - 2 * textPaddingX;
     const int innerHeight = rect.height() - 2 * textPaddingY;
     int dy = 0;
-    if (w.height > innerHeight)
+    if (w.height > innerHeight || w.truncated)
         p.clipped = !w.lines.empty();
     else if (o.vAlign == VAlign::Center)
         dy = (innerHeight - w.height) / 2;
@@ -114,8 +134,10 @@ PlacedText place(const TextObject &o, const TextStyle &style, const QString &tex
             dx = innerWidth - l.width;
         if (l.width > innerWidth)
             p.clipped = true;
-        p.lines.push_back({l.text, QPoint(rect.x() + textPaddingX + dx,
-                                          rect.y() + textPaddingY + dy + l.baseline)});
+        p.lines.push_back(
+            {l.text,
+             QPoint(rect.x() + textPaddingX + dx, rect.y() + textPaddingY + dy + l.baseline),
+             l.glyphs, l.glyphOrigin});
     }
     return p;
 }
@@ -177,11 +199,29 @@ struct CompiledObject
 {
     const TextObject *object = nullptr;
     TextStyle style;
+    QFont font; // one instance, so that its font engines are looked up once
     ParsedText parsed;
     std::vector<Resolved> refs; // one per segment
     std::optional<fmt::DisplayFormat> format;
     bool usesTotalPages = false;
+    QImage image; // image objects, read once per layout
 };
+
+// What a wrapped text depends on: cells of one style and width share it.
+struct WrapKey
+{
+    QString text;
+    TextStyle style;
+    int width = 0;
+    bool wordWrap = true;
+    bool operator==(const WrapKey &) const = default;
+};
+
+size_t qHash(const WrapKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.style.family, k.style.pixelSize, k.style.bold, k.style.italic,
+                      k.style.underline, k.width, k.wordWrap);
+}
 
 struct CompiledBand
 {
@@ -246,6 +286,7 @@ public:
                 if (columnHeaderPending) {
                     placeColumnHeaders(row.height);
                     columnHeaderPending = false;
+                    m_rowsStarted = true;
                 }
                 placeBody(cb, std::move(row));
                 count(b);
@@ -267,6 +308,8 @@ private:
     // --- compiling: every name is checked before anything is laid out
     void compile()
     {
+        checkLimits(m_template);
+        checkLimits(m_doc.page);
         for (const Band &band : m_template.bands) {
             CompiledBand cb;
             cb.band = &band;
@@ -282,6 +325,15 @@ private:
                 CompiledObject co;
                 co.object = &o;
                 co.style = TextStyle::of(o);
+                co.font = co.style.font();
+                if (o.isImage()) {
+                    QString error;
+                    co.image = objectImage(o, m_template.folder, &error);
+                    if (!error.isEmpty())
+                        throw Error(error);
+                    cb.objects.push_back(std::move(co));
+                    continue;
+                }
                 co.parsed = parseText(o.text, o.name);
                 if (!o.format.isEmpty())
                     co.format = fmt::DisplayFormat(o.format);
@@ -394,6 +446,16 @@ private:
         }
     }
 
+    static QString valueText(const Segment &s, const QVariant &value,
+                             const fmt::DisplayFormat *format, const QLocale &locale)
+    {
+        if (!s.inWords)
+            return valueTextWith(value, format, locale);
+        bool ok = false;
+        const double d = value.isNull() ? 0 : value.toDouble(&ok);
+        return ok ? amountInWords(d) : QString();
+    }
+
     std::vector<QString> evaluate(const CompiledObject &co) const
     {
         std::vector<QString> pieces;
@@ -408,11 +470,11 @@ private:
                 pieces.push_back(s.text);
                 break;
             case Segment::Kind::Field:
-                pieces.push_back(valueTextWith(fieldValue(r.dataSet, r.field), format, locale));
+                pieces.push_back(valueText(s, fieldValue(r.dataSet, r.field), format, locale));
                 break;
             case Segment::Kind::Sum:
             case Segment::Kind::Count:
-                pieces.push_back(valueTextWith(aggregateValue(r.aggregate), format, locale));
+                pieces.push_back(valueText(s, aggregateValue(r.aggregate), format, locale));
                 break;
             case Segment::Kind::Page:
                 pieces.push_back(locale.toString(m_doc.pageCount()));
@@ -434,6 +496,7 @@ private:
         return pieces;
     }
 
+    // Values as printed are cut at the length a template's text may have.
     QString compose(const CompiledObject &co, const std::vector<QString> &pieces,
                     int totalPages) const
     {
@@ -442,9 +505,26 @@ private:
             if (co.parsed.segments[i].kind == Segment::Kind::TotalPages)
                 text += m_options.locale.toString(totalPages);
             else
-                text += pieces[i];
+                text += QStringView(pieces[i]).left(limits::maxTextLength - text.size());
+            if (text.size() >= limits::maxTextLength)
+                break;
         }
         return text;
+    }
+
+    const Wrapped &wrapCached(const CompiledObject &co, const QString &text) const
+    {
+        const TextObject &o = *co.object;
+        WrapKey key{text, co.style, o.rect.width(), o.wordWrap};
+        auto it = m_wrapped.constFind(key);
+        if (it == m_wrapped.constEnd()) {
+            if (m_wrapped.size() >= 4096)
+                m_wrapped.clear();
+            it = m_wrapped.insert(std::move(key),
+                                  wrap(co.font, text, o.rect.width() - 2 * textPaddingX, o.wordWrap,
+                                       m_content.height()));
+        }
+        return *it;
     }
 
     // --- measuring: a band's cells with their text, stretched as asked
@@ -464,7 +544,7 @@ private:
             pieces[i] = evaluate(co);
             // Until the count is known, assume the pages so far.
             text[i] = compose(co, pieces[i], m_doc.pageCount());
-            wrapped[i] = wrap(co.style, text[i], o.rect.width() - 2 * textPaddingX, o.wordWrap);
+            wrapped[i] = wrapCached(co, text[i]);
             if (!wrapped[i].lines.empty())
                 need[i] = wrapped[i].height + 2 * textPaddingY;
             if (band.stretch) {
@@ -482,6 +562,10 @@ private:
                 rect.setHeight(o.stretch ? o.rect.height() + delta
                                          : std::max(o.rect.height(), need[i]));
             inst.items.push_back(place(o, co.style, text[i], wrapped[i], rect));
+            if (o.isImage()) {
+                inst.items.back().image = co.image;
+                inst.items.back().keepAspect = o.keepAspect;
+            }
             if (co.usesTotalPages)
                 inst.deferred.push_back({int(inst.items.size()) - 1, &co, std::move(pieces[i])});
         }
@@ -541,7 +625,7 @@ private:
     {
         if (inst.height > available()) {
             if (!m_pageFresh) {
-                newPage();
+                newPage(m_rowsStarted && cb.band->type == BandType::MasterData);
                 inst = measure(cb);
             }
             if (inst.height > available())
@@ -592,11 +676,7 @@ private:
             for (const CompiledBand &cb : m_bands) {
                 if (cb.band->type != BandType::ReportTitle)
                     continue;
-                BandInstance inst = measure(cb);
-                if (inst.height > available())
-                    clip(inst, available());
-                put(std::move(inst));
-                m_pageFresh = false;
+                placeWhole(cb);
             }
         }
         for (const CompiledBand &cb : m_bands) {
@@ -624,12 +704,33 @@ private:
 
     // A row that moves on counts on neither the page it leaves nor in the
     // headers of the page it comes to.
-    void newPage()
+    void newPage(bool repeatHeaders = false)
     {
         const int pending = std::exchange(m_pendingBand, -1);
         finishPage();
         startPage();
+        if (repeatHeaders)
+            placeRepeatedHeaders();
         m_pendingBand = pending;
+    }
+
+    void placeRepeatedHeaders()
+    {
+        for (const CompiledBand &cb : m_bands) {
+            if (cb.band->type != BandType::ColumnHeader || !cb.band->everyPage)
+                continue;
+            placeWhole(cb);
+        }
+    }
+
+    // A band placed where it is, cut to the room left.
+    void placeWhole(const CompiledBand &cb)
+    {
+        BandInstance inst = measure(cb);
+        if (inst.height > available())
+            clip(inst, available());
+        put(std::move(inst));
+        m_pageFresh = false;
     }
 
     void resolveDeferred()
@@ -640,9 +741,7 @@ private:
             const TextObject &o = *d.object->object;
             const QString text = compose(*d.object, d.pieces, total);
             const bool wasClipped = p.clipped;
-            p = place(o, d.object->style, text,
-                      wrap(d.object->style, text, p.rect.width() - 2 * textPaddingX, o.wordWrap),
-                      p.rect);
+            p = place(o, d.object->style, text, wrapCached(*d.object, text), p.rect);
             p.clipped = p.clipped || wasClipped;
         }
     }
@@ -664,11 +763,16 @@ private:
     std::vector<Aggregate> m_aggregates;
     std::vector<DeferredItem> m_deferred;
     QHash<const db::DataSet *, int> m_row;
+    // Texts wrapped so far: literal cells and repeated values (sizes,
+    // quantities) are shaped once. Bounded, so that a long report of
+    // different values does not keep them all.
+    mutable QHash<WrapKey, Wrapped> m_wrapped;
     int m_line = 0;
     int m_pendingBand = -1;
     int m_y = 0;
     int m_bodyBottom = 0;
     bool m_pageFresh = true;
+    bool m_rowsStarted = false; // the column headers are placed, rows follow
 };
 
 } // namespace
@@ -712,19 +816,19 @@ Document layoutReport(const Template &t, const DataBindings &bindings, const Lay
 PlacedText layoutText(const TextObject &o, const QString &text, const QRect &rect)
 {
     const TextStyle style = TextStyle::of(o);
-    return place(o, style, text, wrap(style, text, rect.width() - 2 * textPaddingX, o.wordWrap),
-                 rect);
+    return place(o, style, text,
+                 wrap(style.font(), text, rect.width() - 2 * textPaddingX, o.wordWrap), rect);
 }
 
 int textHeight(const TextObject &o, const QString &text, int width)
 {
-    const Wrapped w = wrap(TextStyle::of(o), text, width - 2 * textPaddingX, o.wordWrap);
+    const Wrapped w = wrap(TextStyle::of(o).font(), text, width - 2 * textPaddingX, o.wordWrap);
     return w.lines.empty() ? 0 : w.height + 2 * textPaddingY;
 }
 
 int textWidth(const TextObject &o, const QString &text)
 {
-    const Wrapped w = wrap(TextStyle::of(o), text, 0, false);
+    const Wrapped w = wrap(TextStyle::of(o).font(), text, 0, false);
     int width = 0;
     for (const Wrapped::Line &l : w.lines)
         width = std::max(width, l.width);

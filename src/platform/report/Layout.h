@@ -5,8 +5,11 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QGlyphRun>
+#include <QImage>
 #include <QLocale>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 
 #include <optional>
@@ -37,6 +40,10 @@ struct TextLine
 {
     QString text;
     QPoint baseline; // µm: start of the line's baseline
+    // The glyphs as the layout shaped them, in 1/1200 inch: painting draws
+    // these at baseline - glyphOrigin instead of shaping the text again.
+    QList<QGlyphRun> glyphs;
+    QPointF glyphOrigin;
 };
 
 // One cell as printed: everything in µm, on the page with the paper's corner
@@ -51,6 +58,8 @@ struct PlacedText
     FrameSides frame;
     int frameWidth = 0;
     bool clipped = false; // the text overflows rect and is cut at its edges
+    QImage image;         // image objects: scaled into rect
+    bool keepAspect = true;
 };
 
 struct Page
@@ -79,7 +88,8 @@ struct LayoutOptions
 };
 
 // Lays the template out over the bound data: report title once at the top of
-// page 1, page header on every page, column header once with the first row,
+// page 1, page header on every page, column header with the first row (and
+// above the rows of every later page when the band asks for it),
 // one master row per record stretched to its tallest cell, footer after the
 // last row, page footer pinned to the bottom of every page. Totals count a
 // row when it is placed. Throws report::Error for an unknown data set, field

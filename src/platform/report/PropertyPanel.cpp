@@ -1,17 +1,26 @@
 #include "report/PropertyPanel.h"
 
+#include "report/Error.h"
+#include "report/Image.h"
+#include "report/Limits.h"
 #include "report/Texts.h"
+#include "ui/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -96,8 +105,10 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
         {Paper::Legal, QStringLiteral("Legal")}, {Paper::Custom, tx.custom}};
     for (const auto &[paper, name] : papers)
         m_paper->addItem(name, int(paper));
-    m_paperWidth = mmBox(QStringLiteral("spnPaperWidth"), tx.propPaperWidth, 10);
-    m_paperHeight = mmBox(QStringLiteral("spnPaperHeight"), tx.propPaperHeight, 10);
+    m_paperWidth = mmBox(QStringLiteral("spnPaperWidth"), tx.propPaperWidth,
+                         limits::minPaperSide / double(umPerMm));
+    m_paperHeight = mmBox(QStringLiteral("spnPaperHeight"), tx.propPaperHeight,
+                          limits::minPaperSide / double(umPerMm));
     m_orientation = comboBox(QStringLiteral("cmbOrientation"), tx.propOrientation);
     m_orientation->addItem(tx.portrait, int(Orientation::Portrait));
     m_orientation->addItem(tx.landscape, int(Orientation::Landscape));
@@ -118,6 +129,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
     m_dataSet->addItem(QString());
     m_dataSet->addItems(dataSets);
     m_bandStretch = checkBox(QStringLiteral("chkBandStretch"), tx.propBandStretch);
+    m_everyPage = checkBox(QStringLiteral("chkEveryPage"), tx.propEveryPage);
 
     // --- text object
     m_pages->addWidget(formPage(&m_form));
@@ -142,7 +154,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
     m_fontSize = new QSpinBox;
     m_fontSize->setObjectName(QStringLiteral("spnFontSize"));
     m_fontSize->setAccessibleName(tx.propFontSize);
-    m_fontSize->setRange(1, 1000);
+    m_fontSize->setRange(limits::minFontSize, limits::maxFontSize);
     m_fontSize->setSuffix(tx.unitPx);
     m_fontSize->setKeyboardTracking(false);
     m_form->addRow(tx.propFontSize, m_fontSize);
@@ -161,6 +173,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
         }
         h->addStretch(1);
         m_form->addRow(QString(), row);
+        m_styleRow = row;
     }
     m_hAlign = comboBox(QStringLiteral("cmbHAlign"), tx.propHAlign);
     m_hAlign->addItem(tx.alignLeft, int(HAlign::Left));
@@ -188,6 +201,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
         m_form->addRow(tx.propFrame, row);
     }
     m_frameWidth = mmBox(QStringLiteral("spnFrameWidth"), tx.propFrameWidth, 0);
+    m_frameWidth->setMaximum(limits::maxFrameWidth / double(umPerMm));
     m_frameWidth->setDecimals(2);
     m_frameWidth->setSingleStep(0.05);
     m_format = comboBox(QStringLiteral("cmbFormat"), tx.propFormat);
@@ -198,6 +212,24 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
     m_format->lineEdit()->setPlaceholderText(tx.noFormat);
     m_wordWrap = checkBox(QStringLiteral("chkWordWrap"), tx.propWordWrap);
     m_stretch = checkBox(QStringLiteral("chkStretch"), tx.propStretch);
+    {
+        auto *row = new QWidget;
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        m_imageFile = new QLineEdit;
+        m_imageFile->setObjectName(QStringLiteral("txtImageFile"));
+        m_imageFile->setAccessibleName(tx.propImageFile);
+        m_chooseImage = new QPushButton(tx.chooseImage);
+        m_chooseImage->setObjectName(QStringLiteral("btnChooseImage"));
+        m_chooseImage->setAccessibleName(tx.propImageFile + QLatin1Char(' ') + tx.chooseImage);
+        h->addWidget(m_imageFile, 1);
+        h->addWidget(m_chooseImage);
+        m_form->addRow(tx.propImageFile, row);
+        m_imageRow = row;
+    }
+    m_embedImage = checkBox(QStringLiteral("chkEmbedImage"), tx.propEmbedImage);
+    m_keepAspect = checkBox(QStringLiteral("chkKeepAspect"), tx.propKeepAspect);
+    m_objectForm = m_form;
 
     // --- wiring
     connect(m_selector, &QComboBox::activated, this, [this](int index) {
@@ -334,8 +366,41 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
     flag(m_stretch, [this](const QString &k, bool on) {
         editObject(k, [on](TextObject &o) { o.stretch = on; });
     });
+    flag(m_keepAspect, [this](const QString &k, bool on) {
+        editObject(k, [on](TextObject &o) { o.keepAspect = on; });
+    });
+    connect(m_imageFile, &QLineEdit::editingFinished, this, [this] {
+        const TextObject *o = m_doc->selectedObject();
+        if (!m_refreshing && o && o->isImage() && m_imageFile->text() != o->imageFile)
+            setImageFile(m_imageFile->text(), m_embedImage->isChecked());
+    });
+    connect(m_chooseImage, &QPushButton::clicked, this, [this] {
+        const TextObject *o = m_doc->selectedObject();
+        if (!o || !o->isImage())
+            return;
+        const QString start =
+            o->imageFile.isEmpty() ? m_doc->model().folder : imagePath(*o, m_doc->model().folder);
+        const QString path =
+            QFileDialog::getOpenFileName(this, texts().propImageFile, start, texts().imageFilter);
+        if (!path.isEmpty())
+            setImageFile(path, m_embedImage->isChecked());
+    });
+    connect(m_embedImage, &QCheckBox::toggled, this, [this](bool on) {
+        const TextObject *o = m_doc->selectedObject();
+        if (m_refreshing || !o || !o->isImage())
+            return;
+        if (!on && o->imageFile.isEmpty()) {
+            // Nothing would be left to show.
+            QSignalBlocker block(m_embedImage);
+            m_embedImage->setChecked(true);
+            return;
+        }
+        setImageFile(o->imageFile, on);
+    });
     flag(m_bandStretch,
          [this](const QString &k, bool on) { editBand(k, [on](Band &b) { b.stretch = on; }); });
+    flag(m_everyPage,
+         [this](const QString &k, bool on) { editBand(k, [on](Band &b) { b.everyPage = on; }); });
     const std::pair<QCheckBox *, FrameSide> sides[] = {{m_frameLeft, FrameSide::Left},
                                                        {m_frameTop, FrameSide::Top},
                                                        {m_frameRight, FrameSide::Right},
@@ -356,7 +421,7 @@ QDoubleSpinBox *PropertyPanel::mmBox(const QString &name, const QString &caption
     auto *box = new QDoubleSpinBox;
     box->setObjectName(name);
     box->setAccessibleName(caption);
-    box->setRange(min, 10000);
+    box->setRange(min, limits::maxLength / double(umPerMm));
     box->setDecimals(2);
     box->setSingleStep(1);
     box->setSuffix(texts().unitMm);
@@ -393,6 +458,35 @@ QLineEdit *PropertyPanel::nameEdit(const QString &name, const QString &caption)
         QRegularExpression(QStringLiteral("[\\p{L}\\p{N}_]+")), edit));
     m_form->addRow(caption, edit);
     return edit;
+}
+
+void PropertyPanel::setImageFile(const QString &file, bool embed)
+{
+    const TextObject *o = m_doc->selectedObject();
+    if (!o)
+        return;
+    const QString folder = m_doc->model().folder;
+    TextObject probe = *o;
+    probe.imageFile = file;
+    const QString path = imagePath(probe, folder);
+    // Files beside the template are kept relative, so the folder can move.
+    QString stored = QDir::fromNativeSeparators(file);
+    if (!folder.isEmpty() && QFileInfo(path).absolutePath().startsWith(QDir(folder).absolutePath()))
+        stored = QDir(folder).relativeFilePath(path);
+    QByteArray data;
+    if (embed && !path.isEmpty()) {
+        try {
+            data = readImageFile(path, o->name);
+        } catch (const Error &e) {
+            ui::messageBox(this, e.message(), texts().warningCaption, QMessageBox::Warning);
+            refresh();
+            return;
+        }
+    }
+    editObject(QStringLiteral("imageFile"), [stored, data](TextObject &t) {
+        t.imageFile = stored;
+        t.imageData = data;
+    });
 }
 
 bool PropertyPanel::nameIsFree(const QString &name) const
@@ -458,7 +552,20 @@ void PropertyPanel::refresh()
     const Selection sel = m_doc->selection();
     if (const TextObject *o = m_doc->selectedObject()) {
         m_pages->setCurrentIndex(ObjectPage);
-        m_title->setText(tx.groupObject);
+        const bool image = o->isImage();
+        m_title->setText(image ? tx.groupImage : tx.groupObject);
+        for (QWidget *w : {static_cast<QWidget *>(m_text), static_cast<QWidget *>(m_font),
+                           static_cast<QWidget *>(m_fontSize), m_styleRow,
+                           static_cast<QWidget *>(m_hAlign), static_cast<QWidget *>(m_vAlign),
+                           static_cast<QWidget *>(m_format), static_cast<QWidget *>(m_wordWrap)})
+            m_objectForm->setRowVisible(w, !image);
+        for (QWidget *w : {m_imageRow, static_cast<QWidget *>(m_embedImage),
+                           static_cast<QWidget *>(m_keepAspect)})
+            m_objectForm->setRowVisible(w, image);
+        if (m_imageFile->text() != o->imageFile)
+            m_imageFile->setText(o->imageFile);
+        m_embedImage->setChecked(!o->imageData.isEmpty() || o->imageFile.isEmpty());
+        m_keepAspect->setChecked(o->keepAspect);
         setLine(m_name, o->name);
         if (m_text->toPlainText() != o->text)
             m_text->setPlainText(o->text);
@@ -491,6 +598,8 @@ void PropertyPanel::refresh()
         setComboText(m_dataSet, b->dataSet);
         m_dataSet->setEnabled(b->type == BandType::MasterData);
         m_bandStretch->setChecked(b->stretch);
+        m_everyPage->setChecked(b->everyPage);
+        m_everyPage->setEnabled(b->type == BandType::ColumnHeader);
     } else {
         const PageSettings &p = m_doc->model().page;
         m_pages->setCurrentIndex(PagePage);

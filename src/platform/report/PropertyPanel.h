@@ -13,6 +13,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 
@@ -42,6 +43,8 @@ private:
     void editBand(const QString &property, const BandEdit &edit);
     void editPage(const QString &property, const PageEdit &edit);
     bool nameIsFree(const QString &name) const;
+    // Points the selected image at a file, read into the template if embed.
+    void setImageFile(const QString &file, bool embed);
 
     QDoubleSpinBox *mmBox(const QString &name, const QString &caption, double min);
     QCheckBox *checkBox(const QString &name, const QString &caption);
@@ -76,6 +79,15 @@ private:
     QComboBox *m_format = nullptr;
     QCheckBox *m_wordWrap = nullptr;
     QCheckBox *m_stretch = nullptr;
+    QWidget *m_styleRow = nullptr;
+
+    // image object (on the object page)
+    QWidget *m_imageRow = nullptr;
+    QLineEdit *m_imageFile = nullptr;
+    QPushButton *m_chooseImage = nullptr;
+    QCheckBox *m_embedImage = nullptr;
+    QCheckBox *m_keepAspect = nullptr;
+    QFormLayout *m_objectForm = nullptr;
 
     // band
     QLineEdit *m_bandName = nullptr;
@@ -83,6 +95,7 @@ private:
     QDoubleSpinBox *m_bandHeight = nullptr;
     QComboBox *m_dataSet = nullptr;
     QCheckBox *m_bandStretch = nullptr;
+    QCheckBox *m_everyPage = nullptr;
 
     // page
     QComboBox *m_paper = nullptr;

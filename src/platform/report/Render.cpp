@@ -1,10 +1,12 @@
 #include "report/Render.h"
 
 #include "report/Error.h"
+#include "report/Image.h"
 #include "report/Texts.h"
 
 #include <QDir>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -44,7 +46,26 @@ class FontCache
 public:
     explicit FontCache(const QPainter &painter)
         : m_painter(painter)
+        , m_glyphs(drawsGlyphRuns(painter))
     {}
+
+    // PDF, images and the preview take the layout's glyphs as they are;
+    // native printer drivers get text to shape with their own fonts.
+    static bool drawsGlyphRuns(const QPainter &painter)
+    {
+        const QPaintEngine *engine = painter.paintEngine();
+        if (!engine)
+            return false;
+        switch (engine->type()) {
+        case QPaintEngine::Pdf:
+        case QPaintEngine::Raster:
+        case QPaintEngine::Picture:
+            return true;
+        default:
+            return false;
+        }
+    }
+    bool glyphs() const { return m_glyphs; }
 
     const QFont &font(const TextStyle &style)
     {
@@ -58,26 +79,52 @@ public:
 
 private:
     const QPainter &m_painter;
+    bool m_glyphs;
     std::vector<std::pair<TextStyle, QFont>> m_fonts;
 };
 
 void paintItemWith(QPainter &painter, const PlacedText &item, FontCache &fonts)
 {
+    if (!item.image.isNull()) {
+        painter.save();
+        painter.setClipRect(dots(item.rect), Qt::IntersectClip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(imageTarget(dots(item.rect), item.image.size(), item.keepAspect),
+                          item.image);
+        painter.restore();
+    }
     if (!item.lines.empty()) {
         if (item.clipped) {
             painter.save();
             painter.setClipRect(dots(item.rect), Qt::IntersectClip);
         }
-        painter.setFont(fonts.font(item.style));
-        painter.setPen(QPen(Qt::black));
-        for (const TextLine &line : item.lines)
+        // Text takes the pen's colour only: the frame's pen serves both, and
+        // a pen kept from item to item writes no state into a PDF.
+        if (painter.pen().color() != Qt::black)
+            painter.setPen(QPen(Qt::black));
+        bool fontSet = false;
+        for (const TextLine &line : item.lines) {
+            if (fonts.glyphs() && !line.glyphs.isEmpty()) {
+                // Shaped once, by the layout, at the resolution painting works in.
+                const QPointF origin = dots(line.baseline) - line.glyphOrigin;
+                for (const QGlyphRun &run : line.glyphs)
+                    painter.drawGlyphRun(origin, run);
+                continue;
+            }
+            if (!fontSet) {
+                painter.setFont(fonts.font(item.style));
+                fontSet = true;
+            }
             painter.drawText(dots(line.baseline), line.text);
+        }
         if (item.clipped)
             painter.restore();
     }
     if (item.frame && item.frameWidth > 0) {
-        painter.setPen(QPen(Qt::black, item.frameWidth * dotsPerUm, Qt::SolidLine, Qt::SquareCap,
-                            Qt::MiterJoin));
+        const QPen pen(Qt::black, item.frameWidth * dotsPerUm, Qt::SolidLine, Qt::SquareCap,
+                       Qt::MiterJoin);
+        if (painter.pen() != pen)
+            painter.setPen(pen);
         const QRectF r = dots(item.rect);
         if (item.frame == FrameSides(FrameSide::All)) {
             painter.setBrush(Qt::NoBrush);

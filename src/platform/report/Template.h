@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFlags>
 #include <QPageLayout>
 #include <QRect>
@@ -26,15 +27,18 @@ enum class FrameSide { None = 0, Left = 1, Top = 2, Right = 4, Bottom = 8, All =
 Q_DECLARE_FLAGS(FrameSides, FrameSide)
 enum class Paper { A3, A4, A5, A6, B5, Letter, Legal, Custom };
 enum class Orientation { Portrait, Landscape };
+enum class ObjectKind { Text, Image };
 
 const QList<BandType> &allBandTypes();
 QString bandTypeKey(BandType type); // the name used in files: "MasterData"
 // Bands are printed in this order of types; bands of one type keep their order.
 int bandTypeRank(BandType type);
 
-// One text cell: literal text mixed with [expressions], laid out inside rect.
+// One cell: literal text mixed with [expressions] laid out inside rect, or
+// an image scaled into rect.
 struct TextObject
 {
+    ObjectKind kind = ObjectKind::Text;
     QString name;
     QRect rect; // µm, relative to the band's top left corner
     QString text;
@@ -50,7 +54,13 @@ struct TextObject
     bool wordWrap = true;
     QString format;       // number pattern for the values of expressions, e.g. "#,##0.00 ₺"
     bool stretch = false; // grows with the band to the height of its tallest cell
+    // Images: the picture kept in the template (PNG, JPEG … bytes), else a
+    // file, relative to the template's folder; scaled into rect.
+    QByteArray imageData;
+    QString imageFile;
+    bool keepAspect = true;
 
+    bool isImage() const { return kind == ObjectKind::Image; }
     void setText(const QString &value) { text = value; }
     bool operator==(const TextObject &other) const = default;
 };
@@ -59,9 +69,10 @@ struct Band
 {
     BandType type = BandType::MasterData;
     QString name;
-    int height = mm(10);  // µm
-    QString dataSet;      // master data only: the bound data set it repeats over
-    bool stretch = false; // grows to fit its cells' text
+    int height = mm(10);    // µm
+    QString dataSet;        // master data only: the bound data set it repeats over
+    bool stretch = false;   // grows to fit its cells' text
+    bool everyPage = false; // column header: repeated above the rows of every page
     std::vector<TextObject> objects;
 
     bool operator==(const Band &other) const = default;
@@ -89,6 +100,9 @@ struct Template
 {
     PageSettings page;
     std::vector<Band> bands;
+    // Where relative image files are looked up: the folder of the file the
+    // template was read from. Not saved, not compared.
+    QString folder;
 
     bool isEmpty() const { return bands.empty(); }
     int bandWidth() const { return page.contentRect().width(); }
@@ -103,7 +117,10 @@ struct Template
     // Index at which a new band of this type goes, keeping the print order.
     int insertionIndex(BandType type) const;
 
-    bool operator==(const Template &other) const = default;
+    bool operator==(const Template &other) const
+    {
+        return page == other.page && bands == other.bands;
+    }
 };
 
 // A4 portrait, 10 mm margins, a report title, a master data band (bound to

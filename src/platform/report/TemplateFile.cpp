@@ -21,6 +21,7 @@ const QString kReport = QStringLiteral("report");
 const QString kPage = QStringLiteral("page");
 const QString kBand = QStringLiteral("band");
 const QString kText = QStringLiteral("text");
+const QString kImage = QStringLiteral("image");
 
 // --- enum names ------------------------------------------------------------
 
@@ -297,7 +298,7 @@ private:
 
     bool readBand(Band *band)
     {
-        if (!checkAttributes({"type", "name", "height", "dataSet", "stretch"}))
+        if (!checkAttributes({"type", "name", "height", "dataSet", "stretch", "everyPage"}))
             return false;
         if (!has(QStringLiteral("type")))
             return fail(texts().badValue.arg(QStringLiteral("type"), QString()));
@@ -314,17 +315,68 @@ private:
         band->name = attr(QStringLiteral("name")).toString();
         band->dataSet = attr(QStringLiteral("dataSet")).toString();
         if (!readMm(QStringLiteral("height"), &band->height) ||
-            !readBool(QStringLiteral("stretch"), &band->stretch))
+            !readBool(QStringLiteral("stretch"), &band->stretch) ||
+            !readBool(QStringLiteral("everyPage"), &band->everyPage))
             return false;
         while (m_xml.readNextStartElement()) {
-            if (m_xml.name() != kText)
-                return fail(texts().unexpectedElement.arg(m_xml.name().toString()));
             TextObject object;
-            if (!readText(&object))
-                return false;
+            if (m_xml.name() == kText) {
+                if (!readText(&object))
+                    return false;
+            } else if (m_xml.name() == kImage) {
+                if (!readImage(&object))
+                    return false;
+            } else {
+                return fail(texts().unexpectedElement.arg(m_xml.name().toString()));
+            }
             band->objects.push_back(std::move(object));
         }
         return !m_xml.hasError();
+    }
+
+    bool readGeometry(TextObject *o)
+    {
+        int left = 0, top = 0, width = 0, height = 0;
+        if (!readMm(QStringLiteral("left"), &left, true) ||
+            !readMm(QStringLiteral("top"), &top, true) ||
+            !readMm(QStringLiteral("width"), &width) || !readMm(QStringLiteral("height"), &height))
+            return false;
+        o->rect = QRect(left, top, width, height);
+        return true;
+    }
+
+    // <image name=… file="logo.png" keepAspect="false">base64 of the picture</image>
+    bool readImage(TextObject *o)
+    {
+        if (!checkAttributes({"name", "left", "top", "width", "height", "frame", "frameWidth",
+                              "stretch", "file", "keepAspect"}))
+            return false;
+        o->kind = ObjectKind::Image;
+        o->name = attr(QStringLiteral("name")).toString();
+        o->imageFile = attr(QStringLiteral("file")).toString();
+        if (!readGeometry(o) || !readFrame(QStringLiteral("frame"), &o->frame) ||
+            !readMm(QStringLiteral("frameWidth"), &o->frameWidth) ||
+            !readBool(QStringLiteral("stretch"), &o->stretch) ||
+            !readBool(QStringLiteral("keepAspect"), &o->keepAspect))
+            return false;
+        const QString data = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (m_xml.hasError())
+            return false;
+        // Line breaks and blanks inside the data are allowed, nothing else.
+        QByteArray compact;
+        compact.reserve(data.size());
+        for (const QChar c : data) {
+            if (c.unicode() > 0x7f)
+                return fail(texts().badImageData.arg(o->name));
+            if (!c.isSpace())
+                compact += char(c.unicode());
+        }
+        const auto decoded = QByteArray::fromBase64Encoding(
+            compact, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return fail(texts().badImageData.arg(o->name));
+        o->imageData = *decoded;
+        return true;
     }
 
     bool readText(TextObject *o)
@@ -363,6 +415,17 @@ private:
 
 // --- writing ---------------------------------------------------------------
 
+void writeGeometry(QXmlStreamWriter &w, const TextObject &o)
+{
+    w.writeAttribute(QStringLiteral("name"), o.name);
+    if (o.rect.x() != 0)
+        w.writeAttribute(QStringLiteral("left"), mmText(o.rect.x()));
+    if (o.rect.y() != 0)
+        w.writeAttribute(QStringLiteral("top"), mmText(o.rect.y()));
+    w.writeAttribute(QStringLiteral("width"), mmText(o.rect.width()));
+    w.writeAttribute(QStringLiteral("height"), mmText(o.rect.height()));
+}
+
 void writeText(QXmlStreamWriter &w, const TextObject &o)
 {
     const TextObject d;
@@ -371,13 +434,7 @@ void writeText(QXmlStreamWriter &w, const TextObject &o)
     checkText(o.fontFamily, o.name);
     checkText(o.format, o.name);
     w.writeStartElement(kText);
-    w.writeAttribute(QStringLiteral("name"), o.name);
-    if (o.rect.x() != 0)
-        w.writeAttribute(QStringLiteral("left"), mmText(o.rect.x()));
-    if (o.rect.y() != 0)
-        w.writeAttribute(QStringLiteral("top"), mmText(o.rect.y()));
-    w.writeAttribute(QStringLiteral("width"), mmText(o.rect.width()));
-    w.writeAttribute(QStringLiteral("height"), mmText(o.rect.height()));
+    writeGeometry(w, o);
     if (o.fontFamily != d.fontFamily)
         w.writeAttribute(QStringLiteral("font"), o.fontFamily);
     if (o.fontSize != d.fontSize)
@@ -407,6 +464,34 @@ void writeText(QXmlStreamWriter &w, const TextObject &o)
     w.writeEndElement();
 }
 
+void writeImage(QXmlStreamWriter &w, const TextObject &o)
+{
+    const TextObject d;
+    checkText(o.name, o.name);
+    checkText(o.imageFile, o.name);
+    w.writeStartElement(kImage);
+    writeGeometry(w, o);
+    if (o.frame != d.frame)
+        w.writeAttribute(QStringLiteral("frame"), frameName(o.frame));
+    if (o.frameWidth != d.frameWidth)
+        w.writeAttribute(QStringLiteral("frameWidth"), mmText(o.frameWidth));
+    if (o.stretch)
+        w.writeAttribute(QStringLiteral("stretch"), boolText(true));
+    if (!o.imageFile.isEmpty())
+        w.writeAttribute(QStringLiteral("file"), o.imageFile);
+    if (o.keepAspect != d.keepAspect)
+        w.writeAttribute(QStringLiteral("keepAspect"), boolText(o.keepAspect));
+    if (!o.imageData.isEmpty()) {
+        // In lines of 76, as mail and editors like them.
+        const QByteArray base64 = o.imageData.toBase64();
+        QString text;
+        for (qsizetype i = 0; i < base64.size(); i += 76)
+            text += QLatin1Char('\n') + QString::fromLatin1(base64.mid(i, 76));
+        w.writeCharacters(text + QLatin1Char('\n'));
+    }
+    w.writeEndElement();
+}
+
 void writeBand(QXmlStreamWriter &w, const Band &b)
 {
     checkText(b.name, b.name);
@@ -419,8 +504,14 @@ void writeBand(QXmlStreamWriter &w, const Band &b)
         w.writeAttribute(QStringLiteral("dataSet"), b.dataSet);
     if (b.stretch)
         w.writeAttribute(QStringLiteral("stretch"), boolText(true));
-    for (const TextObject &o : b.objects)
-        writeText(w, o);
+    if (b.everyPage)
+        w.writeAttribute(QStringLiteral("everyPage"), boolText(true));
+    for (const TextObject &o : b.objects) {
+        if (o.isImage())
+            writeImage(w, o);
+        else
+            writeText(w, o);
+    }
     w.writeEndElement();
 }
 
@@ -494,6 +585,7 @@ bool loadTemplateFile(const QString &path, Template *out)
     if (!file.open(QIODevice::ReadOnly))
         throw Error(texts().openError.arg(QDir::toNativeSeparators(path), file.errorString()));
     *out = readTemplate(file.readAll(), QDir::toNativeSeparators(path));
+    out->folder = QFileInfo(path).absolutePath();
     return true;
 }
 

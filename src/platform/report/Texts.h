@@ -23,6 +23,7 @@ struct Texts
     QString unknownAttribute = QStringLiteral("<%1> öğesinde bilinmeyen öznitelik \"%2\"");
     QString badValue = QStringLiteral("\"%1\" özniteliğinin değeri geçersiz: \"%2\"");
     QString notATemplate = QStringLiteral("bu bir rapor şablonu değil");
+    QString badImageData = QStringLiteral("\"%1\" nesnesinin resim verisi bozuk");
     QString invalidCharacter = QStringLiteral("\"%1\" nesnesinin metninde geçersiz karakter");
     QString unclosedExpression = QStringLiteral("\"%1\" nesnesinde kapanmayan köşeli parantez: %2");
     QString badExpression = QStringLiteral("\"%1\" nesnesinde geçersiz ifade: [%2]");
@@ -30,6 +31,38 @@ struct Texts
     QString unknownField = QStringLiteral("\"%1\" nesnesinde bilinmeyen alan \"%2\".\"%3\"");
     QString unknownBand = QStringLiteral("\"%1\" nesnesinde bilinmeyen veri bandı \"%2\"");
     QString unknownBandDataSet = QStringLiteral("\"%1\" bandının veri kümesi \"%2\" bağlı değil");
+    // limits of a template
+    QString paperOutOfRange = QStringLiteral(
+        "Kağıt boyutu geçersiz: %1 × %2 mm (her kenar %3 ile %4 mm arasında olmalı)");
+    QString marginsTooLarge = QStringLiteral("Sayfa kenar boşlukları %1 × %2 mm kağıda sığmıyor "
+                                             "(yazı alanı her yönde en az %3 mm kalmalı)");
+    QString bandTooHigh = QStringLiteral("\"%1\" bandının yüksekliği en çok %2 mm olabilir");
+    QString objectTooLarge =
+        QStringLiteral("\"%1\" nesnesinin konumu veya boyutu sınırın dışında (en çok %2 mm)");
+    QString frameTooWide =
+        QStringLiteral("\"%1\" nesnesinin çerçeve kalınlığı en çok %2 mm olabilir");
+    QString fontSizeOutOfRange =
+        QStringLiteral("\"%1\" nesnesinin yazı boyutu %2 piksel; %3 ile %4 piksel arasında olmalı");
+    QString fontNameTooLong = QStringLiteral("\"%1\" nesnesinin yazı tipi adı çok uzun");
+    QString formatTooLong =
+        QStringLiteral("\"%1\" nesnesinin biçimi çok uzun (%2 karakter; en çok %3)");
+    QString textTooLong =
+        QStringLiteral("\"%1\" nesnesinin metni çok uzun (%2 karakter; en çok %3)");
+    QString templateTextTooLong =
+        QStringLiteral("Şablondaki metinler toplam %1 karakter; en çok %2 olabilir");
+    QString tooManyObjects = QStringLiteral("Şablonda en çok %1 nesne olabilir");
+    QString tooManyBands = QStringLiteral("Şablonda en çok %1 bant olabilir");
+    QString imageUnreadable = QStringLiteral("\"%1\" nesnesinin resmi okunamadı: %2");
+    QString imageTooLarge =
+        QStringLiteral("\"%1\" nesnesinin resmi çok büyük (%2 × %3 piksel; en çok %4 × %4)");
+    QString imageFileTooLarge = QStringLiteral("\"%1\" nesnesinin resmi en çok %2 MB olabilir");
+    QString imageFileNameTooLong = QStringLiteral("\"%1\" nesnesinin resim dosyası adı çok uzun");
+
+    // --- amounts in words: [INWORDS(…)]
+    QString wordsPrefix = QStringLiteral("Yalnız");
+    QString wordsMinus = QStringLiteral("Eksi");
+    QString wordsCurrency = QStringLiteral("Türk Lirası");
+    QString wordsSubunit = QStringLiteral("Kuruş");
 
     // --- preview
     QString previewTitle = QStringLiteral("Rapor Önizleme");
@@ -61,6 +94,14 @@ struct Texts
     QString undo = QStringLiteral("Geri Al");
     QString redo = QStringLiteral("Yinele");
     QString addText = QStringLiteral("Metin Ekle");
+    QString addImage = QStringLiteral("Resim Ekle");
+    QString imagePlaceholder = QStringLiteral("Resim");
+    QString propImageFile = QStringLiteral("Resim dosyası");
+    QString chooseImage = QStringLiteral("Seç...");
+    QString propEmbedImage = QStringLiteral("Şablonun içinde sakla");
+    QString propKeepAspect = QStringLiteral("En-boy oranını koru");
+    QString imageFilter = QStringLiteral("Resimler (*.png *.jpg *.jpeg *.bmp *.gif)");
+    QString groupImage = QStringLiteral("Resim nesnesi");
     QString addBand = QStringLiteral("Bant Ekle");
     QString remove = QStringLiteral("Sil");
     QString insertField = QStringLiteral("Alanı Ekle");
@@ -70,6 +111,18 @@ struct Texts
     QString properties = QStringLiteral("Özellikler");
     QString dataFields = QStringLiteral("Veri Alanları");
     QString noDataSets = QStringLiteral("Bağlı veri kümesi yok");
+    QString systemVariables = QStringLiteral("Sistem değişkenleri");
+    QString pageNumber = QStringLiteral("Sayfa numarası");
+    QString pageCount = QStringLiteral("Sayfa sayısı");
+    QString pageOfPages = QStringLiteral("Sayfa x / y");
+    QString pageOfPagesText = QStringLiteral("Sayfa [Page#] / [TotalPages#]");
+    QString lineNumber = QStringLiteral("Satır numarası");
+    QString dateVariable = QStringLiteral("Tarih");
+    QString timeVariable = QStringLiteral("Saat");
+    QString functions = QStringLiteral("İşlevler");
+    QString sumOf = QStringLiteral("Toplam: %1");                // field
+    QString inWordsOf = QStringLiteral("Yazıyla: %1");           // field
+    QString sumInWordsOf = QStringLiteral("Toplam yazıyla: %1"); // field
     QString askSave = QStringLiteral("Rapor şablonundaki değişiklikler kaydedilsin mi?");
     QString loadFailedUsingDefault = QStringLiteral("%1\n\nVarsayılan şablon açıldı; "
                                                     "kaydedene kadar dosya değişmez.");
@@ -104,6 +157,7 @@ struct Texts
     QString propBandType = QStringLiteral("Bant türü");
     QString propDataSet = QStringLiteral("Veri kümesi");
     QString propBandStretch = QStringLiteral("İçeriğe göre uzar");
+    QString propEveryPage = QStringLiteral("Her sayfada tekrarla");
     QString propPaper = QStringLiteral("Kağıt");
     QString propPaperWidth = QStringLiteral("Kağıt genişliği");
     QString propPaperHeight = QStringLiteral("Kağıt yüksekliği");

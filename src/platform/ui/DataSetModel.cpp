@@ -1,5 +1,7 @@
 #include "ui/DataSetModel.h"
 
+#include "fmt/TextRules.h"
+
 #include "db/DataSet.h"
 #include "db/DataSource.h"
 #include "db/Error.h"
@@ -9,6 +11,8 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
+
+#include <atomic>
 
 namespace ui {
 
@@ -247,20 +251,118 @@ QVariant DataSetModel::value(int row, int column) const
 
 QString DataSetModel::displayText(int row, int column) const
 {
-    const GridColumn &c = m_columns.at(column);
+    return displayText(row, column, QLocale());
+}
+
+QString DataSetModel::displayText(int row, int column, const QLocale &locale) const
+{
     QString text;
-    if (c.kind != GridColumn::Kind::Check) {
-        const QVariant v = value(row, column);
-        if (!isNull(v)) {
-            if (c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty())
-                text = c.displayFormat.format(v);
-            else
-                text = plainText(v);
-        }
-    }
-    if (c.displayTextHook)
-        text = c.displayTextHook(c, row, text);
+    displayTextTo(row, column, locale, text);
     return text;
+}
+
+void DataSetModel::displayTextTo(int row, int column, const QLocale &locale, QString &text) const
+{
+    const GridColumn &c = m_columns.at(column);
+    static const QVariant none;
+    const int field = c.kind != GridColumn::Kind::Check ? fieldIndex(column) : -1;
+    const QVariant &v = field >= 0 && m_dataSet ? m_dataSet->valueRef(row, field) : none;
+    if (isNull(v))
+        text.resize(0);
+    else if (c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty())
+        c.displayFormat.formatTo(v, locale, text);
+    else
+        text = plainText(v);
+    if (c.displayTextHook) {
+        QString hooked = c.displayTextHook(c, row, text);
+        // A hook that keeps or empties the text leaves text's storage for
+        // the next cell.
+        if (hooked.isEmpty())
+            text.resize(0);
+        else if (hooked.constData() != text.constData() || hooked.size() != text.size())
+            text = std::move(hooked);
+    }
+}
+
+namespace {
+
+// How a text folds for the search: as it is (digits, separators, lower-case
+// letters, the lira sign), by lower-casing its ASCII capitals only, or only
+// through fmt::foldForSearch. Characters outside ASCII are asked once.
+enum class Folding { Itself, AsciiCapitals, Full };
+
+Folding foldingOf(const QString &text)
+{
+    static std::atomic<signed char> known[0x10000]; // 0 not asked, 1 itself, -1 not
+    Folding folding = Folding::Itself;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= u'A' && u <= u'Z')
+                folding = Folding::AsciiCapitals;
+            continue;
+        }
+        signed char k = known[u].load(std::memory_order_relaxed);
+        if (k == 0) {
+            const QString one(c);
+            k = !c.isSurrogate() && fmt::foldForSearch(one) == one ? 1 : -1;
+            known[u].store(k, std::memory_order_relaxed);
+        }
+        if (k < 0)
+            return Folding::Full;
+    }
+    return folding;
+}
+
+// Plain substring test; cell texts are short, where Qt's general search
+// spends more on setting up than on searching.
+bool containsShort(QStringView haystack, QStringView needle)
+{
+    const qsizetype n = needle.size();
+    if (n == 0)
+        return true;
+    if (haystack.size() > 64)
+        return fmt::containsFolded(haystack, needle);
+    const char16_t *h = haystack.utf16();
+    const char16_t *w = needle.utf16();
+    for (qsizetype i = 0, last = haystack.size() - n; i <= last; ++i) {
+        if (h[i] == w[0] && std::equal(w + 1, w + n, h + i + 1))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool DataSetModel::showsFolded(int row, int column, QStringView foldedNeedle,
+                               const QLocale &locale) const
+{
+    // Formatted cells share one buffer over a search instead of a text
+    // each; a plain text is the stored one, shared.
+    const GridColumn &c = m_columns.at(column);
+    QString plain;
+    QString &text =
+        c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty() ? m_searchText : plain;
+    displayTextTo(row, column, locale, text);
+    if (text.isEmpty())
+        return false;
+    switch (foldingOf(text)) {
+    case Folding::Itself:
+        return containsShort(text, foldedNeedle);
+    case Folding::AsciiCapitals: {
+        QString &lower = m_searchFolded;
+        lower.resize(text.size());
+        QChar *out = lower.data();
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        }
+        return containsShort(lower, foldedNeedle);
+    }
+    case Folding::Full:
+        break;
+    }
+    return containsShort(fmt::foldForSearch(text), foldedNeedle);
 }
 
 bool DataSetModel::isChecked(int row, int column) const

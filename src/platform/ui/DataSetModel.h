@@ -49,6 +49,11 @@ public:
     // Data-set row and descriptor index throughout.
     QVariant value(int row, int column) const;
     QString displayText(int row, int column) const;
+    QString displayText(int row, int column, const QLocale &locale) const;
+    // Whether the text the cell shows holds foldedNeedle (already folded by
+    // fmt::foldForSearch), as the find text compares. Texts that fold to
+    // themselves, as formatted numbers do, are not folded again.
+    bool showsFolded(int row, int column, QStringView foldedNeedle, const QLocale &locale) const;
     bool isChecked(int row, int column) const;
     bool isEditable(int column) const;
 
@@ -83,6 +88,7 @@ private:
     void onRowRemoved(int row);
     void onEditValueChanged(int field);
     void onStateChanged();
+    void displayTextTo(int row, int column, const QLocale &locale, QString &text) const;
 
     QPointer<db::DataSource> m_source;
     QPointer<db::DataSet> m_dataSet;
@@ -95,6 +101,8 @@ private:
     QString m_lastError;
     QString m_checkedText;
     QString m_uncheckedText;
+    mutable QString m_searchText;
+    mutable QString m_searchFolded;
 };
 
 } // namespace ui

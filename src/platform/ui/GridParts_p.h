@@ -119,8 +119,6 @@ public:
     QWidget *openEditor() const { return m_editor; }
     QModelIndex editorIndex() const { return m_editorIndex; }
     QVariant editorValue() const;
-    // Checks the open editor's value; reports a refusal and returns false.
-    bool validateOpenEditor();
     // Commits and closes the open editor; false when its value was refused.
     bool commitOpenEditor();
     void discardOpenEditor();

@@ -707,8 +707,7 @@ bool GridView::acceptsRow(int row) const
     for (qsizetype c = 0; c < cols.size(); ++c) {
         if (!cols[c].visible || cols[c].kind == GridColumn::Kind::Check)
             continue;
-        const QString text = m_model->displayText(row, int(c));
-        if (!text.isEmpty() && fmt::containsFolded(fmt::foldForSearch(text), m_foldedFind))
+        if (m_model->showsFolded(row, int(c), m_foldedFind, m_findLocale))
             return true;
     }
     return false;
@@ -722,6 +721,7 @@ void GridView::applyFilter()
     }
     m_filterPending = false;
     const bool filtering = !m_foldedFind.isEmpty() || !m_columnFilters.isEmpty();
+    m_findLocale = QLocale();
     if (filtering)
         m_rows->setAccept([this](int row) { return acceptsRow(row); });
     else if (m_rows->hasAccept())
@@ -765,6 +765,7 @@ void GridView::setFindText(const QString &text)
     // Typing on narrows what is shown already: only those rows are tested.
     if (!before.isEmpty() && m_foldedFind.contains(before) && m_updateDepth == 0 &&
         !m_filterPending && m_rows->hasAccept()) {
+        m_findLocale = QLocale();
         m_rows->narrow([this](int row) { return acceptsRow(row); });
         syncAfterFilter();
         emit filterChanged();

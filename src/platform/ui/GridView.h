@@ -4,6 +4,7 @@
 #include "db/DataSource.h"
 #include "ui/GridColumn.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QSet>
 #include <QTableView>
@@ -296,6 +297,7 @@ private:
 
     QString m_findText;
     QString m_foldedFind;
+    QLocale m_findLocale; // the one the texts are searched in, taken once a filtering
     QHash<int, QSet<QString>> m_columnFilters;
     bool m_filterPending = false;
     int m_updateDepth = 0;

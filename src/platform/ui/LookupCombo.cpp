@@ -291,7 +291,15 @@ void LookupCombo::setListField(const QString &name)
     column.name = QStringLiteral("lookupColumn");
     column.fieldName = name;
     column.caption = name;
+    column.displayTextHook = m_displayTextHook;
     m_model->setColumns({column});
+}
+
+void LookupCombo::setDisplayTextHook(DisplayTextHook hook)
+{
+    m_displayTextHook = std::move(hook);
+    setListField(m_listField);
+    updateText();
 }
 
 void LookupCombo::refresh()

@@ -2,6 +2,7 @@
 
 #include "db/DataSet.h"
 #include "db/DataSource.h"
+#include "ui/GridColumn.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -44,6 +45,8 @@ public:
     void setKeyField(const QString &name);
     QString keyField() const { return m_keyField; }
     void setListField(const QString &name);
+    // Replaces the text shown for a row (list, edit text and typed search).
+    void setDisplayTextHook(DisplayTextHook hook);
     QString listField() const { return m_listField; }
     // Rereads the data set's rows.
     void refresh();
@@ -111,6 +114,7 @@ private:
     LookupPopup *m_popup;
     QString m_keyField;
     QString m_listField;
+    DisplayTextHook m_displayTextHook;
     QVariant m_value;
     int m_pendingRow = -1;
     bool m_typed = false;

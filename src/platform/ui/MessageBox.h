@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,10 @@ struct MessageBoxRequest
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    // Shown behind the box's "details" button (the engine's own text).
+    QString detail;
+    // Captions replacing the standard ones, e.g. "Tekrar Dene" for Retry.
+    QMap<QMessageBox::StandardButton, QString> buttonTexts;
 };
 
 using MessageBoxResponder = std::function<QMessageBox::StandardButton(const MessageBoxRequest &)>;
@@ -29,6 +34,9 @@ messageBox(QWidget *parent, const QString &text, const QString &caption,
            QMessageBox::Icon icon = QMessageBox::NoIcon,
            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// The same door with every part of the box given.
+QMessageBox::StandardButton messageBox(const MessageBoxRequest &request);
 
 // Installs a responder that answers every box without showing it (tests);
 // an empty function restores real boxes. Returns the previous responder.

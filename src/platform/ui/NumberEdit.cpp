@@ -188,7 +188,7 @@ public:
             return input.isEmpty() ? Acceptable : Intermediate;
         // What is shown must be a number the editor holds.
         const std::optional<double> d = fromCForm(c);
-        return d && inNumberRange(*d) ? Acceptable : Invalid;
+        return d && fmt::inNumberRange(*d) ? Acceptable : Invalid;
     }
 
 private:
@@ -215,7 +215,7 @@ QString NumberEdit::refusalReason(const QString &text, int decimals, const QLoca
     const QByteArray digits = QByteArray(c).replace('-', "").replace('.', "");
     if (!digits.isEmpty()) {
         const std::optional<double> d = fromCForm(c);
-        if (!d || !inNumberRange(*d))
+        if (!d || !fmt::inNumberRange(*d))
             return QStringLiteral("Bu sayı bu alanda tutulamaz.");
     }
     return QString();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fmt/DisplayFormat.h"
-#include "ui/NumberRange.h"
+#include "fmt/NumberRange.h"
 
 #include <QLineEdit>
 #include <QVariant>
@@ -56,7 +56,7 @@ public:
     // The plain form of a value as typed: locale decimal separator, no grouping.
     static QString plainText(const QVariant &value, const QLocale &locale = QLocale());
 
-    static constexpr int MaxIntegerDigits = ui::MaxIntegerDigits;
+    static constexpr int MaxIntegerDigits = fmt::MaxIntegerDigits;
     // Why the editor would refuse this text with this many decimals (-1:
     // free), in Turkish; empty when it takes it.
     static QString refusalReason(const QString &text, int decimals,

@@ -37,6 +37,8 @@ private slots:
     void copyRowsKeepsTheTablesRules();
     void copyRowsTakesTheRowBeingEdited();
     void copiedRowsChangeOnOneSideOnly();
+    void valueRefReadsWhatValueReads_data();
+    void valueRefReadsWhatValueReads();
 };
 
 void TestMemTable::copyRowsReplacesTheRows()
@@ -204,6 +206,43 @@ void TestMemTable::copiedRowsChangeOnOneSideOnly()
     copy.copyRowsFrom(source);
     QCOMPARE(copy.recordCount(), 1);
     QCOMPARE(row(copy, 0), (QVariantList{3, 3.5}));
+}
+
+void TestMemTable::valueRefReadsWhatValueReads_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("browse") << QStringLiteral("browse");
+    QTest::newRow("editing row 1") << QStringLiteral("edit");
+    QTest::newRow("inserting") << QStringLiteral("insert");
+    QTest::newRow("closed") << QStringLiteral("closed");
+}
+
+void TestMemTable::valueRefReadsWhatValueReads()
+{
+    QFETCH(QString, state);
+    db::MemTable table;
+    table.addField(QStringLiteral("ID"), db::FieldKind::Integer);
+    table.addField(QStringLiteral("HR_100"), db::FieldKind::Double);
+    table.open();
+    addRow(table, {1, 2.5});
+    addRow(table, {2, QVariant()});
+    addRow(table, {3, 7.25});
+    if (state == u"edit") {
+        table.setCurrentRow(1);
+        table.edit();
+        table.field(1).setValue(9.75); // the edit buffer, not yet posted
+    } else if (state == u"insert") {
+        table.append();
+        table.field(0).setValue(4);
+    } else if (state == u"closed") {
+        table.close();
+    }
+    for (int r = -1; r <= 3; ++r) {
+        for (int f = -1; f <= 2; ++f)
+            QCOMPARE(table.valueRef(r, f), table.value(r, f));
+    }
+    if (state == u"edit")
+        QCOMPARE(table.valueRef(1, 1), QVariant(9.75));
 }
 
 QTEST_MAIN(TestMemTable)

@@ -6,8 +6,10 @@
 #include "support/MessageBoxRecorder.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace report;
@@ -83,6 +85,9 @@ private slots:
     void resetAndNewReport();
     void livePreviewShowsSampleLines();
     void insertField();
+    void paletteInsertsVariablesAndFunctions_data();
+    void paletteInsertsVariablesAndFunctions();
+    void everyPageIsAColumnHeaderOption();
 
 private:
     QString copyOfDefault();
@@ -428,6 +433,84 @@ void TestReportDesigner::insertField()
     QVERIFY(added);
     QCOMPARE(added->text, QStringLiteral("[dbTeklif.\"Ebat\"]"));
     QCOMPARE(added->name, QStringLiteral("Memo14"));
+}
+
+void TestReportDesigner::paletteInsertsVariablesAndFunctions_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("band"); // selected band; empty: nothing selected
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("printed"); // over one line of 17.136,54 on one page
+
+    QTest::newRow("page of pages into the page footer")
+        << QStringLiteral("Sayfa x / y") << QString()
+        << QStringLiteral("Sayfa [Page#] / [TotalPages#]") << QStringLiteral("Sayfa 1 / 1");
+    QTest::newRow("page count") << QStringLiteral("Sayfa sayısı") << QStringLiteral("Footer1")
+                                << QStringLiteral("[TotalPages#]") << QStringLiteral("1");
+    QTest::newRow("total in words")
+        << QStringLiteral("Toplam yazıyla: NetTutar") << QStringLiteral("Footer1")
+        << QStringLiteral("[INWORDS(SUM(<dbTeklif.\"NetTutar\">))]")
+        << QStringLiteral("Yalnız On Yedi Bin Yüz Otuz Altı Türk Lirası Elli Dört Kuruş");
+    QTest::newRow("line amount in words")
+        << QStringLiteral("Yazıyla: NetTutar") << QStringLiteral("MasterData1")
+        << QStringLiteral("[INWORDS(<dbTeklif.\"NetTutar\">)]")
+        << QStringLiteral("Yalnız On Yedi Bin Yüz Otuz Altı Türk Lirası Elli Dört Kuruş");
+}
+
+// The field list offers the page number and count and the functions; an
+// entry activated lands in a new cell that prints as expected.
+void TestReportDesigner::paletteInsertsVariablesAndFunctions()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, band);
+    QFETCH(QString, expression);
+    QFETCH(QString, printed);
+
+    auto d = open(copyOfDefault());
+    auto *tree = d->findChild<QTreeWidget *>(QStringLiteral("trFields"));
+    QVERIFY(tree);
+    const QList<QTreeWidgetItem *> found =
+        tree->findItems(entry, Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(found.size(), 1);
+    const int bandIdx =
+        band.isEmpty() ? bandIndex(*d, "PageFooter1") : bandIndex(*d, qPrintable(band));
+    QVERIFY(bandIdx >= 0);
+    d->document()->select(band.isEmpty() ? Selection() : Selection{bandIdx, -1});
+    tree->setCurrentItem(found.front());
+    emit tree->itemActivated(found.front(), 0);
+
+    const TextObject *added = d->document()->selectedObject();
+    QVERIFY(added);
+    QCOMPARE(added->text, expression);
+    QCOMPARE(d->document()->selection().band, bandIdx);
+
+    addQuoteLine(m_lines.get(), QStringLiteral("40x40"), 17136.54, 1, 17136.54);
+    LayoutOptions options;
+    options.locale = QLocale(QLocale::Turkish, QLocale::Turkey);
+    const Document doc = layoutReport(d->document()->model(), m_bindings, options);
+    QStringList texts;
+    for (const PlacedText *p : doc.items()) {
+        if (p->objectName == added->name)
+            texts << p->text;
+    }
+    QCOMPARE(texts, QStringList{printed});
+}
+
+void TestReportDesigner::everyPageIsAColumnHeaderOption()
+{
+    auto d = open(copyOfDefault());
+    auto *box = d->findChild<QCheckBox *>(QStringLiteral("chkEveryPage"));
+    QVERIFY(box);
+    const int heading = bandIndex(*d, "ColumnHeader1");
+    d->document()->select({heading, -1});
+    QVERIFY(box->isEnabled());
+    QVERIFY(!box->isChecked());
+    box->click();
+    QVERIFY(d->document()->model().bands[std::size_t(heading)].everyPage);
+    d->document()->undoStack()->undo();
+    QVERIFY(!d->document()->model().bands[std::size_t(heading)].everyPage);
+    d->document()->select({bandIndex(*d, "MasterData1"), -1});
+    QVERIFY(!box->isEnabled());
 }
 
 QTEST_MAIN(TestReportDesigner)

@@ -13,6 +13,8 @@ QString describe(const ParsedText &p)
 {
     QStringList out;
     for (const Segment &s : p.segments) {
+        if (s.inWords)
+            out << QStringLiteral("WORDS");
         switch (s.kind) {
         case Segment::Kind::Literal:
             out << QStringLiteral("'%1'").arg(s.text);
@@ -136,6 +138,16 @@ void TestReportExpression::parse_data()
         << QStringLiteral("[ds.\"a]b\"]") << QStringLiteral("ds.a]b");
     QTest::newRow("doubled quote")
         << QStringLiteral("[ds.\"a\"\"b\"]") << QStringLiteral("ds.a\"b");
+    QTest::newRow("field in words") << QStringLiteral("[INWORDS(<dbTeklif.\"NetTutar\">)]")
+                                    << QStringLiteral("WORDS dbTeklif.NetTutar");
+    QTest::newRow("bare field in words, lower case")
+        << QStringLiteral("[inwords( dbTeklif.NetTutar )]")
+        << QStringLiteral("WORDS dbTeklif.NetTutar");
+    QTest::newRow("sum in words")
+        << QStringLiteral("Yazıyla: [INWORDS(SUM(<dbTeklif.\"NetTutar\">,MasterData1))]")
+        << QStringLiteral("'Yazıyla: ' WORDS SUM(dbTeklif.NetTutar@MasterData1)");
+    QTest::newRow("count in words") << QStringLiteral("[INWORDS(COUNT(MasterData1))]")
+                                    << QStringLiteral("WORDS COUNT(.@MasterData1)");
     QTest::newRow("Turkish names") << QStringLiteral("Şirket: [dbMüşteri.\"Ünvanı\"] İğdır")
                                    << QStringLiteral("'Şirket: ' dbMüşteri.Ünvanı ' İğdır'");
 }
@@ -163,6 +175,14 @@ void TestReportExpression::parseErrors_data()
     QTest::newRow("no field") << QStringLiteral("[dbTeklif.]") << QStringLiteral("dbTeklif.");
     QTest::newRow("unfinished sum")
         << QStringLiteral("[SUM(<ds.\"f\">,Band1]") << QStringLiteral("SUM");
+    QTest::newRow("words of nothing")
+        << QStringLiteral("[INWORDS()]") << QStringLiteral("INWORDS()");
+    QTest::newRow("words of a variable")
+        << QStringLiteral("[INWORDS(Page#)]") << QStringLiteral("INWORDS(Page#)");
+    QTest::newRow("words unclosed")
+        << QStringLiteral("[INWORDS(SUM(<ds.\"f\">)]") << QStringLiteral("INWORDS");
+    QTest::newRow("words, junk after")
+        << QStringLiteral("[INWORDS(ds.\"f\") x]") << QStringLiteral("INWORDS");
     QTest::newRow("trailing junk") << QStringLiteral("[ds.\"f\" + 1]") << QStringLiteral("+ 1");
 }
 
@@ -228,6 +248,13 @@ void TestReportExpression::values_data()
     QTest::newRow("literal brackets kept")
         << "tr_TR" << QStringLiteral("[[Net]] [dbTeklif.\"NetTutar\"]") << plain << size << 7.0
         << QStringLiteral("[Net] 7,00");
+    QTest::newRow("net amount in words, format unused")
+        << "tr_TR" << QStringLiteral("[INWORDS(<dbTeklif.\"NetTutar\">)]") << money << size
+        << 17136.54
+        << QStringLiteral("Yalnız On Yedi Bin Yüz Otuz Altı Türk Lirası Elli Dört Kuruş");
+    QTest::newRow("text field in words is empty")
+        << "tr_TR" << QStringLiteral("<[INWORDS(dbTeklif.Ebat)]>") << money << size << 1.0
+        << QStringLiteral("<>");
     QTest::newRow("line number") << "tr_TR" << QStringLiteral("[Line#]. [dbTeklif.Ebat]")
                                  << QString() << size << 0.0 << QStringLiteral("1. 40x40");
 }
@@ -263,6 +290,11 @@ void TestReportExpression::totals_data()
         << QStringLiteral("[SUM(<dbTeklif.\"NetTutar\">)]") << QStringLiteral("7,50");
     QTest::newRow("count") << QStringLiteral("[COUNT(MasterData1)] kalem")
                            << QStringLiteral("3,00 kalem");
+    QTest::newRow("sum in words") << QStringLiteral(
+                                         "[INWORDS(SUM(<dbTeklif.\"NetTutar\">,MasterData1))]")
+                                  << QStringLiteral("Yalnız Yedi Türk Lirası Elli Kuruş");
+    QTest::newRow("count in words") << QStringLiteral("[INWORDS(COUNT(MasterData1))] kalem")
+                                    << QStringLiteral("Yalnız Üç Türk Lirası kalem");
     QTest::newRow("field after the rows")
         << QStringLiteral("son: [dbTeklif.\"Ebat\"]") << QStringLiteral("son: c");
 }

@@ -55,6 +55,8 @@ private slots:
     void pagination_data();
     void pagination();
     void rowsFollowEachOther();
+    void columnHeadersOnEveryPage_data();
+    void columnHeadersOnEveryPage();
     void exactFit_data();
     void exactFit();
     void rowTallerThanPageIsClipped();
@@ -111,6 +113,63 @@ void TestReportLayout::pagination()
     // The page header starts every page at the top margin, under the title on page 1.
     for (const PlacedText *p : itemsNamed(doc, QStringLiteral("Memo3")))
         QCOMPARE(p->rect.y(), p == itemsNamed(doc, QStringLiteral("Memo3"))[0] ? mm(20) : mm(10));
+}
+
+void TestReportLayout::columnHeadersOnEveryPage_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QList<int>>("rowsPerPage");
+
+    // Later pages lose 6 mm to the heading: 27 rows instead of 28.
+    QTest::newRow("one page") << 24 << QList<int>{24};
+    QTest::newRow("footer alone on page 2") << 25 << QList<int>{25, 0};
+    QTest::newRow("one row on page 2") << 26 << QList<int>{25, 1};
+    QTest::newRow("60 lines") << 60 << QList<int>{25, 27, 8};
+    QTest::newRow("exactly full later page") << 52 << QList<int>{25, 27, 0};
+}
+
+void TestReportLayout::columnHeadersOnEveryPage()
+{
+    QFETCH(int, lines);
+    QFETCH(QList<int>, rowsPerPage);
+
+    auto data = makeQuoteLines(lines);
+    DataBindings bindings;
+    bindings.bind(QStringLiteral("dbTeklif"), data.get());
+    Template t = defaultTemplate();
+    t.findBand(u"ColumnHeader1")->everyPage = true;
+    const Document doc = layoutReport(t, bindings, turkish());
+
+    QList<int> rows;
+    for (const Page &p : doc.pages)
+        rows << countOn(p, QStringLiteral("Memo8"));
+    QCOMPARE(rows, rowsPerPage);
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const Page &page = doc.pages[std::size_t(i)];
+        // Headings head the rows of every page that has rows, and only those.
+        QCOMPARE(countOn(page, QStringLiteral("Memo4")), rows[i] > 0 ? 1 : 0);
+        QCOMPARE(countOn(page, QStringLiteral("Memo7")), rows[i] > 0 ? 1 : 0);
+        if (rows[i] == 0)
+            continue;
+        const PlacedText *heading = nullptr;
+        const PlacedText *firstRow = nullptr;
+        for (const PlacedText &p : page.items) {
+            if (p.objectName == QLatin1String("Memo4"))
+                heading = &p;
+            if (p.objectName == QLatin1String("Memo8") && !firstRow)
+                firstRow = &p;
+        }
+        QVERIFY(heading && firstRow);
+        QCOMPARE(heading->rect.y() + heading->rect.height(), firstRow->rect.y());
+    }
+    // Every row printed once, and the total counts each once.
+    QCOMPARE(itemsNamed(doc, QStringLiteral("Memo8")).size(), std::size_t(lines));
+    double total = 0;
+    for (int i = 1; i <= lines; ++i)
+        total += (100.0 + i) * 2;
+    QCOMPARE(itemsNamed(doc, QStringLiteral("Memo13")).front()->text,
+             QLocale(QLocale::Turkish, QLocale::Turkey).toString(total, 'f', 2) +
+                 QStringLiteral(" ₺"));
 }
 
 void TestReportLayout::rowsFollowEachOther()

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using namespace report;
 
 namespace {
@@ -117,9 +119,11 @@ private slots:
     void sameWordsAt1200And300Dpi();
     void columnsAlign();
     void pagesRepeatTheHeader();
+    void headingsPageNumbersAndWordsOnEveryPage();
 
 private:
-    QString exportQuote(int lines, int resolution, const QString &name);
+    QString exportQuote(int lines, int resolution, const QString &name,
+                        const std::function<void(Template &)> &edit = {});
     QTemporaryDir m_dir;
     bool m_poppler = false;
 };
@@ -131,7 +135,8 @@ void TestReportPdf::initTestCase()
         !tool(QStringLiteral("pdftotext")).isEmpty() && !tool(QStringLiteral("pdfinfo")).isEmpty();
 }
 
-QString TestReportPdf::exportQuote(int lines, int resolution, const QString &name)
+QString TestReportPdf::exportQuote(int lines, int resolution, const QString &name,
+                                   const std::function<void(Template &)> &edit)
 {
     auto data = makeQuoteLines();
     for (int i = 0; i < lines; ++i)
@@ -145,6 +150,8 @@ QString TestReportPdf::exportQuote(int lines, int resolution, const QString &nam
     report.loadFromFile(QStringLiteral(VELMORA_BUILD_APPFOLDER "/RAPORLAR/rpZelvaranTeklif.fr3"));
     if (TextObject *o = report.findObject(QStringLiteral("UnvanSirketZaman")))
         o->setText(QStringLiteral("ÇELİK YAPI - 01.02.2025 - 14:30:00"));
+    if (edit)
+        edit(report.model());
     LayoutOptions options;
     options.locale = QLocale(QLocale::Turkish, QLocale::Turkey);
     report.prepare(options);
@@ -254,6 +261,65 @@ void TestReportPdf::pagesRepeatTheHeader()
     QVERIFY(!find(ws, QStringLiteral("Ebat"), 2));
     QVERIFY(find(ws, QStringLiteral("Toplam"), 3));
     QVERIFY(!find(ws, QStringLiteral("Toplam"), 1));
+}
+
+// Column headings repeated, "Sayfa n / m" in the page footer and the total
+// in words, as poppler reads them.
+void TestReportPdf::headingsPageNumbersAndWordsOnEveryPage()
+{
+    if (!m_poppler)
+        QSKIP("poppler-utils not installed");
+    const QString pdf = exportQuote(60, 1200, QStringLiteral("formal.pdf"), [](Template &t) {
+        t.findBand(u"ColumnHeader1")->everyPage = true;
+        TextObject pageNo;
+        pageNo.name = QStringLiteral("SayfaNo");
+        pageNo.rect = QRect(0, 0, mm(128), mm(5));
+        pageNo.hAlign = HAlign::Right;
+        pageNo.text = QStringLiteral("Sayfa [Page#] / [TotalPages#]");
+        t.findBand(u"PageFooter1")->objects.push_back(pageNo);
+        Band &footer = *t.findBand(u"Footer1");
+        footer.height = mm(16);
+        TextObject words;
+        words.name = QStringLiteral("Yaziyla");
+        words.rect = QRect(0, mm(6), mm(128), mm(10));
+        words.text = QStringLiteral("[INWORDS(SUM(<dbTeklif.\"NetTutar\">,MasterData1))]");
+        footer.objects.push_back(words);
+    });
+    const QString info = run(tool(QStringLiteral("pdfinfo")), {pdf});
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
+    const QList<Word> ws = words(pdf);
+    for (int page = 1; page <= 3; ++page) {
+        const Word *heading = find(ws, QStringLiteral("Ebat"), page);
+        QVERIFY2(heading, qPrintable(QString::number(page)));
+        QVERIFY(find(ws, QStringLiteral("Fiyatı"), page));
+        // The heading sits above the page's first row.
+        const Word *row = nullptr;
+        for (const Word &w : ws) {
+            if (w.page == page && w.text.startsWith(QLatin1String("40x40x"))) {
+                row = &w;
+                break;
+            }
+        }
+        QVERIFY(row);
+        QVERIFY(heading->box.bottom() < row->box.top());
+        QStringList onPage;
+        for (const Word &w : ws) {
+            if (w.page == page)
+                onPage << w.text;
+        }
+        const QString joined = onPage.join(u' ');
+        QVERIFY2(joined.contains(QStringLiteral("Sayfa %1 / 3").arg(page)), qPrintable(joined));
+    }
+    QStringList last;
+    for (const Word &w : ws) {
+        if (w.page == 3)
+            last << w.text;
+    }
+    // 1234,5 × Σ (i + 1)(i + 1,5) over 60 lines = 92.248.012,50
+    QVERIFY2(last.join(u' ').contains(QStringLiteral(
+                 "Yalnız Doksan İki Milyon İki Yüz Kırk Sekiz Bin On İki Türk Lirası "
+                 "Elli Kuruş")),
+             qPrintable(last.join(u' ')));
 }
 
 QTEST_MAIN(TestReportPdf)

@@ -57,7 +57,11 @@ Template everythingSet()
     master.type = BandType::MasterData;
     master.name = QStringLiteral("MasterData1");
     master.dataSet = QStringLiteral("dbTeklif");
-    t.bands = {master, b};
+    Band heading;
+    heading.type = BandType::ColumnHeader;
+    heading.name = QStringLiteral("Başlık1");
+    heading.everyPage = true;
+    t.bands = {master, b, heading};
     return t;
 }
 
@@ -250,8 +254,8 @@ void TestReportTemplate::malformed_data()
     QTest::newRow("other root") << QByteArray("<html/>") << 1 << 8
                                 << QStringLiteral("şablonu değil");
     QTest::newRow("unknown element")
-        << QByteArray("<report>\n<band type=\"Footer\">\n<image/>\n</band></report>") << 3 << 9
-        << QStringLiteral("<image>");
+        << QByteArray("<report>\n<band type=\"Footer\">\n<chart/>\n</band></report>") << 3 << 9
+        << QStringLiteral("<chart>");
     QTest::newRow("decimal comma")
         << QByteArray("<report>\n<band type=\"Footer\" height=\"12,5\"/></report>") << 2 << 36
         << QStringLiteral("12,5");

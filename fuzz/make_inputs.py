@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora (corpus/<target>/) and the reproducers of faults
+found earlier (repro/<target>/, each with an optional .expect file naming the
+outcome the replay test requires). Run from anywhere; the files are committed."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(kind, target, name, data, expect=None):
+    folder = os.path.join(HERE, kind, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data if isinstance(data, bytes) else data.encode('utf-8'))
+    if expect is not None:
+        with open(os.path.join(folder, name + '.expect'), 'w', encoding='utf-8') as f:
+            f.write(expect + '\n')
+
+
+def double(v):
+    return struct.pack('<d', v)
+
+
+# --- paste: locale byte (0 tr_TR, 1 en_US, 2 de_DE, 3 ar_EG), start row + 1, start column + 1
+TR, EN, DE, AR = 0, 1, 2, 3
+put('corpus', 'paste', 'prices-tr', bytes([TR, 1, 3]) + '12,5\t13\r\n14,75\t\t15\r\n'.encode())
+put('corpus', 'paste', 'prices-en', bytes([EN, 2, 3]) + b'12.5\t13\n1e3\t2.5E-2\n')
+put('corpus', 'paste', 'not-a-number', bytes([TR, 1, 3]) + '12,5\tabc\r\n'.encode())
+put('corpus', 'paste', 'blank-lines', bytes([DE, 1, 1]) + b'\r\n \t \r\n40\t50\t60\t70\t80\r\n')
+put('corpus', 'paste', 'names-and-prices', bytes([TR, 1, 6]) + 'Kutu profil\t125,40\r\nBoru\t-3\r\n'.encode())
+put('corpus', 'paste', 'arabic-digits', bytes([AR, 1, 3]) + '١٢٫٥\t٣\n'.encode())
+# A value beyond what the number editors hold is refused like a non-number.
+put('repro', 'paste', 'huge-1e308', bytes([TR, 1, 3]) + b'1e308', 'stopped')
+put('repro', 'paste', 'tiny-1e-300', bytes([TR, 1, 3]) + b'1e-300', 'stopped')
+
+# --- number editor: locale byte (0 tr, 1 en, 2 de, 3 ar_EG, 4 fa), decimals (0 free, 1 none, 2 two, 3 four), double, typed text
+put('corpus', 'numberedit', 'tr-12-5', bytes([0, 2]) + double(12.5) + '-12,5'.encode())
+put('corpus', 'numberedit', 'en-free', bytes([1, 0]) + double(1234.0625) + b'0.125')
+put('corpus', 'numberedit', 'de-none', bytes([2, 1]) + double(-7.0) + b'+42')
+put('corpus', 'numberedit', 'fa-four', bytes([4, 3]) + double(0.0001) + '۱۲٫۳۴'.encode())
+put('corpus', 'numberedit', 'sign-only', bytes([0, 2]) + double(0.0) + b'-')
+# A comma, 374 zeros and "63" under Turkish settings with free decimals: digits shown, no value held.
+put('repro', 'numberedit', 'tr-underflow-374-zeros', bytes([0, 0]) + double(0.0) + (',' + '0' * 374 + '63').encode(), 'ok:')
+# -12,5 under an Arabic locale is written with a two-character minus that must read back.
+put('repro', 'numberedit', 'ar-minus-12-5', bytes([3, 2]) + double(-12.5), 'ok:')
+
+# --- display formats: locale byte, double, pattern
+put('corpus', 'displayformat', 'money', bytes([0]) + double(1500.0) + ',0.00 ₺;-,0.00 ₺'.encode())
+put('corpus', 'displayformat', 'report-money', bytes([1]) + double(-1234.567) + '#,##0.00 ₺'.encode())
+put('corpus', 'displayformat', 'percent', bytes([0]) + double(18.0) + b',0 %;-,0 %')
+put('corpus', 'displayformat', 'quantity', bytes([2]) + double(-0.004) + b',0 Boy;-,0 Boy;"yok"')
+put('corpus', 'displayformat', 'huge', bytes([3]) + double(1e300) + b'#,##0.0000')
+
+# --- report expressions
+for i, text in enumerate([
+        '[dbTeklif."Ebat"]',
+        'Toplam: [SUM(<dbTeklif."NetTutar">,MasterData1)] ₺',
+        'Sayfa [Page#] / [TotalPages#] - [Date] [Time] [Line#]',
+        '[[köşeli]] ve "[dbTeklif."Miktar"]"',
+        '[COUNT(<dbTeklif."Ebat">)]',
+        '[dbTeklif."Ebat"',
+        '[BILINMEYEN]']):
+    put('corpus', 'expression', 'seed-%d' % i, text)
+
+# --- SQL parameters
+for i, sql in enumerate([
+        'SELECT * FROM SIS_USERS u WHERE (u.ID=:KID)',
+        "UPDATE ZLV_KPROFIL SET HR_100 = :HR_100 WHERE ID = :ID -- :not\n",
+        "SELECT ':X', \"A:B\", q'{:Y}' FROM RDB$DATABASE /* :Z */ WHERE 1 = :P AND :P IS NULL",
+        'EXECUTE BLOCK (A INTEGER = :A) AS DECLARE I INTEGER; BEGIN I = :A; END',
+        'CREATE PROCEDURE P (X INTEGER) AS BEGIN X = :X; END',
+        'SELECT CAST(? AS INTEGER), a::b FROM T']):
+    put('corpus', 'sqlparams', 'seed-%d' % i, sql)
+
+# --- language file
+put('corpus', 'languagefile', 'two-languages',
+    '; yorum\n[Languages]\n0=English\n1=Türkçe\n\n[Türkçe]\nQPlatformTheme|&Yes=&Evet\n'
+    'QPrintDialog|Print|disambiguation=Yazdır\nA\\|B|C\\=D=E\\nF\\tG\\\\\n')
+put('corpus', 'languagefile', 'one-language', '[Languages]\n0=Türkçe\n[Türkçe]\nQPlatformTheme|&No=&Hayır\n')
+put('corpus', 'languagefile', 'no-languages', '[Türkçe]\nQPlatformTheme|&No=&Hayır\n')
+put('corpus', 'languagefile', 'broken', '[Languages\n0=\nx\n')
+
+# --- templates: the built-in default and small variations; reproducers of
+# hostile templates that hung or overflowed the layout.
+def xml_text(s):
+    return s.replace('&', '&amp;').replace('<', '&lt;').replace('>', '&gt;').replace('"', '&quot;')
+
+
+def template(page, bands):
+    return '<report version="1"><page %s/>%s</report>' % (page, bands)
+
+
+def master(objects, attrs='height="6"'):
+    return ('<band type="MasterData" name="MasterData1" dataSet="dbTeklif" stretch="true" %s>%s</band>'
+            % (attrs, objects))
+
+
+def text_object(name, attrs, text):
+    return '<text name="%s" %s>%s</text>' % (name, attrs, xml_text(text))
+
+
+def words(n):
+    s = ('kelime ' * (n // 7 + 1))
+    return s[:n]
+
+
+field = '[dbTeklif."Ebat"]'
+default = open(os.path.join(HERE, '..', 'appfolder', 'RAPORLAR', 'rpZelvaranTeklif.fr3'), 'rb').read()
+put('corpus', 'template', 'default.fr3', default)
+put('corpus', 'template', 'one-band', template('paper="A5"', master(
+    text_object('Ebat', 'width="56" height="6"', field)
+    + text_object('Tutar', 'left="60" width="30" height="6" format="#,##0.00 ₺" align="Right"',
+                  '[dbTeklif."NetTutar"]'))))
+put('corpus', 'template', 'custom-paper', template(
+    'paper="Custom" width="100" height="80" marginLeft="5" marginTop="5"',
+    '<band type="PageHeader" name="PageHeader1" height="10">'
+    + text_object('Baslik', 'width="90" height="8" fontSize="20" bold="true"', 'Teklif [Page#]/[TotalPages#]')
+    + '</band>' + master(text_object('Ebat', 'width="56" height="6" frame="All"', field))))
+put('corpus', 'template', 'not-xml', '<report version="1"><band')
+
+put('repro', 'template', 'font-1000-in-0001mm-cell-16000-chars.xml', template('paper="A5"', master(
+    text_object('Dev', 'width="0.001" height="6" fontSize="1000"', 'W' * 16000))), 'refused')
+put('repro', 'template', 'format-of-100000-zeros.xml', template('paper="A5"', master(
+    text_object('Tutar', 'width="30" height="6" format="%s"' % ('0' * 100000), '[dbTeklif."NetTutar"]'))),
+    'refused')
+put('repro', 'template', 'one-word-of-1MB.xml', template('paper="A5"', master(
+    text_object('Kelime', 'width="56" height="6"', 'x' * (1024 * 1024)))), 'refused')
+put('repro', 'template', '1MB-of-words.xml', template('paper="A5"', master(
+    text_object('Yazi', 'width="56" height="6"', words(1024 * 1024)))), 'refused')
+put('repro', 'template', 'margins-larger-than-the-page.xml', template(
+    'paper="A5" marginLeft="100" marginRight="100"', master(text_object('Ebat', 'width="56" height="6"', field))),
+    'refused')
+put('repro', 'template', 'custom-paper-0x0.xml', template(
+    'paper="Custom" width="0" height="0"', master(text_object('Ebat', 'width="56" height="6"', field))),
+    'refused')
+
+# --- settings file: the program's own format reads every value as text
+put('corpus', 'settings', 'program',
+    '[Backup]\nAutomatic=weekly\nKeep=12\nLastAutomatic=2026-12-20\n\n[Database]\nPassword=masterkey\n\n'
+    '[Vendor]\nWebAddress=https://www.kestravyazilim.com.tr\nNotice="KESTRAV YAZILIM"\n')
+put('corpus', 'settings', 'escapes', '[General]\nA=\\"quoted\\" \\x00e7\\n\n[%C3%BC]\nb=1,2,3\n')
+put('corpus', 'settings', 'variants',
+    '[Vendor]\nPhone1=@Variant(\\0\\0\\0\\n\\0\\0\\0\\0\\x6\\0\\x31\\0\\x32\\0\\x33)\nEmail=@ByteArray(abc)\n')
+# A serialised value claiming 2 GB: the toolkit's own reader decodes such values.
+put('repro', 'settings', 'serialised-value-stays-text',
+    b'[Database]\nPassword=@Variant(\\0\\0\\0\\f\\0\\x7f\\xff\\xff\\xff)\n', 'ok:')

@@ -1,0 +1,75 @@
+#include "app/Program.h"
+
+#include "app/Application.h"
+#include "app/ExitSignals.h"
+#include "app/SingleInstance.h"
+#include "app/uMain.h"
+#include "data/uDM.h"
+#include "db/Client.h"
+#include "db/Connection.h"
+#include "ui/QtTranslations.h"
+#include "ui/Skin.h"
+
+#include <QGuiApplication>
+
+#include <QLocale>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// End-of-program steps never let an error out: the process still ends with 0.
+template<typename Fn> void atEnd(const char *what, Fn fn)
+{
+    try {
+        fn();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "Velmora: %s: %s\n", what, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Velmora: %s failed\n", what);
+    }
+}
+
+} // namespace
+
+int RunVelmora(int &argc, char **argv, const TRunOptions &Options)
+{
+    TVelmoraApplication app(argc, argv);
+    TVelmoraApplication::SetIdentity();
+    // Numbers follow the user's regional settings; a machine with none set
+    // (the C locale) gets the Turkish ones the program is written for.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    // Qt's own dialogs in Turkish; the language file, installed later by the
+    // main window, wins where it has a text of its own.
+    ui::installQtTranslations(&app, QLocale(QLocale::Turkish, QLocale::Turkey));
+    // The look first: the single-instance warning already wears it.
+    ui::applySkin(app);
+
+    QObject::connect(TExitSignals::Instance(), &TExitSignals::received, &app,
+                     &TVelmoraApplication::ExitSignalReceived, Qt::QueuedConnection);
+
+    CheckSingleInstance(QStringLiteral("Velmora"), QStringLiteral("Tarvenis"),
+                        QStringLiteral("TfrmGiris"));
+
+    // Owned by the application object; not connected until the login.
+    auto *dm = new TDM(&app);
+    // Ties the windows to the installed menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tr.com.kestravyazilim.Velmora"));
+    // The engine puts its own signal handlers in place when it attaches.
+    QObject::connect(dm->ConFbVelmora, &db::Connection::connected, &app,
+                     [] { TExitSignals::Reinstall(); });
+
+    auto *mainWindow = new TfrmMain(nullptr, Options.AppFolder);
+    mainWindow->show();
+    if (Options.OnStarted)
+        Options.OnStarted();
+
+    atEnd("event loop", [&] { app.exec(); });
+
+    atEnd("closing the windows", [&] { delete mainWindow; });
+    atEnd("closing the database", [] { delete DM; });
+    atEnd("stopping the engine", [] { db::Client::shutdown(); });
+    return 0;
+}

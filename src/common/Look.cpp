@@ -1,0 +1,164 @@
+#include "common/Look.h"
+
+#include "ui/Skin.h"
+#include "ui/WrapTabWidget.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+struct IconName
+{
+    const char *theme;    // Breeze
+    const char *fallback; // our own drawing
+};
+
+// In TIconIndex order.
+constexpr IconName commandIcons[] = {
+    {"document-new", "new"},
+    {"document-save", "save"},
+    {"document-edit", "edit"},
+    {"edit-delete", "delete"},
+    {"view-refresh", "refresh"},
+    {"edit-find", "find"},
+    {"document-print", "print"},
+    {"document-print-preview", "print-preview"},
+    {"dialog-cancel", "cancel"},
+    {"dialog-ok", "ok"},
+    {"window-close", "close"},
+    {"edit-paste", "paste"},
+    {"edit-clear", "clear"},
+    {"view-visible", "show"},
+    {"view-hidden", "hide"},
+    {"help-contents", "help"},
+    {"dialog-ok-apply", "login"},
+    {"application-exit", "exit"},
+    {"system-users", "users"},
+    {"internet-web-browser", "web"},
+    {"help-about", "about"},
+    {"list-add", "add"},
+    {"list-remove", "remove"},
+    {"document-properties", "design"},
+    {"accessories-calculator", "calculator"},
+    {"view-list-details", "pricelist"},
+};
+static_assert(std::size(commandIcons) == iiFiyatListesi + 1);
+
+// In TMenuIconIndex order.
+constexpr IconName menuIcons[] = {
+    {"go-home", "companies"},   {"view-list-details", "pricelist"},
+    {"configure", "tools"},     {"system-users", "users"},
+    {"help-about", "about"},    {"internet-web-browser", "web"},
+    {"system-log-out", "exit"}, {"application-exit", "exit"},
+};
+static_assert(std::size(menuIcons) == miProgramiKapat + 1);
+
+QIcon themed(const IconName &name)
+{
+    return ui::themeIcon(QLatin1String(name.theme),
+                         QStringLiteral(":/app/icons/%1.svg").arg(QLatin1String(name.fallback)));
+}
+
+template<std::size_t N> QList<QIcon> iconList(const IconName (&names)[N], int size)
+{
+    QList<QIcon> icons;
+    icons.reserve(qsizetype(N));
+    for (const IconName &name : names) {
+        const QIcon source = themed(name);
+        // Pixmaps at the list's size, so every window draws the same picture.
+        QIcon sized;
+        for (int scale : {1, 2})
+            sized.addPixmap(source.pixmap(QSize(size, size), qreal(scale)));
+        icons << (sized.isNull() ? source : sized);
+    }
+    return icons;
+}
+
+QFont arialBold(int pixels)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+const TStyleRepository &Look::stylRepos()
+{
+    static const TStyleRepository styles = [] {
+        TStyleRepository s;
+        QFont header;
+        header.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Arial")});
+        header.setPixelSize(13);
+        header.setBold(true);
+        s.GridHeader = {header, QApplication::palette().color(QPalette::WindowText), QColor()};
+        // The font only: the skin's selection colours stay (dark text on the
+        // light highlight of its grids; a style sheet would ignore others).
+        s.GridSelection = {header, QColor(), QColor()};
+        QFont price(QStringLiteral("Arial"));
+        price.setPixelSize(13);
+        price.setBold(true);
+        s.cxStyleFiyatDuzenle = {price, QColor(128, 0, 0), QColor()};
+        return s;
+    }();
+    return styles;
+}
+
+const QList<QIcon> &Look::svgMm()
+{
+    static const QList<QIcon> icons = iconList(menuIcons, 16);
+    return icons;
+}
+
+const QList<QIcon> &Look::BarSvg24()
+{
+    static const QList<QIcon> icons = iconList(commandIcons, 24);
+    return icons;
+}
+
+const QList<QIcon> &Look::ButtonSvg20()
+{
+    static const QList<QIcon> icons = iconList(commandIcons, 20);
+    return icons;
+}
+
+QFont Look::MainFont()
+{
+    return arialBold(13);
+}
+
+QFont Look::BarFont()
+{
+    return arialBold(12);
+}
+
+void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Color)
+{
+    if (!Control)
+        return;
+    int active = -1;
+    if (auto *pages = qobject_cast<const QTabWidget *>(Control))
+        active = pages->currentIndex();
+    else if (auto *tabs = qobject_cast<const QTabBar *>(Control))
+        active = tabs->currentIndex();
+    else if (auto *wrap = qobject_cast<const ui::WrapTabWidget *>(Control))
+        active = wrap->currentIndex();
+    else if (auto *wrapBar = qobject_cast<const ui::WrapTabBar *>(Control))
+        active = wrapBar->currentIndex();
+    else {
+        const QVariant index = Control->property("currentIndex");
+        if (!index.isValid())
+            return;
+        active = index.toInt();
+    }
+    if (Tab != active)
+        return;
+    Font.setBold(true);
+    Font.setPointSize(10);
+    Color = QColor(0, 0, 255);
+    Font.setUnderline(true);
+}

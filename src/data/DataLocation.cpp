@@ -1,0 +1,122 @@
+#include "data/DataLocation.h"
+
+#include "data/AppFolder.h"
+#include "db/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+QString DatabaseRelativePath()
+{
+    return QStringLiteral("datalar/VELMORA.FDB");
+}
+
+QString TemplateRelativePath()
+{
+    return QStringLiteral("RAPORLAR/rpZelvaranTeklif.fr3");
+}
+
+namespace {
+
+QString withSeparator(const QString &folder)
+{
+    QString f = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!f.endsWith(u'/'))
+        f += u'/';
+    return f;
+}
+
+// Through a temporary name and a rename: a start that is cut short leaves no
+// half-copied database that the next start would take for the user's own.
+QString copyOriginal(const QString &from, const QString &to)
+{
+    const QString partial = to + QStringLiteral(".kopya");
+    QFile::remove(partial);
+    if (!QDir().mkpath(QFileInfo(to).absolutePath()))
+        return QStringLiteral("Klasör oluşturulamadı: %1").arg(QFileInfo(to).absolutePath());
+    QFile source(from);
+    if (!source.copy(partial)) {
+        const QString reason = source.errorString();
+        QFile::remove(partial);
+        return QStringLiteral("%1 dosyası %2 konumuna kopyalanamadı: %3").arg(from, to, reason);
+    }
+    // The originals are read-only; the user's copy is his to change.
+    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ReadUser | QFileDevice::WriteUser);
+    if (!QFile::rename(partial, to)) {
+        QFile::remove(partial);
+        return QStringLiteral("%1 dosyası oluşturulamadı.").arg(to);
+    }
+    return QString();
+}
+
+} // namespace
+
+TDataLocation ResolveDataLocation(const QString &ProgramFolder, bool ProgramFolderWritable,
+                                  const QString &UserDataFolder)
+{
+    TDataLocation place;
+    const QString program = withSeparator(ProgramFolder);
+    if (ProgramFolderWritable || UserDataFolder.isEmpty()) {
+        place.Folder = program;
+        return place;
+    }
+    place.Folder = withSeparator(UserDataFolder);
+    place.PerUser = true;
+    for (const QString &file : {DatabaseRelativePath(), TemplateRelativePath()}) {
+        const QString target = place.Folder + file;
+        if (QFileInfo::exists(target))
+            continue;
+        const QString original = program + file;
+        if (!QFileInfo(original).isFile()) {
+            place.Missing << file;
+            continue;
+        }
+        const QString error = copyOriginal(original, target);
+        if (!error.isEmpty()) {
+            place.Error = error;
+            return place;
+        }
+        place.Copied << file;
+    }
+    // Without a template the report falls back to its built-in one; without
+    // a database there is nothing to open, and the user's folder is the wrong
+    // place to look for the cause.
+    if (place.Missing.contains(DatabaseRelativePath()))
+        place.Error = QStringLiteral("Veri tabanı bulunamadı: %1 (kurulumla gelen dosya eksik).")
+                          .arg(program + DatabaseRelativePath());
+    return place;
+}
+
+bool IsWritableFolder(const QString &Folder)
+{
+    const QFileInfo info(Folder);
+    return info.isDir() &&
+           ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0;
+}
+
+QString DataFolder()
+{
+    static QString resolvedFor;
+    static QString folder;
+    const QString program = AppFolder();
+    if (resolvedFor == program && !folder.isEmpty())
+        return folder;
+    const TDataLocation place =
+        ResolveDataLocation(program, IsWritableFolder(program),
+                            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (!place.Error.isEmpty())
+        throw db::Error(place.Error);
+    resolvedFor = program;
+    folder = place.Folder;
+    return folder;
+}
+
+QString DatabaseFile()
+{
+    return DataFolder() + DatabaseRelativePath();
+}

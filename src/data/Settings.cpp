@@ -1,0 +1,313 @@
+#include "data/Settings.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QSettings>
+#include <QStringList>
+
+namespace {
+
+// A settings file is a few short lines; anything bigger is not ours.
+constexpr qint64 kMaxFileSize = 256 * 1024;
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+QString unescapeValue(QStringView raw)
+{
+    QString text = raw.trimmed().toString();
+    const bool quoted = text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"');
+    if (quoted)
+        text = text.mid(1, text.size() - 2);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = text.at(++i);
+        switch (next.unicode()) {
+        case 'n':
+            out += u'\n';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 'x': {
+            // \xHHHH: one UTF-16 unit, at most four hex digits.
+            qsizetype end = i + 1;
+            while (end < text.size() && end < i + 5 && isHexDigit(text.at(end)))
+                ++end;
+            bool ok = false;
+            const uint code = text.mid(i + 1, end - i - 1).toUInt(&ok, 16);
+            if (ok)
+                out += QChar(char16_t(code));
+            i = end - 1;
+            break;
+        }
+        default:
+            out += next;
+        }
+    }
+    return out;
+}
+
+// Values come back as text only. The toolkit's "@Variant(...)" and the other
+// "@" forms are never decoded: a crafted one could ask for gigabytes.
+bool readPlain(QIODevice &device, QSettings::SettingsMap &map)
+{
+    if (device.size() > kMaxFileSize)
+        return false;
+    const QString content = QString::fromUtf8(device.read(kMaxFileSize + 1));
+    QString section;
+    for (QStringView line : QStringView(content).split(u'\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = QString::fromUtf8(
+                QByteArray::fromPercentEncoding(line.mid(1, line.size() - 2).toUtf8()));
+            if (section.compare(u"General", Qt::CaseInsensitive) == 0)
+                section.clear();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        QString key =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(line.first(eq).trimmed().toUtf8()));
+        key.replace(u'\\', u'/');
+        QString value = unescapeValue(line.sliced(eq + 1));
+        if (value.startsWith(u'@')) {
+            if (value.startsWith(QLatin1String("@@")))
+                value.remove(0, 1);
+            else if (value.startsWith(QLatin1String("@String(")) && value.endsWith(u')'))
+                value = value.mid(8, value.size() - 9);
+            else
+                continue; // a serialised value: left to its default
+        }
+        map.insert(section.isEmpty() ? key : section + u'/' + key, value);
+    }
+    return true;
+}
+
+QByteArray escapeKey(const QString &key)
+{
+    return key.toUtf8().toPercentEncoding("/-_.");
+}
+
+QString escapeValue(const QString &value)
+{
+    QString out;
+    bool quote = value != value.trimmed();
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case ',':
+        case ';':
+        case '=':
+        case '#':
+            quote = true;
+            out += c;
+            break;
+        default:
+            out += c;
+        }
+    }
+    if (out.startsWith(u'@'))
+        out.prepend(u'@');
+    return quote ? u'"' + out + u'"' : out;
+}
+
+bool writePlain(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    QMap<QString, QStringList> sections;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const qsizetype slash = it.key().indexOf(u'/');
+        const QString section = slash < 0 ? QStringLiteral("General") : it.key().left(slash);
+        const QString key = slash < 0 ? it.key() : it.key().mid(slash + 1);
+        sections[section] << QString::fromLatin1(escapeKey(key)) + u'=' +
+                                 escapeValue(it.value().toString());
+    }
+    QByteArray out;
+    for (auto it = sections.begin(); it != sections.end(); ++it) {
+        if (!out.isEmpty())
+            out += '\n';
+        out += '[' + escapeKey(it.key()) + "]\n";
+        for (const QString &line : it.value())
+            out += line.toUtf8() + '\n';
+    }
+    return device.write(out) == out.size();
+}
+
+QSettings &store()
+{
+    static QSettings s(Settings::FileFormat(), QSettings::UserScope, QStringLiteral("Kestrav"),
+                       QStringLiteral("Velmora"));
+    return s;
+}
+
+QString read(const char *key, const QString &fallback)
+{
+    return store().value(QLatin1String(key), fallback).toString();
+}
+
+void write(const char *key, const QString &value)
+{
+    store().setValue(QLatin1String(key), value);
+    store().sync();
+}
+
+} // namespace
+
+namespace Settings {
+
+QSettings::Format FileFormat()
+{
+    // The same file, name and layout as the toolkit's own text format.
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("conf"), readPlain, writePlain);
+    return format;
+}
+
+QString DatabasePassword()
+{
+    // The embedded engine does not check it; kept as a setting so a server
+    // set-up can use a real one.
+    return read("Database/Password", QStringLiteral("masterkey"));
+}
+
+void SetDatabasePassword(const QString &value)
+{
+    write("Database/Password", value);
+}
+
+QString DatabaseLocation()
+{
+    if (qEnvironmentVariableIsSet("VELMORA_DATABASE_LOCATION"))
+        return qEnvironmentVariable("VELMORA_DATABASE_LOCATION").trimmed();
+    return read("Database/Location", QString()).trimmed();
+}
+
+void SetDatabaseLocation(const QString &value)
+{
+    write("Database/Location", value.trimmed());
+}
+
+QString DatabaseUser()
+{
+    return read("Database/User", QStringLiteral("SYSDBA"));
+}
+
+void SetDatabaseUser(const QString &value)
+{
+    write("Database/User", value);
+}
+
+QString DatabaseServerPassword()
+{
+    return read("Database/ServerPassword", DatabasePassword());
+}
+
+void SetDatabaseServerPassword(const QString &value)
+{
+    write("Database/ServerPassword", value);
+}
+
+QString VendorWebAddress()
+{
+    return read("Vendor/WebAddress", QStringLiteral("https://www.kestravyazilim.com.tr"));
+}
+
+void SetVendorWebAddress(const QString &value)
+{
+    write("Vendor/WebAddress", value);
+}
+
+QString SeedInitialPassword()
+{
+    return read("Users/SeedInitialPassword", QString());
+}
+
+void SetSeedInitialPassword(const QString &value)
+{
+    write("Users/SeedInitialPassword", value);
+}
+
+QString VendorNotice()
+{
+    return read("Vendor/Notice", QStringLiteral("KESTRAV YAZILIM"));
+}
+
+QString VendorPhone1()
+{
+    return read("Vendor/Phone1", QStringLiteral("0 (212) 555 47 10"));
+}
+
+QString VendorPhone2()
+{
+    return read("Vendor/Phone2", QStringLiteral("0 (532) 555 47 11"));
+}
+
+QString VendorEmail()
+{
+    return read("Vendor/Email", QStringLiteral("destek@kestravyazilim.com.tr"));
+}
+
+QString AutomaticBackup()
+{
+    const QString value = read("Backup/Automatic", QStringLiteral("daily")).trimmed().toLower();
+    if (value == u"off" || value == u"weekly")
+        return value;
+    return QStringLiteral("daily");
+}
+
+void SetAutomaticBackup(const QString &value)
+{
+    write("Backup/Automatic", value);
+}
+
+int BackupKeepCount()
+{
+    bool ok = false;
+    const int value = read("Backup/Keep", QStringLiteral("7")).trimmed().toInt(&ok);
+    return ok ? qBound(1, value, 365) : 7;
+}
+
+void SetBackupKeepCount(int value)
+{
+    write("Backup/Keep", QString::number(qBound(1, value, 365)));
+}
+
+QString LastAutomaticBackup()
+{
+    return read("Backup/LastAutomatic", QString());
+}
+
+void SetLastAutomaticBackup(const QString &value)
+{
+    write("Backup/LastAutomatic", value);
+}
+
+} // namespace Settings

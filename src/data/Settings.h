@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+// The program's settings, declared once with their defaults and stored with
+// QSettings (organisation "Kestrav", application "Velmora"). Nothing here is
+// ever logged or shown.
+namespace Settings {
+
+// The settings file's format: the toolkit's text layout, values read back as
+// plain text only (a serialised value is never decoded) and a file larger
+// than a settings file can be is not read at all.
+QSettings::Format FileFormat();
+
+// Password of the embedded database's SYSDBA account.
+QString DatabasePassword();
+void SetDatabasePassword(const QString &value);
+
+// Where the database is: empty for the embedded file beside the program
+// (the default); "host:/path/VELMORA.FDB", "host/port:/path/VELMORA.FDB" or
+// "host:alias" for a Firebird server. The environment variable
+// VELMORA_DATABASE_LOCATION, when set (even empty), wins: scripts and tests
+// point one process elsewhere without touching the desk's settings.
+QString DatabaseLocation();
+void SetDatabaseLocation(const QString &value);
+
+// The account on a database server: the user (default SYSDBA) and its
+// password (default the database password above).
+QString DatabaseUser();
+void SetDatabaseUser(const QString &value);
+QString DatabaseServerPassword();
+void SetDatabaseServerPassword(const QString &value);
+
+// The vendor's web address: status bars, about window, "Web Sayfası".
+QString VendorWebAddress();
+void SetVendorWebAddress(const QString &value);
+
+// Password given to the "Admin" account seeded into an empty user table.
+QString SeedInitialPassword();
+void SetSeedInitialPassword(const QString &value);
+
+// Vendor contact details shown in the about window.
+QString VendorNotice();
+QString VendorPhone1();
+QString VendorPhone2();
+QString VendorEmail();
+
+// Automatic backup at program end: "off", "daily" (the default) or "weekly".
+QString AutomaticBackup();
+void SetAutomaticBackup(const QString &value);
+// How many automatic backups are kept; older ones are deleted (default 7).
+int BackupKeepCount();
+void SetBackupKeepCount(int value);
+// Day of the last automatic backup (ISO date), empty before the first.
+QString LastAutomaticBackup();
+void SetLastAutomaticBackup(const QString &value);
+
+} // namespace Settings
