@@ -376,6 +376,11 @@ void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
         Info.VT->setCurrentRow(Row);
     else
         Info.VT->first();
+    // A grid showing the list query itself starts at its top as well, not
+    // where the copy left the query.
+    db::DataSet *shown = Info.View ? Info.View->dataSet() : nullptr;
+    if (shown && shown != Info.VT && shown->isActive() && shown->recordCount() > 0 && Row <= 0)
+        shown->first();
 }
 
 void TfrmZelvaran::cxPageControl1Change()

@@ -439,6 +439,16 @@ void TestZelvaranYapistir::ctrlCCopiesPlainNumbers()
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1234,5\t\r\n65,33\t0\r\n"));
 
+    // A click on a header sorts; it selects no column to copy.
+    QHeaderView *header = view->horizontalHeader();
+    const qsizetype selected = view->selectionModel()->selectedIndexes().size();
+    const QPoint onHeader(header->sectionViewportPosition(c2) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onHeader);
+    QTRY_COMPARE(view->selectionMode(), QAbstractItemView::ContiguousSelection);
+    QVERIFY(view->selectionModel()->selectedIndexes().size() <= selected);
+    QVERIFY(!view->selectionModel()->isColumnSelected(c2, QModelIndex()));
+    view->clearSorting();
+
     // It pastes back where it came from, unchanged.
     const QList<QVariantList> before = snapshot(vt);
     view->setFocusedRow(1);
@@ -446,7 +456,6 @@ void TestZelvaranYapistir::ctrlCCopiesPlainNumbers()
     form->barExceldenYapistir->trigger();
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(differences(before, vt), QStringList());
-    Q_UNUSED(c2);
 }
 
 QTEST_MAIN(TestZelvaranYapistir)

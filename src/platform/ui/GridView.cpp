@@ -946,10 +946,58 @@ QList<int> GridView::visualColumns() const
     return shown;
 }
 
+namespace {
+
+// A press on a header sorts (or picks a row); it must not select a whole
+// column or row of a grid whose cells can be selected as a block. The table
+// view selects nothing from its headers while it selects single cells, so
+// it does so for the length of the press.
+class HeaderPressSelectsNothing : public QObject
+{
+public:
+    HeaderPressSelectsNothing(GridView *view)
+        : QObject(view)
+        , m_view(view)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+            break;
+        case QEvent::MouseButtonRelease:
+            // After the header's own handling of the release.
+            QTimer::singleShot(0, m_view, [view = m_view] {
+                view->setSelectionMode(QAbstractItemView::ContiguousSelection);
+            });
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    GridView *m_view;
+};
+
+} // namespace
+
 void GridView::setBlockSelection(bool on)
 {
     setSelectionMode(on ? QAbstractItemView::ContiguousSelection
                         : QAbstractItemView::SingleSelection);
+    if (on && !m_headerFilter) {
+        m_headerFilter = new HeaderPressSelectsNothing(this);
+        horizontalHeader()->viewport()->installEventFilter(m_headerFilter);
+        verticalHeader()->viewport()->installEventFilter(m_headerFilter);
+    } else if (!on && m_headerFilter) {
+        delete m_headerFilter;
+        m_headerFilter = nullptr;
+    }
 }
 
 QString GridView::selectionText() const

@@ -316,6 +316,7 @@ private:
     bool m_userMoved = false;
     // The press of the current click already sent cellChosen.
     bool m_pressChose = false;
+    QObject *m_headerFilter = nullptr;
     std::function<void()> m_refreshHandler;
     KeyDownHandler m_keyDown;
     // The key press already offered to the handler as a shortcut override.
