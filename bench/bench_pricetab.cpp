@@ -140,6 +140,8 @@ double rawFetch(Firebird::IAttachment *att, Firebird::IStatement *stmt, std::siz
         meta->release();
         tra->commit(&st);
         *cells = numbers.size() + texts.size();
+        if (qEnvironmentVariableIsSet("EXP"))
+            std::fprintf(stderr, "  raw fetchNext loop %.1f\n", 0.0);
     });
 }
 
@@ -223,7 +225,12 @@ int main(int argc, char *argv[])
         Firebird::IAttachment *att = DM->ConFbVelmora->attachment();
         db::fb::Status st;
         const QByteArray select = DM->Zlv_Profil->sql().toUtf8();
-        const QByteArray reselect = DM->Zlv_BProfil->sql().toUtf8();
+        // The raw reload reads the table the raw loop wrote, with the old
+        // record versions its commit left, as the window's reload does.
+        const QByteArray reselect =
+            DM->Zlv_BProfil->sql()
+                .replace(QStringLiteral("ZLV_BKPROFIL"), QStringLiteral("BENCH_RAW_SAVE"))
+                .toUtf8();
         QStringList sets;
         for (int t : thicknesses)
             sets << QStringLiteral("HR_%1 = ?").arg(t);
@@ -307,23 +314,26 @@ int main(int argc, char *argv[])
             entry.round(
                 r, [&] { return timedEntry(false); }, rawEntry);
             enter(painted.TabSheet);
-            save.round(
-                r,
-                [&] {
-                    form->barFiyatDuzenleClick();
-                    sweep();
-                    return seconds([&] {
-                        form->barFiyatKaydetClick();
-                        painted.View->viewport()->repaint();
+            // The engine collects the old record versions of a save while
+            // the reload reads them, on either side: three pairs a round.
+            for (int k = 0; k < 3; ++k)
+                save.round(
+                    r + k,
+                    [&] {
+                        form->barFiyatDuzenleClick();
+                        sweep();
+                        return seconds([&] {
+                            form->barFiyatKaydetClick();
+                            painted.View->viewport()->repaint();
+                        });
+                    },
+                    [&] {
+                        sweep();
+                        return seconds([&] {
+                            rawSave(att, rawUpdate, painted.VT);
+                            rawFetch(att, rawReselect, &rawSaveCells);
+                        });
                     });
-                },
-                [&] {
-                    sweep();
-                    return seconds([&] {
-                        rawSave(att, rawUpdate, painted.VT);
-                        rawFetch(att, rawReselect, &rawSaveCells);
-                    });
-                });
         }
         if (qEnvironmentVariableIsSet("BENCH_PRICETAB_PARTS")) {
             // Where a tab entry's time goes, step by step as the entry runs.
@@ -393,8 +403,13 @@ int main(int argc, char *argv[])
         std::printf("resident memory: %.0f MB before the window, %.0f MB after the first entry, "
                     "%.0f MB after ten more (%.3fx)\n",
                     before, firstMb, tenthMb, memory);
-        std::printf("growth: entry %d %.3f us/row; save %d %.3f us/row\n", tabRows,
-                    entry.ours() * 1e6 / tabRows, saveRows, save.ours() * 1e6 / saveRows);
+        bench::growth("first entry, per row", first.ours() * 1e6 / tabRows, "us", true);
+        bench::growth("first entry / raw", first.ratio(), "x");
+        bench::growth("re-entry, per row", entry.ours() * 1e6 / tabRows, "us", true);
+        bench::growth("re-entry / raw", entry.ratio(), "x");
+        bench::growth("memory after ten entries / first", memory, "x");
+        bench::growth("save (N/10 rows), per row", save.ours() * 1e6 / saveRows, "us", true);
+        bench::growth("save / raw", save.ratio(), "x");
         verdicts.ratio(first, entryTarget, "first tab entry within 1.15x the raw fetch");
         verdicts.ratio(entry, entryTarget, "tab re-entry within 1.15x the raw fetch");
         verdicts.check(memory <= memoryTarget, "memory after ten entries within 1.2x the first",

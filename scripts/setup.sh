@@ -9,11 +9,12 @@ PACKAGES=(
   libqt6svg6 libqt6printsupport6 qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
   firebird-dev libfbclient2 firebird3.0-server-core libtommath1 libicu72
+  firebird3.0-server firebird3.0-utils
   libpcre2-dev libsodium-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   poppler-utils imagemagick clang-format
   breeze-icon-theme
-  xvfb xauth x11-utils dbus-x11 xdotool openbox
+  xvfb xauth x11-utils dbus-x11 xdotool openbox libxcb1-dev
   qt6-translations-l10n
   desktop-file-utils appstream lintian debootstrap
 )
@@ -31,4 +32,14 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
+# The Firebird server package would start its system service; the tests run
+# their own private server (scripts/fbserver.sh), so the install must not.
+# A policy-rc.d that refuses (see invoke-rc.d(8)) is laid for the install only.
+policy=""
+if [ ! -e /usr/sbin/policy-rc.d ]; then
+  policy=/usr/sbin/policy-rc.d
+  printf '#!/bin/sh\nexit 101\n' | $SUDO tee "$policy" >/dev/null
+  $SUDO chmod 755 "$policy"
+  trap '$SUDO rm -f "$policy"' EXIT
+fi
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

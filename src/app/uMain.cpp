@@ -6,6 +6,7 @@
 #include "app/uYedek.h"
 #include "common/uHata.h"
 #include "data/AppFolder.h"
+#include "data/DatabaseServer.h"
 #include "data/Settings.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
@@ -178,7 +179,7 @@ void TfrmMain::SetStatusText(int Panel, const QString &Text)
 void TfrmMain::FillStatusBar()
 {
     SetStatusText(1, QStringLiteral("Kullanıcı :") + CurrentUser.UserName);
-    SetStatusText(2, QStringLiteral("Veri Tabanı : VELMORA.FDB"));
+    SetStatusText(2, VeriTabaniDurumMetni());
     SetStatusText(3, Settings::VendorWebAddress());
     if (!isVisible())
         show();

@@ -203,6 +203,38 @@ void SetDatabasePassword(const QString &value)
     write("Database/Password", value);
 }
 
+QString DatabaseLocation()
+{
+    if (qEnvironmentVariableIsSet("VELMORA_DATABASE_LOCATION"))
+        return qEnvironmentVariable("VELMORA_DATABASE_LOCATION").trimmed();
+    return read("Database/Location", QString()).trimmed();
+}
+
+void SetDatabaseLocation(const QString &value)
+{
+    write("Database/Location", value.trimmed());
+}
+
+QString DatabaseUser()
+{
+    return read("Database/User", QStringLiteral("SYSDBA"));
+}
+
+void SetDatabaseUser(const QString &value)
+{
+    write("Database/User", value);
+}
+
+QString DatabaseServerPassword()
+{
+    return read("Database/ServerPassword", DatabasePassword());
+}
+
+void SetDatabaseServerPassword(const QString &value)
+{
+    write("Database/ServerPassword", value);
+}
+
 QString VendorWebAddress()
 {
     return read("Vendor/WebAddress", QStringLiteral("https://www.kestravyazilim.com.tr"));

@@ -17,6 +17,21 @@ QSettings::Format FileFormat();
 QString DatabasePassword();
 void SetDatabasePassword(const QString &value);
 
+// Where the database is: empty for the embedded file beside the program
+// (the default); "host:/path/VELMORA.FDB", "host/port:/path/VELMORA.FDB" or
+// "host:alias" for a Firebird server. The environment variable
+// VELMORA_DATABASE_LOCATION, when set (even empty), wins: scripts and tests
+// point one process elsewhere without touching the desk's settings.
+QString DatabaseLocation();
+void SetDatabaseLocation(const QString &value);
+
+// The account on a database server: the user (default SYSDBA) and its
+// password (default the database password above).
+QString DatabaseUser();
+void SetDatabaseUser(const QString &value);
+QString DatabaseServerPassword();
+void SetDatabaseServerPassword(const QString &value);
+
 // The vendor's web address: status bars, about window, "Web Sayfası".
 QString VendorWebAddress();
 void SetVendorWebAddress(const QString &value);

@@ -2,11 +2,13 @@
 
 #include "data/AppFolder.h"
 #include "data/DataLocation.h"
+#include "data/DatabaseServer.h"
 #include "data/PriceLists.h"
 #include "data/Settings.h"
 #include "db/Client.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -155,8 +157,11 @@ void TDM::ConFbVelmoraBeforeConnect()
     ConFbVelmora->setProviderName(QStringLiteral("InterBase"));
     ConFbVelmora->setUserName(QStringLiteral("SYSDBA"));
     ConFbVelmora->setPassword(Settings::DatabasePassword());
+    // A shop server instead of the file beside the program.
+    const TVeriTabaniKonumu konum = VeriTabaniKonumuCoz(Settings::DatabaseLocation());
     // Beside the program, or the user's own copy when the program folder is read-only.
-    ConFbVelmora->setDatabase(DatabaseFile());
+    if (!konum.Sunucu)
+        ConFbVelmora->setDatabase(DatabaseFile());
     ConFbVelmora->setOption(QStringLiteral("ClientLibrary"),
                             AppFolder() + QStringLiteral("FbDb503/libfbclient.so.2"));
     ConFbVelmora->setOption(QStringLiteral("Charset"), QStringLiteral("UTF8"));
@@ -164,4 +169,15 @@ void TDM::ConFbVelmoraBeforeConnect()
     ConFbVelmora->setOption(QStringLiteral("UseUnicode"), QStringLiteral("True"));
     ConFbVelmora->setLoginPrompt(false);
     ConFbVelmora->setAutoCommit(true);
+    if (konum.Sunucu) {
+        if (!konum.Gecerli) {
+            throw db::Error(QStringLiteral("Veri tabanı konumu geçersiz: \"%1\". Örnek: "
+                                           "sunucu:/yol/VELMORA.FDB veya sunucu/3050:VELMORA")
+                                .arg(Settings::DatabaseLocation()));
+        }
+        ConFbVelmora->setUserName(Settings::DatabaseUser());
+        ConFbVelmora->setPassword(Settings::DatabaseServerPassword());
+        ConFbVelmora->setDatabase(konum.BaglantiMetni);
+        ConFbVelmora->setOption(QStringLiteral("Protocol"), QStringLiteral("Remote"));
+    }
 }

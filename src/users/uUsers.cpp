@@ -4,11 +4,13 @@
 #include "common/uHata.h"
 #include "common/uUtilGridBasAyar.h"
 #include "common/uUtilKayitBul.h"
+#include "common/uUtilKayitKontrol.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
 #include "db/Param.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
 #include "db/Transaction.h"
 #include "ui/EditorLook.h"
 #include "ui/GridControl.h"
@@ -302,6 +304,7 @@ void TfrmUsers::openRecordWindow()
     };
 
     auto *form = new TfrmUsersKayit(this);
+    KayitYuklendi(form, *qry, row);
     form->EditKayitID->setValue(value("ID").toInt());
     const int tipi = value("KULLANICITIPI").toInt() - 1;
     form->txtKullaniciTipi->setCurrentIndex(
@@ -375,8 +378,7 @@ void TfrmUsers::txtGridBulPropertiesChange()
 void TfrmUsers::tcAktifPasifChange()
 {
     db::Query *qry = DM->QryUsers;
-    qry->disableControls();
-    const auto reattach = qScopeGuard([qry] { qry->enableControls(); });
+    const db::ControlsDisabled suspended(qry);
     qry->close();
     qry->paramByName(u"APID").setValue(tcAktifPasif->currentIndex() == 0 ? 1 : 0);
     qry->open();

@@ -15,6 +15,7 @@
 #include "ui/GridControl.h"
 #include "ui/GridView.h"
 #include "ui/WrapTabWidget.h"
+#include "work/PriceChangeBar.h"
 #include "work/uCopyDataSetToVTUtils.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
@@ -97,6 +98,7 @@ TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
     buildTeklifPanel();
     connect(qApp, &QApplication::focusChanged, this, &TfrmZelvaran::focusChanged);
     FormCreate();
+    FiyatDegistiBariEkle(this);
 }
 
 TfrmZelvaran::~TfrmZelvaran()

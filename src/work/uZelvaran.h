@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -20,6 +21,7 @@ class QScrollArea;
 class QSplitter;
 class QToolBar;
 class TDegisenHucreler;
+struct TFiyatCakismasi;
 class TfrmDigerMalzKyt;
 class TDosMove;
 
@@ -95,7 +97,9 @@ public:
     // --- price editing (uZelvaranFiyat.cpp)
     void SetPriceEditMode(ui::GridView *View, bool On);
     void ClearTabPrices(const TTabBilgi &Info);
-    void SaveTabPrices(const TTabBilgi &Info);
+    // Overwrite: the conflicting cells of a refused save, to write over them.
+    void SaveTabPrices(const TTabBilgi &Info,
+                       const std::vector<TFiyatCakismasi> *Overwrite = nullptr);
     void SaveShownRows(const TTabBilgi &Info);
     void barFiyatDuzenleClick();
     void barIslemIptalClick();

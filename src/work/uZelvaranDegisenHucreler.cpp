@@ -72,6 +72,13 @@ bool TDegisenHucreler::IsChanged(int Row, int Field) const
     return !AyniDeger(FDataSet->value(Row, Field), o->Values.at(Field));
 }
 
+QVariant TDegisenHucreler::Loaded(int Row, int Field) const
+{
+    if (const TOriginalRow *o = Original(Row); o && o->IsNoted(Field) && Field < o->Values.size())
+        return o->Values.at(Field);
+    return FDataSet ? FDataSet->value(Row, Field) : QVariant();
+}
+
 bool TDegisenHucreler::HasChanges() const
 {
     if (!FDataSet)

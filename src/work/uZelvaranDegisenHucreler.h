@@ -31,6 +31,8 @@ public:
     // same cell keep the first one.
     void Note(int Row, int Field, const QVariant &Original);
     bool IsChanged(int Row, int Field) const;
+    // The value the cell was loaded with: its noted value, else its value now.
+    QVariant Loaded(int Row, int Field) const;
     bool HasChanges() const;
     bool IsEmpty() const { return FNotedRows.empty(); }
     void Clear();

@@ -2,6 +2,7 @@
 // material record window in its three modes.
 #include "work/uZelvaran.h"
 
+#include "common/uUtilKayitKontrol.h"
 #include "common/uUtilKayitYenile.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
@@ -48,6 +49,7 @@ void openMaterialWindow(TfrmZelvaran *Work, bool Sil)
     }
 
     auto *form = new TfrmDigerMalzKyt(Work);
+    KayitYuklendi(form, *bul, 0);
     form->EditKayitID->setValue(bul->fieldByName(u"ID").asInteger());
     form->txtMalzemeAdi->setText(bul->fieldByName(u"MALZEMEADI").asString());
     const db::Field price = bul->fieldByName(u"FIYATI");

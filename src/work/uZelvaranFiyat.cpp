@@ -7,16 +7,22 @@
 #include "common/uUtilCrud.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
+#include "db/Error.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
 #include "db/Transaction.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
+#include "work/PriceChangeBar.h"
 #include "work/PriceColumns.h"
+#include "work/PriceSave.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QAction>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,21 +43,18 @@ ui::GridStyle editStyle()
     return Look::stylRepos().cxStyleFiyatDuzenle.ToGridStyle();
 }
 
-class TControlsOff
+std::optional<std::vector<TFiyatCakismasi>> &FiyatUzerineYaz()
 {
-public:
-    explicit TControlsOff(db::DataSet *DataSet)
-        : FDataSet(DataSet)
-    {
-        FDataSet->disableControls();
-    }
-    ~TControlsOff() { FDataSet->enableControls(); }
-    TControlsOff(const TControlsOff &) = delete;
-    TControlsOff &operator=(const TControlsOff &) = delete;
+    static std::optional<std::vector<TFiyatCakismasi>> cells;
+    return cells;
+}
 
-private:
-    db::DataSet *FDataSet;
-};
+void ExecuteText(const QString &Text)
+{
+    DM->QryDataislem->close();
+    DM->QryDataislem->setSql(Text);
+    DM->QryDataislem->execute();
+}
 
 } // namespace
 
@@ -120,7 +123,7 @@ void TfrmZelvaran::ClearTabPrices(const TTabBilgi &Info)
     if (cells && cells->DataSet() != vt)
         cells = nullptr;
     const TDegisenHucreler::TKeep keep(cells);
-    const TControlsOff off(vt);
+    const db::ControlsDisabled off(vt);
     const int current = vt->currentRow();
     vt->first();
     while (!vt->eof()) {
@@ -144,55 +147,49 @@ void TfrmZelvaran::ClearTabPrices(const TTabBilgi &Info)
         vt->setCurrentRow(current);
 }
 
-void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info)
+void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
+                                 const std::vector<TFiyatCakismasi> *Overwrite)
 {
     db::MemTable *vt = Info.VT;
     QStringList names;
     for (int f = 0; f < vt->fieldCount(); ++f)
         names << vt->fieldDef(f).name;
     // Checks the table and every price field name before any text is built.
-    const QString sql = SaveStatementText(Info.TableName, names);
-    if (sql.isEmpty()) {
+    if (SaveStatementText(Info.TableName, names).isEmpty()) {
         SaveShownRows(Info);
         return;
     }
 
-    db::Query *qry = DM->QryDataislem;
-    qry->close();
-    qry->setSql(sql);
-
-    struct TBinding
-    {
-        int field;
-        db::Param *param;
+    // Every row is written only where it still holds what the tab loaded.
+    const TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index());
+    const TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
+    if (cells && cells->DataSet() != vt)
+        cells = nullptr;
+    TFiyatKaydi::TValue current = [vt](int row, int field) {
+        return vt->postedRow(row)[std::size_t(field)];
     };
-    std::vector<TBinding> bindings;
-    for (int f = 0; f < vt->fieldCount(); ++f) {
-        if (!IsPriceField(vt->fieldDef(f).name))
-            continue;
-        db::Param &p = qry->paramByName(vt->fieldDef(f).name);
-        p.setDataType(db::FieldKind::Double);
-        bindings.push_back({f, &p});
-    }
-    const int idField = vt->fieldByName(u"ID").index();
-    db::Param &id = qry->paramByName(u"ID");
-    id.setDataType(db::FieldKind::Integer);
+    TFiyatKaydi::TValue loaded = [vt, cells](int row, int field) {
+        return cells ? cells->Loaded(row, field) : vt->postedRow(row)[std::size_t(field)];
+    };
+    if (Overwrite)
+        TFiyatKaydi::Overwrite(*Overwrite, current, loaded);
 
     // Walking the rows is no change of them: the marks stay if the save fails.
     const TDegisenHucreler::TKeep keep(ChangedCells(tabIndexOf(Info.View)));
-    const TControlsOff off(vt);
-    const int current = vt->currentRow();
-    vt->first();
-    while (!vt->eof()) {
-        const db::DataSet::Row &values = vt->postedRow(vt->currentRow());
-        for (const TBinding &b : bindings)
-            b.param->setValue(values[std::size_t(b.field)]);
-        id.setValue(values[std::size_t(idField)]);
-        qry->execute();
-        vt->next();
+    db::Query read;
+    read.setConnection(DM->ConFbVelmora);
+    const std::vector<TFiyatCakismasi> conflicts =
+        save.Run(*DM->QryDataislem, read, vt->recordCount(), current, loaded);
+    if (!conflicts.empty())
+        throw EFiyatCakismasi(conflicts);
+    // The other desks hear of it once this transaction commits.
+    if (DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote") {
+        db::Query post;
+        post.setConnection(DM->ConFbVelmora);
+        post.setTransaction(DM->QryDataislem->transaction());
+        post.setSql(PostPriceEventText(Info.TableName));
+        post.execute();
     }
-    if (current >= 0)
-        vt->setCurrentRow(current);
 }
 
 void TfrmZelvaran::barFiyatKaydetClick()
@@ -209,26 +206,53 @@ void TfrmZelvaran::barFiyatKaydetClick()
     if (Info.VT->isEditing())
         Info.VT->post();
 
-    db::Transaction *trans = DM->TransFbUpdate;
-    bool started = false;
-    if (!trans->isActive()) {
-        trans->start();
-        started = true;
-    }
+    // Set while the save runs again to write over another desk's changes.
+    const std::optional<std::vector<TFiyatCakismasi>> overwrite =
+        std::exchange(FiyatUzerineYaz(), {});
+    // Ended before any question is asked: a save run again from there starts afresh.
+    std::optional<db::TransactionScope> scope(std::in_place, *DM->TransFbUpdate);
+    const bool started = scope->started();
     try {
-        SaveTabPrices(Info);
-        if (started)
-            trans->commit();
-    } catch (const std::exception &e) {
-        if (started && trans->isActive()) {
-            try {
-                trans->rollback();
-            } catch (const std::exception &) {
-                // The original failure is the one to report.
-            }
+        // Inside a transaction not its own the save can still take back all of its rows.
+        if (!started)
+            ExecuteText(QStringLiteral("SAVEPOINT FIYAT_KAYDET"));
+        SaveTabPrices(Info, overwrite ? &*overwrite : nullptr);
+        scope->commit();
+        if (started) {
+            if (DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote")
+                NoteOwnPriceEvent(PriceEventName(Info.TableName));
         }
+    } catch (const EFiyatCakismasi &c) {
+        if (started)
+            scope.reset();
+        else
+            ExecuteText(QStringLiteral("ROLLBACK TO SAVEPOINT FIYAT_KAYDET"));
+        // Nothing was written; the user chooses, the edits stay until then.
+        switch (FiyatCakismasiSor(this, Info, c.Cells())) {
+        case TCakismaSecimi::Yenile:
+            SetPriceEditMode(Info.View, false);
+            setCommandStates(true, false, true);
+            reloadTab(Info, Info.VT->currentRow());
+            break;
+        case TCakismaSecimi::UzerineYaz:
+            FiyatUzerineYaz() = c.Cells();
+            barFiyatKaydetClick();
+            break;
+        case TCakismaSecimi::Vazgec:
+            break;
+        }
+        return;
+    } catch (const std::exception &e) {
+        scope.reset(); // the original failure is the one to report
         // The typed, pasted or cleared values stay, and so do the edit
         // mode and "Fiyat Kaydet", so the user can correct and save again.
+        if (const auto *dbError = dynamic_cast<const db::Error *>(&e);
+            dbError && IsLockConflict(dbError->gdsCode())) {
+            if (!started)
+                ExecuteText(QStringLiteral("ROLLBACK TO SAVEPOINT FIYAT_KAYDET"));
+            FiyatKilitliUyarisi(this);
+            return;
+        }
         RaiseWithPrefix(QStringLiteral("Kayıt sırasında hata oluştu: "), e);
     }
     ShowInfo(this, QStringLiteral("Fiyatlar başarıyla kaydedildi."));

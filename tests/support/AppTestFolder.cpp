@@ -36,13 +36,21 @@ bool AppTestFolder::create(Content content)
         return false;
     }
     SetAppFolder(m_base.folder());
+    pointProgramHere();
     return true;
+}
+
+void AppTestFolder::pointProgramHere() const
+{
+    // Set even when empty: the desk's own Database/Location never leaks in.
+    qputenv("VELMORA_DATABASE_LOCATION", m_base.location().toUtf8());
 }
 
 TDM *AppTestFolder::createDataModule()
 {
     if (!m_dm) {
         SetAppFolder(m_base.folder());
+        pointProgramHere();
         m_dm = std::make_unique<TDM>();
     }
     return m_dm.get();

@@ -35,6 +35,10 @@ public:
     void exec(const QString &sql);
 
 private:
+    // The data module's Database/Location: this folder's file, embedded or
+    // through the test server.
+    void pointProgramHere() const;
+
     FbTestFolder m_base;
     QString m_error;
     std::unique_ptr<TDM> m_dm;

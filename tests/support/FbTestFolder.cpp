@@ -76,8 +76,12 @@ bool FbTestFolder::create(const QString &scriptPath)
         return false;
     }
     try {
+        // Made by the embedded engine, which lets go of the file on detach;
+        // a server then opens it like any other.
         db::Connection connection;
         configure(connection);
+        connection.setDatabase(databasePath());
+        connection.setOption(QStringLiteral("Protocol"), QStringLiteral("Local"));
         connection.createDatabase();
         if (!scriptPath.isEmpty()) {
             QFile script(scriptPath);
@@ -96,14 +100,35 @@ bool FbTestFolder::create(const QString &scriptPath)
     return true;
 }
 
+QString FbTestFolder::testServer()
+{
+    return qEnvironmentVariable("VELMORA_TEST_SERVER").trimmed();
+}
+
+QString FbTestFolder::testServerPassword()
+{
+    const QString password = qEnvironmentVariable("VELMORA_TEST_SERVER_PASSWORD");
+    return password.isEmpty() ? QStringLiteral("masterkey") : password;
+}
+
+QString FbTestFolder::location() const
+{
+    const QString server = testServer();
+    return server.isEmpty() ? QString() : server + u':' + databasePath();
+}
+
 void FbTestFolder::configure(db::Connection &connection) const
 {
+    const bool remote = !testServer().isEmpty();
     connection.setProviderName(QStringLiteral("InterBase"));
     connection.setUserName(QStringLiteral("SYSDBA"));
-    connection.setDatabase(databasePath());
+    if (remote)
+        connection.setPassword(testServerPassword());
+    connection.setDatabase(remote ? location() : databasePath());
     connection.setOption(QStringLiteral("ClientLibrary"), clientLibraryPath());
     connection.setOption(QStringLiteral("Charset"), QStringLiteral("UTF8"));
-    connection.setOption(QStringLiteral("Protocol"), QStringLiteral("Local"));
+    connection.setOption(QStringLiteral("Protocol"),
+                         remote ? QStringLiteral("Remote") : QStringLiteral("Local"));
     connection.setOption(QStringLiteral("UseUnicode"), QStringLiteral("True"));
     connection.setLoginPrompt(false);
     connection.setAutoCommit(true);

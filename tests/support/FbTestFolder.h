@@ -32,8 +32,17 @@ public:
     QString clientLibraryPath() const { return bundlePath() + QStringLiteral("libfbclient.so.2"); }
     QString databasePath() const { return folder() + QStringLiteral("datalar/VELMORA.FDB"); }
 
-    // Sets the options the program uses for this folder's database.
+    // Sets the options the program uses for this folder's database: the
+    // embedded file, or the same file through the test server when one runs.
     void configure(db::Connection &connection) const;
+    // What the program's Database/Location would say for this folder's
+    // database: empty (embedded) or "host/port:/path" on the test server.
+    QString location() const;
+
+    // The private server the database tests also run against
+    // ("127.0.0.1/port", set by scripts/fbserver.sh run), empty when none.
+    static QString testServer();
+    static QString testServerPassword();
     // A connected connection with auto-commit on and a read-only default
     // transaction (its child). Throws db::Error when it cannot connect.
     std::unique_ptr<db::Connection> connect() const;

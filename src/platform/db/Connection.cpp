@@ -103,8 +103,10 @@ void Connection::attach(bool create)
             QStringLiteral("The character set '%1' is not supported; use UTF8").arg(charset));
     }
     const QString protocol = option(QStringLiteral("Protocol"));
-    if (!protocol.isEmpty() && protocol.compare(u"Local", Qt::CaseInsensitive) != 0) {
-        throw Error(QStringLiteral("The protocol '%1' is not supported; use Local").arg(protocol));
+    const bool remote = protocol.compare(u"Remote", Qt::CaseInsensitive) == 0;
+    if (!protocol.isEmpty() && !remote && protocol.compare(u"Local", Qt::CaseInsensitive) != 0) {
+        throw Error(QStringLiteral("The protocol '%1' is not supported; use Local or Remote")
+                        .arg(protocol));
     }
     const QString useUnicode = option(QStringLiteral("UseUnicode"));
     if (!useUnicode.isEmpty() && !isTrue(useUnicode)) {
@@ -124,6 +126,11 @@ void Connection::attach(bool create)
     if (!m_password.isEmpty())
         dpb.builder->insertString(&status, isc_dpb_password, m_password.toUtf8().constData());
     dpb.builder->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+    // One provider for this attachment, whatever the bundle's firebird.conf
+    // lists: a plain path never goes to the network, a server's never to the
+    // embedded engine.
+    dpb.builder->insertString(&status, isc_dpb_config,
+                              remote ? "Providers = Remote" : "Providers = Engine12");
     dpb.builder->insertTag(&status, isc_dpb_utf8_filename);
     if (create) {
         dpb.builder->insertInt(&status, isc_dpb_page_size, 8192);
@@ -159,6 +166,7 @@ void Connection::disconnect()
 {
     if (!m_attachment)
         return;
+    emit aboutToDisconnect();
     closeDependents();
     if (Client::instance().isShutDown()) {
         m_attachment = nullptr; // the engine is gone and took the attachment with it
@@ -174,6 +182,7 @@ void Connection::disconnect()
 void Connection::dropDatabase()
 {
     checkConnected();
+    emit aboutToDisconnect();
     closeDependents();
     fb::endInterface(m_attachment, [](Firebird::IAttachment *a) {
         fb::Status status;

@@ -20,8 +20,10 @@ class Transaction;
 
 // One attachment to a Firebird database through the program folder's client
 // library. Options: "ClientLibrary" (path of libfbclient), "Charset" (UTF8
-// only), "Protocol" ("Local": the embedded engine opens the file itself, the
-// database is a plain path) and "UseUnicode" (text is always Unicode).
+// only), "Protocol" ("Local", the default: the embedded engine opens the
+// file itself, the database is a plain path; "Remote": a Firebird server
+// through the Remote provider, the database is "host:/path", "host/port:/path"
+// or "host:alias") and "UseUnicode" (text is always Unicode).
 //
 // Disconnecting rolls back the transactions still running, frees the
 // statements of the queries that use the connection (closing them), then
@@ -82,6 +84,8 @@ public:
 
 signals:
     void connected();
+    // Before the attachment goes, while it still works.
+    void aboutToDisconnect();
     void disconnected();
 
 private:

@@ -1,0 +1,110 @@
+#pragma once
+
+// How a tab's prices are written when several desks share one database: each
+// row's UPDATE also compares the values the tab loaded with those stored, so
+// a row another desk changed meanwhile is left alone and reported instead of
+// being overwritten. The caller owns the transaction; when any row conflicts
+// it rolls back, so nothing of the tab is written.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Connection;
+class Query;
+class Transaction;
+} // namespace db
+
+// "UPDATE T SET HR_a = :HR_a, HR_b = :HR_b WHERE ID = :ID AND HR_a IS NOT
+// DISTINCT FROM :OLD_HR_a AND HR_b IS NOT DISTINCT FROM :OLD_HR_b" over the
+// price fields among FieldNames, in their order; without Check the plain
+// "... WHERE ID = :ID". Empty when there is no price field. The table and
+// every price field must pass ValidateIdentifier (EHata otherwise).
+QString PriceUpdateText(const QString &TableName, const QStringList &FieldNames, bool Check);
+// "SELECT ID, HR_a, HR_b FROM T WHERE ID = :ID": a row as stored now.
+QString PriceReadText(const QString &TableName, const QStringList &FieldNames);
+
+// One cell another desk changed after this tab loaded it.
+struct TFiyatCakismasi
+{
+    int Row = -1;     // row of the tab's data set
+    int Field = -1;   // field index of the tab's data set
+    QVariant Loaded;  // what the tab loaded
+    QVariant Stored;  // what is stored now
+    QVariant Current; // what the tab would write
+};
+
+// Raised by a save that found rows changed by another desk; the caller rolls
+// back and asks the user.
+class EFiyatCakismasi : public std::exception
+{
+public:
+    explicit EFiyatCakismasi(std::vector<TFiyatCakismasi> Cells)
+        : FCells(std::move(Cells))
+    {}
+    const std::vector<TFiyatCakismasi> &Cells() const { return FCells; }
+    const char *what() const noexcept override { return "prices changed on another desk"; }
+
+private:
+    std::vector<TFiyatCakismasi> FCells;
+};
+
+// Writes rows 0 .. RowCount-1 in the transaction of Update (a started one).
+// Current(row, field) is what to write, Loaded(row, field) what the tab loaded;
+// Fields are the data set's field names (price fields are found among them),
+// IdField the index of ID. A row whose ID no longer exists updates nothing and
+// is no conflict. Returns the changed cells of every conflicting row; empty
+// when all rows were written. Engine errors (a lock conflict among them)
+// propagate as db::Error.
+class TFiyatKaydi
+{
+public:
+    using TValue = std::function<QVariant(int Row, int Field)>;
+
+    TFiyatKaydi(const QString &TableName, const QStringList &Fields, int IdField,
+                bool Check = true);
+
+    bool IsEmpty() const { return FPrices.empty(); }
+    const std::vector<int> &PriceFields() const { return FPrices; }
+
+    std::vector<TFiyatCakismasi> Run(db::Query &Update, db::Query &Read, int RowCount,
+                                     const TValue &Current, const TValue &Loaded) const;
+
+    // An overwrite after a conflict: for the conflicting cells the stored
+    // value becomes the loaded one, and a cell this tab did not change takes
+    // the stored value, so another desk's change survives except where both
+    // desks changed the same cell, which gets this tab's value.
+    static void Overwrite(const std::vector<TFiyatCakismasi> &Cells, TValue &Current,
+                          TValue &Loaded);
+
+private:
+    QString FTable;
+    QStringList FFields;
+    int FIdField;
+    bool FCheck;
+    std::vector<int> FPrices;
+};
+
+// The engine's report that another transaction holds a row (an open save on
+// another desk): the user waits and saves again.
+bool IsLockConflict(long GdsCode);
+
+// The event a save of this table posts for the other desks, and the statement
+// posting it from the save's own transaction (no schema object needed).
+QString PriceEventName(const QString &TableName);
+QString PostPriceEventText(const QString &TableName);
+
+// Own posts are delivered back to this program too; noting each one lets the
+// listener tell them from other desks'. ForeignPriceEvents consumes the own
+// posts noted for Name from Count and returns what is left.
+void NoteOwnPriceEvent(const QString &Name);
+// A listener that starts counts from then on: own posts noted before are not
+// delivered to it.
+void ForgetOwnPriceEvents();
+int ForeignPriceEvents(const QString &Name, int Count);
