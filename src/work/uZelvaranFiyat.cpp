@@ -179,8 +179,10 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
     if (SaveStatementText(Info.TableName, names).isEmpty())
         return;
 
-    // Every row is written only where it still holds what the tab loaded.
-    const TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index());
+    // On a server every row is written only where it still holds what the
+    // tab loaded; the embedded file is open to this program alone.
+    const bool server = DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote";
+    const TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index(), server);
     const TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
     if (cells && cells->DataSet() != vt)
         cells = nullptr;
@@ -213,7 +215,7 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
     if (!conflicts.empty())
         throw EFiyatCakismasi(conflicts);
     // The other desks hear of it once this transaction commits.
-    if (DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote") {
+    if (server) {
         db::Query post;
         post.setConnection(DM->ConFbVelmora);
         post.setTransaction(DM->QryDataislem->transaction());
