@@ -475,8 +475,8 @@ void TestServerDesks::heldRowKeepsTheEdits()
     QCOMPARE(stored(vt->value(0, 0).toInt(), QStringLiteral("HR_100")).toDouble(), 8.75);
 }
 
-// With the embedded file nothing of the above is there: no listening, no
-// event posted, the plain save.
+// With the embedded file (open to this program alone) nothing of the above
+// is there: no listening, no event posted, the plain save.
 void TestServerDesks::embeddedFileListensForNothing()
 {
     QTemporaryDir settings;
@@ -507,8 +507,9 @@ void TestServerDesks::embeddedFileListensForNothing()
     typeInto(form->grProfilDBTableView1, 0, QStringLiteral("HR_100"), 21.0);
     form->barFiyatKaydet->trigger();
     QCOMPARE(boxes.texts(), QStringList{savedText});
-    // The last statement of the save is its checked update, not an event.
-    QVERIFY2(DM->QryDataislem->sql().startsWith(QStringLiteral("UPDATE ZLV_KPROFIL SET")),
+    // The last statement of the save is its plain update: no check, no event.
+    QVERIFY2(DM->QryDataislem->sql().startsWith(QStringLiteral("UPDATE ZLV_KPROFIL SET")) &&
+                 DM->QryDataislem->sql().endsWith(QStringLiteral(" WHERE ID = :ID")),
              qPrintable(DM->QryDataislem->sql()));
     QVERIFY(bar->isHidden());
     delete m_form.data();

@@ -195,7 +195,11 @@ void TestZelvaranFiyat::saveStatementPerTab_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("statement");
-    auto statement = [](const char *table, std::initializer_list<int> thicknesses) {
+    // On a server each row is written only where it still holds what the
+    // tab loaded, and the written ID comes back in the same round trip; the
+    // embedded file has no other desk and keeps the plain statement.
+    const bool server = !velmora::test::FbTestFolder::testServer().isEmpty();
+    auto statement = [server](const char *table, std::initializer_list<int> thicknesses) {
         QStringList items;
         QString unchanged;
         for (int t : thicknesses) {
@@ -203,6 +207,7 @@ void TestZelvaranFiyat::saveStatementPerTab_data()
             unchanged += QStringLiteral(" AND HR_%1 IS NOT DISTINCT FROM :OLD_HR_%1").arg(t);
         }
         // Each row is written only where it still holds what the tab loaded.
+        unchanged = server ? unchanged + QStringLiteral(" RETURNING ID") : QString();
         return QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID%3")
             .arg(QLatin1String(table), items.join(QStringLiteral(", ")), unchanged);
     };
@@ -217,13 +222,14 @@ void TestZelvaranFiyat::saveStatementPerTab_data()
         << 4
         << QStringLiteral("UPDATE ZLV_ISKELEBORU SET HR_250 = :HR_250, HR_300 = :HR_300, "
                           "HR_320 = :HR_320, HR_360 = :HR_360, HR_400 = :HR_400, "
-                          "HR_500 = :HR_500 WHERE ID = :ID "
-                          "AND HR_250 IS NOT DISTINCT FROM :OLD_HR_250 "
-                          "AND HR_300 IS NOT DISTINCT FROM :OLD_HR_300 "
-                          "AND HR_320 IS NOT DISTINCT FROM :OLD_HR_320 "
-                          "AND HR_360 IS NOT DISTINCT FROM :OLD_HR_360 "
-                          "AND HR_400 IS NOT DISTINCT FROM :OLD_HR_400 "
-                          "AND HR_500 IS NOT DISTINCT FROM :OLD_HR_500");
+                          "HR_500 = :HR_500 WHERE ID = :ID") +
+               (server ? QStringLiteral(" AND HR_250 IS NOT DISTINCT FROM :OLD_HR_250 "
+                                        "AND HR_300 IS NOT DISTINCT FROM :OLD_HR_300 "
+                                        "AND HR_320 IS NOT DISTINCT FROM :OLD_HR_320 "
+                                        "AND HR_360 IS NOT DISTINCT FROM :OLD_HR_360 "
+                                        "AND HR_400 IS NOT DISTINCT FROM :OLD_HR_400 "
+                                        "AND HR_500 IS NOT DISTINCT FROM :OLD_HR_500 RETURNING ID")
+                       : QString());
     // The list the grid shows itself: names and prices as typed.
     QTest::newRow("Diğer Malzeme")
         << 5
@@ -256,10 +262,13 @@ void TestZelvaranFiyat::saveWritesEveryRowKeepingNulls()
     ui::GridView *view = form->grBorularDBTableView1;
     const int last = vt->recordCount() - 1;
     QVERIFY(last >= 3);
-    // Changed behind the window's back (another desk): the save is refused
-    // and says so; writing over it keeps that change, since this tab left
-    // the cell alone, and writes every other row as the grid shows it.
+    const bool server = !velmora::test::FbTestFolder::testServer().isEmpty();
+    // Changed behind the window's back. On the embedded file (one desk) the
+    // save writes the grid's row anyway. On a server it is another desk's
+    // change: the save is refused and says so, and writing over it keeps
+    // that change, since this tab left the cell alone.
     const QVariant lastId = vt->value(last, 0);
+    const QVariant lastPrice = cellValue(vt, last, "HR_100");
     m_fixture.exec(
         QStringLiteral("UPDATE ZLV_KBORU SET HR_100 = 4321 WHERE ID = %1").arg(lastId.toInt()));
 
@@ -267,13 +276,18 @@ void TestZelvaranFiyat::saveWritesEveryRowKeepingNulls()
     typeInto(view, 0, "HR_100", QVariant());
     typeInto(view, 1, "HR_120", 0.0);
     typeInto(view, 2, "HR_150", 12.34);
-    boxes.answer(QMessageBox::Yes);
+    if (server)
+        boxes.answer(QMessageBox::Yes);
     form->barFiyatKaydet->trigger();
-    QCOMPARE(boxes.count(), 2);
-    QCOMPARE(boxes.calls().at(0).caption, QStringLiteral("Fiyatlar Değişmiş"));
-    QVERIFY2(boxes.calls().at(0).text.contains(QStringLiteral("1,00 HR: yüklenen")),
-             qPrintable(boxes.calls().at(0).text));
-    QCOMPARE(boxes.calls().at(1).text, savedText);
+    if (server) {
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.calls().at(0).caption, QStringLiteral("Fiyatlar Değişmiş"));
+        QVERIFY2(boxes.calls().at(0).text.contains(QStringLiteral("1,00 HR: yüklenen")),
+                 qPrintable(boxes.calls().at(0).text));
+        QCOMPARE(boxes.calls().at(1).text, savedText);
+    } else {
+        QCOMPARE(boxes.texts(), QStringList{savedText});
+    }
 
     const QList<QVariantList> db = ZelvaranFixture::rows("SELECT * FROM ZLV_KBORU ORDER BY ID");
     QCOMPARE(db.size(), vt->recordCount());
@@ -285,7 +299,10 @@ void TestZelvaranFiyat::saveWritesEveryRowKeepingNulls()
     QVERIFY(cellValue(vt, 0, "HR_100").isNull());
     QCOMPARE(cellValue(vt, 1, "HR_120").toDouble(), 0.0);
     QCOMPARE(cellValue(vt, 2, "HR_150").toDouble(), 12.34);
-    QCOMPARE(cellValue(vt, last, "HR_100").toDouble(), 4321.0);
+    if (server)
+        QCOMPARE(cellValue(vt, last, "HR_100").toDouble(), 4321.0);
+    else
+        QVERIFY(sameValue(cellValue(vt, last, "HR_100"), lastPrice));
     // Zero and empty both show as empty cells.
     QCOMPARE(view->displayText(0, view->columnIndexOfField(u"HR_100")), QString());
     QCOMPARE(view->displayText(1, view->columnIndexOfField(u"HR_120")), QString());

@@ -143,43 +143,27 @@ QStringList Service::validate(const QString &database) const
     spb.builder->insertString(&status, isc_spb_dbname, database.toUtf8().constData());
     spb.builder->insertInt(&status, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full);
     const QByteArray block = bufferOf(spb.builder, status);
-    // The engine hands what it found partly as output lines and partly in the
-    // action's failure, and where the split falls depends on timing: keep both.
-    QStringList seen;
-    const auto keep = [&seen](const QString &line) {
-        if (!line.isEmpty())
-            seen << line;
-    };
     try {
-        return run(block, keep);
+        return run(block, {});
     } catch (const Error &e) {
+        // What validation found comes back as the action's failure: the report.
         const QString text = QString::fromUtf8(e.what());
         if (!text.startsWith(QLatin1String("Summary of validation errors")))
             throw;
         QStringList report;
-        const auto add = [&report](const QString &line) {
+        for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
             QString item = line.trimmed();
             if (item.startsWith(u'-'))
                 item = item.mid(1).trimmed();
-            item = item.simplified();
-            if (!item.isEmpty() && !report.contains(item))
-                report << item;
-        };
-        for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts))
-            add(line);
-        for (const QString &line : std::as_const(seen))
-            for (const QString &part : line.split(u'\n', Qt::SkipEmptyParts))
-                add(part);
+            if (!item.isEmpty())
+                report << item.simplified();
+        }
         return report;
     }
 }
 
 QStringList Service::validationErrors(const QStringList &report)
 {
-    // Under load the engine sometimes sends the summary without its counts:
-    // it still says that validation found something.
-    if (report.size() == 1 && report.front().startsWith(QLatin1String("Summary of validation")))
-        return report;
     QStringList errors;
     for (const QString &line : report) {
         if (line.startsWith(QLatin1String("Summary of validation")) ||

@@ -73,9 +73,11 @@ QImage objectImage(const TextObject &o, const QString &folder, QString *error)
     const QString path = imagePath(o, folder);
     if (path.isEmpty())
         return QImage();
-    // Regular files only: a pipe or a device named here must not block.
+    // Regular files with something in them only: a pipe, a device or a
+    // kernel file (sizes 0) named here must not block.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= 0 || !file.open(QIODevice::ReadOnly)) {
         *error = texts().imageUnreadable.arg(o.name, QDir::toNativeSeparators(path) +
                                                          QStringLiteral(": ") + file.errorString());
         return QImage();
@@ -92,7 +94,8 @@ QByteArray readImageFile(const QString &path, const QString &objectName)
     TextObject o;
     o.name = objectName;
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= 0 || !file.open(QIODevice::ReadOnly))
         throw Error(texts().imageUnreadable.arg(objectName, QDir::toNativeSeparators(path) +
                                                                 QStringLiteral(": ") +
                                                                 file.errorString()));
