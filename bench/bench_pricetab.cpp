@@ -10,6 +10,7 @@
 //    prepared UPDATE (with its check of the loaded values) over the same rows,
 //    its commit and a raw fetch of the list.
 //   bench_pricetab [rows=100k] [rounds=7]
+#include "BenchPrices.h"
 #include "BenchSupport.h"
 
 #include "data/uDM.h"
@@ -45,46 +46,15 @@ namespace {
 
 int tabRows = 100'000;
 int saveRows = 10'000;
-constexpr int prices = 17;
 constexpr double entryTarget = 1.15;
 constexpr double memoryTarget = 1.2;
 constexpr double saveTarget = 1.25;
 
-const int thicknesses[prices] = {100, 120, 140, 150, 190, 200, 240, 250, 290,
-                                 300, 400, 500, 600, 700, 800, 900, 1000};
-
 using bench::median;
+using bench::prices;
+using bench::run;
 using bench::seconds;
-
-void run(const QString &sql)
-{
-    db::Query q;
-    q.setConnection(DM->ConFbVelmora);
-    q.setTransaction(DM->TransFbUpdate);
-    q.setParamCheck(false);
-    q.setSql(sql);
-    q.execute();
-}
-
-// Sizes as the lists write them, every fifth price missing.
-void fill(const char *table, int rows)
-{
-    QStringList columns{QStringLiteral("EBAT1"), QStringLiteral("EBAT2"), QStringLiteral("EBAT3")};
-    QStringList values{QStringLiteral(":I || 'x' || MOD(:I, 90)"),
-                       QStringLiteral("MOD(:I, 40) || 'x40'"),
-                       QStringLiteral("CASE WHEN MOD(:I, 3) = 0 THEN NULL ELSE '2x' || :I END")};
-    for (int p = 0; p < prices; ++p) {
-        columns << QStringLiteral("HR_%1").arg(thicknesses[p]);
-        values << QStringLiteral("CASE WHEN MOD(:I + %1, 5) = 0 THEN NULL ELSE (MOD(:I * 31 + %1, "
-                                 "100000)) / 100.0 END")
-                      .arg(p);
-    }
-    run(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                       "INSERT INTO %2 (%3) VALUES (%4); I = I + 1; END END")
-            .arg(rows)
-            .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
-                 values.join(QStringLiteral(", "))));
-}
+using bench::thicknesses;
 
 Firebird::ITransaction *startRaw(Firebird::IAttachment *att, bool readOnly)
 {
@@ -216,10 +186,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     bench::Verdicts verdicts;
+    verdicts.setAtTargetSize(tabRows == 100'000, "a tab of 100k rows and a save of 10k");
     try {
         folder.connectDataModule();
-        fill("ZLV_KPROFIL", tabRows);
-        fill("ZLV_BKPROFIL", saveRows);
+        bench::fillPrices(QStringLiteral("ZLV_KPROFIL"), tabRows);
+        bench::fillPrices(QStringLiteral("ZLV_BKPROFIL"), saveRows);
         // The raw loop writes a twin table of the same shape and rows, so
         // neither side meets the other's old record versions.
         QStringList twin{QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY"),

@@ -146,10 +146,11 @@ bool fill(const QString &folder, int rows)
         q.setConnection(&connection);
         q.setTransaction(&writer);
         q.setParamCheck(false);
-        q.setSql(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO "
-                                "BEGIN INSERT INTO ZLV_KPROFIL (EBAT1, HR_100) VALUES (I || 'x40', "
-                                "I / 10.0); I = I + 1; END END")
-                     .arg(rows));
+        q.setSql(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO "
+                           "BEGIN INSERT INTO ZLV_KPROFIL (EBAT1, HR_100) VALUES (:I || 'x40', "
+                           ":I / 10.0); I = I + 1; END END")
+                .arg(rows));
         q.execute();
         connection.disconnect();
     } catch (const std::exception &e) {
