@@ -158,6 +158,12 @@ TfrmZelvaran *TestServerDesks::openForm()
 {
     m_form = new TfrmZelvaran;
     m_form->show();
+    // On a server the bar's wait is confirmed before another desk saves.
+    if (auto *listener = m_form->findChild<db::EventListener *>()) {
+        QSignalSpy ready(listener, &db::EventListener::ready);
+        if (!listener->isReady())
+            ready.wait(10000);
+    }
     return m_form;
 }
 
@@ -280,8 +286,12 @@ void TestServerDesks::eventReachesTheOtherConnectionOnCommitOnly()
     const QString name = PriceEventName(table);
     db::EventListener listener(listenerDesk.connection.get(), {name, PriceEventName("ZLV_KBORU")});
     QSignalSpy spy(&listener, &db::EventListener::posted);
+    QSignalSpy ready(&listener, &db::EventListener::ready);
     listener.start();
     QVERIFY(listener.isListening());
+    // Posts before the engine confirms the wait count as before it.
+    QVERIFY(ready.wait(10000));
+    QVERIFY(listener.isReady());
 
     // Posted and rolled back: nothing; posted twice and committed: one delivery
     // of the table's event only.

@@ -133,18 +133,14 @@ void EventListener::start()
 
 void EventListener::queue()
 {
-    auto *callback = new fb::Callback(m_state);
-    try {
-        fb::Status status;
-        m_events = m_connection->attachment()->queEvents(
-            &status, callback, unsigned(m_buffer.size()),
-            reinterpret_cast<const unsigned char *>(m_buffer.constData()));
-    } catch (...) {
-        callback->release();
-        throw;
-    }
-    // The attachment holds its own reference while it waits.
-    callback->release();
+    // One callback for every wait, held until the listener stops, so a call
+    // still running on the engine's thread never meets a freed object.
+    if (!m_callback)
+        m_callback = new fb::Callback(m_state);
+    fb::Status status;
+    m_events = m_connection->attachment()->queEvents(
+        &status, static_cast<fb::Callback *>(m_callback), unsigned(m_buffer.size()),
+        reinterpret_cast<const unsigned char *>(m_buffer.constData()));
 }
 
 void EventListener::stop()
@@ -164,6 +160,10 @@ void EventListener::stop()
             // Already delivered or the attachment is gone: only let go.
             events->release();
         }
+    }
+    if (m_callback) {
+        static_cast<fb::Callback *>(m_callback)->release();
+        m_callback = nullptr;
     }
 }
 
@@ -190,8 +190,14 @@ void EventListener::deliver(const QByteArray &result)
         }
         m_buffer = result;
     }
+    const bool first = m_baseline;
     m_baseline = false;
     QPointer<EventListener> self(this);
+    if (first) {
+        emit ready();
+        if (!self || !m_state)
+            return;
+    }
     for (const auto &c : std::as_const(counts)) {
         emit posted(c.first, c.second);
         if (!self || !m_state)
