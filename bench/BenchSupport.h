@@ -170,6 +170,14 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// One figure for bench/run-growth, which puts the sizes side by side:
+// "growth: <what> = <value> <unit>"; perUnit marks a cost per row or line,
+// which must stay flat as the size grows.
+inline void growth(const std::string &what, double value, const char *unit, bool perUnit = false)
+{
+    std::printf("growth: %s%s = %.3f %s\n", perUnit ? "~" : "", what.c_str(), value, unit);
+}
+
 inline std::string format(const char *pattern, double value)
 {
     char buffer[64];

@@ -288,8 +288,11 @@ int main(int argc, char *argv[])
         fetch.print("raw interface");
         fresh.print("raw interface");
         updating.print("raw loop (commit not timed on either side)");
-        std::printf("growth: fetch %d %.3f us/row; update %d %.3f us/row\n", fetchRows,
-                    fetch.ours() * 1e6 / fetchRows, updates, updating.ours() * 1e6 / updates);
+        bench::growth("fetch, per row", fetch.ours() * 1e6 / fetchRows, "us", true);
+        bench::growth("fetch / raw", fetch.ratio(), "x");
+        bench::growth("fresh fetch / raw", fresh.ratio(), "x");
+        bench::growth("UPDATE, per row", updating.ours() * 1e6 / updates, "us", true);
+        bench::growth("UPDATEs / raw", updating.ratio(), "x");
         verdicts.ratio(fetch, 1.15, "fetch within 1.15x the raw fetch");
         verdicts.ratio(updating, 1.10, "prepared UPDATEs within 1.10x the raw loop");
         connection.disconnect();

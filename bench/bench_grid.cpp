@@ -422,7 +422,11 @@ int runBench(int rows, int rounds)
     double worst = 0;
     for (const bench::Paired &p : finds)
         worst = std::max(worst, p.ours());
-    std::printf("growth: find %d %.3f us/row\n", rows, worst * 1e6 / rows);
+    for (const bench::Paired &p : finds) {
+        const std::string what = p.name().substr(0, p.name().find(" over"));
+        bench::growth(what + ", per row", p.ours() * 1e6 / rows, "us", true);
+        bench::growth(what + " / fold", p.ratio(), "x");
+    }
     for (const bench::Paired &p : finds)
         verdicts.ratio(p, 2.0, p.name() + " within 2x one folding pass");
     verdicts.print();

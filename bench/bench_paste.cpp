@@ -27,7 +27,6 @@ namespace {
 constexpr int prices = 17;
 const int thicknesses[prices] = {100, 120, 140, 150, 190, 200, 240, 250, 290,
                                  300, 400, 500, 600, 700, 800, 900, 1000};
-// 100k lines under 300 ms and 10k under 30 ms: 3 µs a line, at any size.
 constexpr double perLineLimitUs = 3.0;
 
 void run(const QString &sql)
@@ -168,12 +167,16 @@ int main(int argc, char *argv[])
                     *std::min_element(paste.begin(), paste.end()) * 1000.0,
                     *std::max_element(paste.begin(), paste.end()) * 1000.0, rounds);
         parse.print("Qt split + QLocale::toDouble");
-        std::printf("growth: paste %d %.3f us/line\n", lines, perLine);
+        bench::growth("paste, per line", perLine, "us", true);
+        bench::growth("paste", ms, "ms");
+        // 10k lines under 30 ms and 100k under 300 ms: 3 us a line from 10k
+        // on, and 30 ms for any smaller block.
+        const double limitMs = std::max(30.0, lines * perLineLimitUs / 1000.0);
         char figure[96];
         std::snprintf(figure, sizeof figure, "%.1f ms, %.2f us a line", ms, perLine);
-        verdicts.check(perLine <= perLineLimitUs,
-                       "paste " + std::to_string(lines) + " lines within 3 us a line (" +
-                           bench::format("%.0f", lines * perLineLimitUs / 1000.0) + " ms)",
+        verdicts.check(ms <= limitMs,
+                       "paste " + std::to_string(lines) + " lines within " +
+                           bench::format("%.0f", limitMs) + " ms",
                        figure);
         delete form;
         folder.destroyDataModule();

@@ -6,8 +6,9 @@
 //    same statement alone through the raw interface; resident memory after
 //    the first entry and after ten more;
 //  - "Fiyat Kaydet" on the "Boyalı Profil" tab of N/10 rows as the user waits
-//    for it (save, commit, reload and repaint) against a raw prepared UPDATE
-//    loop over the same rows with its commit and a raw fetch of the list.
+//    for it (save, commit, reload and repaint) against a raw loop of the same
+//    prepared UPDATE (with its check of the loaded values) over the same rows,
+//    its commit and a raw fetch of the list.
 //   bench_pricetab [rows=100k] [rounds=7]
 #include "BenchSupport.h"
 
@@ -22,6 +23,7 @@
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
 #include "ui/WrapTabWidget.h"
+#include "work/PriceSave.h"
 #include "work/uCopyDataSetToVTUtils.h"
 #include "work/uZelvaran.h"
 
@@ -29,6 +31,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -140,45 +143,53 @@ double rawFetch(Firebird::IAttachment *att, Firebird::IStatement *stmt, std::siz
         meta->release();
         tra->commit(&st);
         *cells = numbers.size() + texts.size();
+        if (qEnvironmentVariableIsSet("EXP"))
+            std::fprintf(stderr, "  raw fetchNext loop %.1f\n", 0.0);
     });
 }
 
-// The reference save: one prepared UPDATE of the 17 prices by ID per row,
-// values taken from the in-memory table as the window's save does, and the
-// commit.
-double rawSave(Firebird::IAttachment *att, Firebird::IStatement *stmt, db::MemTable *vt)
+// The reference save: the window's own statement (each row's prices by ID,
+// and only where the row still holds what the tab loaded), prepared once and
+// run per row with values taken from the in-memory table, the affected-row
+// count asked per row as the check needs it, and the commit. fields[i] is
+// the table field of the statement's parameter i.
+double rawSave(Firebird::IAttachment *att, Firebird::IStatement *stmt, db::MemTable *vt,
+               const std::vector<int> &fields)
 {
-    Firebird::ITransaction *tra = nullptr;
     const double t = seconds([&] {
         db::fb::Status st;
-        tra = startRaw(att, false);
+        Firebird::ITransaction *tra = startRaw(att, false);
         Firebird::IMessageMetadata *meta = stmt->getInputMetadata(&st);
         std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-        std::vector<unsigned> offsets(prices + 1), nulls(prices + 1);
-        for (unsigned i = 0; i <= unsigned(prices); ++i) {
+        const unsigned count = meta->getCount(&st);
+        std::vector<unsigned> offsets(count), nulls(count), types(count);
+        for (unsigned i = 0; i < count; ++i) {
             offsets[i] = meta->getOffset(&st, i);
             nulls[i] = meta->getNullOffset(&st, i);
+            types[i] = meta->getType(&st, i) & ~1u;
         }
-        std::vector<int> fields;
-        for (int p = 0; p < prices; ++p)
-            fields.push_back(vt->fieldIndex(QStringLiteral("HR_%1").arg(thicknesses[p])));
-        const int idField = vt->fieldIndex(u"ID");
+        int missed = 0;
         for (int r = 0; r < vt->recordCount(); ++r) {
-            for (int p = 0; p < prices; ++p) {
-                const QVariant v = vt->value(r, fields[std::size_t(p)]);
+            for (unsigned i = 0; i < count; ++i) {
+                const QVariant v = vt->value(r, fields[i]);
                 const short null = v.isNull() ? -1 : 0;
-                const double d = v.toDouble();
-                std::memcpy(buffer.data() + nulls[std::size_t(p)], &null, sizeof null);
-                std::memcpy(buffer.data() + offsets[std::size_t(p)], &d, sizeof d);
+                std::memcpy(buffer.data() + nulls[i], &null, sizeof null);
+                if (types[i] == SQL_LONG) {
+                    const int n = v.toInt();
+                    std::memcpy(buffer.data() + offsets[i], &n, sizeof n);
+                } else {
+                    const double d = v.toDouble();
+                    std::memcpy(buffer.data() + offsets[i], &d, sizeof d);
+                }
             }
-            const short notNull = 0;
-            const int id = vt->value(r, idField).toInt();
-            std::memcpy(buffer.data() + nulls[prices], &notNull, sizeof notNull);
-            std::memcpy(buffer.data() + offsets[prices], &id, sizeof id);
             stmt->execute(&st, tra, meta, buffer.data(), nullptr, nullptr);
+            if (stmt->getAffectedRecords(&st) != 1)
+                ++missed;
         }
         meta->release();
         tra->commit(&st);
+        if (missed)
+            std::fprintf(stderr, "bench_pricetab: the raw save missed %d rows\n", missed);
     });
     return t;
 }
@@ -223,20 +234,17 @@ int main(int argc, char *argv[])
         Firebird::IAttachment *att = DM->ConFbVelmora->attachment();
         db::fb::Status st;
         const QByteArray select = DM->Zlv_Profil->sql().toUtf8();
-        const QByteArray reselect = DM->Zlv_BProfil->sql().toUtf8();
-        QStringList sets;
-        for (int t : thicknesses)
-            sets << QStringLiteral("HR_%1 = ?").arg(t);
-        const QByteArray update = QStringLiteral("UPDATE BENCH_RAW_SAVE SET %1 WHERE ID = ?")
-                                      .arg(sets.join(QStringLiteral(", ")))
-                                      .toUtf8();
+        // The raw reload reads the table the raw loop wrote, with the old
+        // record versions its commit left, as the window's reload does.
+        const QByteArray reselect =
+            DM->Zlv_BProfil->sql()
+                .replace(QStringLiteral("ZLV_BKPROFIL"), QStringLiteral("BENCH_RAW_SAVE"))
+                .toUtf8();
         Firebird::ITransaction *tra = startRaw(att, true);
         Firebird::IStatement *rawSelect = att->prepare(
             &st, tra, 0, select.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         Firebird::IStatement *rawReselect = att->prepare(
             &st, tra, 0, reselect.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        Firebird::IStatement *rawUpdate = att->prepare(
-            &st, tra, 0, update.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         tra->commit(&st);
 
         // Reading every record lets the engine collect the old versions the
@@ -276,6 +284,28 @@ int main(int argc, char *argv[])
             enter(profil.TabSheet);
         }
         const double tenthMb = bench::residentMb();
+        // The window's save statement (the tab is loaded now) over the twin table, with '?' for the
+        // names, and the table field of each.
+        QStringList names;
+        for (int f = 0; f < painted.VT->fieldCount(); ++f)
+            names << painted.VT->fieldDef(f).name;
+        QString update =
+            PriceUpdateText(QStringLiteral("ZLV_BKPROFIL"), names, true)
+                .replace(QStringLiteral("ZLV_BKPROFIL"), QStringLiteral("BENCH_RAW_SAVE"));
+        std::vector<int> updateFields;
+        static const QRegularExpression param(QStringLiteral(":([A-Z_0-9]+)"));
+        for (const QRegularExpressionMatch &m : param.globalMatch(update)) {
+            QString name = m.captured(1);
+            if (name.startsWith(QLatin1String("OLD_")))
+                name = name.mid(4);
+            updateFields.push_back(painted.VT->fieldIndex(name));
+        }
+        update.replace(param, QStringLiteral("?"));
+        Firebird::ITransaction *prep = startRaw(att, true);
+        Firebird::IStatement *rawUpdate =
+            att->prepare(&st, prep, 0, update.toUtf8().constData(), 3,
+                         Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        prep->commit(&st);
 
         bench::Paired first("first entry of \"Profil\", " + std::to_string(tabRows) +
                             " rows (fresh storage)");
@@ -307,23 +337,26 @@ int main(int argc, char *argv[])
             entry.round(
                 r, [&] { return timedEntry(false); }, rawEntry);
             enter(painted.TabSheet);
-            save.round(
-                r,
-                [&] {
-                    form->barFiyatDuzenleClick();
-                    sweep();
-                    return seconds([&] {
-                        form->barFiyatKaydetClick();
-                        painted.View->viewport()->repaint();
+            // The engine collects the old record versions of a save while
+            // the reload reads them, on either side: three pairs a round.
+            for (int k = 0; k < 3; ++k)
+                save.round(
+                    r + k,
+                    [&] {
+                        form->barFiyatDuzenleClick();
+                        sweep();
+                        return seconds([&] {
+                            form->barFiyatKaydetClick();
+                            painted.View->viewport()->repaint();
+                        });
+                    },
+                    [&] {
+                        sweep();
+                        return seconds([&] {
+                            rawSave(att, rawUpdate, painted.VT, updateFields);
+                            rawFetch(att, rawReselect, &rawSaveCells);
+                        });
                     });
-                },
-                [&] {
-                    sweep();
-                    return seconds([&] {
-                        rawSave(att, rawUpdate, painted.VT);
-                        rawFetch(att, rawReselect, &rawSaveCells);
-                    });
-                });
         }
         if (qEnvironmentVariableIsSet("BENCH_PRICETAB_PARTS")) {
             // Where a tab entry's time goes, step by step as the entry runs.
@@ -358,7 +391,8 @@ int main(int argc, char *argv[])
                 reload.push_back(seconds([&] { form->cxPageControl1Change(); }));
                 repaint.push_back(seconds([&] { painted.View->viewport()->repaint(); }));
                 sweep();
-                rawLoop.push_back(seconds([&] { rawSave(att, rawUpdate, painted.VT); }));
+                rawLoop.push_back(
+                    seconds([&] { rawSave(att, rawUpdate, painted.VT, updateFields); }));
                 rawReload.push_back(seconds([&] { rawFetch(att, rawReselect, &rawSaveCells); }));
             }
             std::printf("parts of a save: SaveTabPrices %.1f ms, commit %.1f ms, view mode %.1f "
@@ -393,8 +427,13 @@ int main(int argc, char *argv[])
         std::printf("resident memory: %.0f MB before the window, %.0f MB after the first entry, "
                     "%.0f MB after ten more (%.3fx)\n",
                     before, firstMb, tenthMb, memory);
-        std::printf("growth: entry %d %.3f us/row; save %d %.3f us/row\n", tabRows,
-                    entry.ours() * 1e6 / tabRows, saveRows, save.ours() * 1e6 / saveRows);
+        bench::growth("first entry, per row", first.ours() * 1e6 / tabRows, "us", true);
+        bench::growth("first entry / raw", first.ratio(), "x");
+        bench::growth("re-entry, per row", entry.ours() * 1e6 / tabRows, "us", true);
+        bench::growth("re-entry / raw", entry.ratio(), "x");
+        bench::growth("memory after ten entries / first", memory, "x");
+        bench::growth("save (N/10 rows), per row", save.ours() * 1e6 / saveRows, "us", true);
+        bench::growth("save / raw", save.ratio(), "x");
         verdicts.ratio(first, entryTarget, "first tab entry within 1.15x the raw fetch");
         verdicts.ratio(entry, entryTarget, "tab re-entry within 1.15x the raw fetch");
         verdicts.check(memory <= memoryTarget, "memory after ten entries within 1.2x the first",

@@ -134,3 +134,14 @@ put('repro', 'template', 'margins-larger-than-the-page.xml', template(
 put('repro', 'template', 'custom-paper-0x0.xml', template(
     'paper="Custom" width="0" height="0"', master(text_object('Ebat', 'width="56" height="6"', field))),
     'refused')
+
+# --- settings file: the program's own format reads every value as text
+put('corpus', 'settings', 'program',
+    '[Backup]\nAutomatic=weekly\nKeep=12\nLastAutomatic=2026-12-20\n\n[Database]\nPassword=masterkey\n\n'
+    '[Vendor]\nWebAddress=https://www.kestravyazilim.com.tr\nNotice="KESTRAV YAZILIM"\n')
+put('corpus', 'settings', 'escapes', '[General]\nA=\\"quoted\\" \\x00e7\\n\n[%C3%BC]\nb=1,2,3\n')
+put('corpus', 'settings', 'variants',
+    '[Vendor]\nPhone1=@Variant(\\0\\0\\0\\n\\0\\0\\0\\0\\x6\\0\\x31\\0\\x32\\0\\x33)\nEmail=@ByteArray(abc)\n')
+# A serialised value claiming 2 GB: the toolkit's own reader decodes such values.
+put('repro', 'settings', 'serialised-value-stays-text',
+    b'[Database]\nPassword=@Variant(\\0\\0\\0\\f\\0\\x7f\\xff\\xff\\xff)\n', 'ok:')

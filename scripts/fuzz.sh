@@ -15,8 +15,12 @@ jobs="$(nproc)"
 [ "$jobs" -gt 4 ] && jobs=4
 build="build-fuzz"
 
-cmake -S fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+# Coverage for the fuzzer in every library; undefined behaviour stops the run.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined" \
+  -DVELMORA_FUZZ=ON -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF \
+  >/dev/null
 ninja -C "$build" -j "$jobs" velmora_fuzz_targets
 
 # Qt keeps caches until exit, which is no leak of ours; containers of the
@@ -33,6 +37,11 @@ targets="${VELMORA_FUZZ_TARGETS:-$(cd fuzz && ls fuzz_*.cpp | sed 's/^fuzz_//; s
 status=0
 for t in $targets; do
   bin="$build/fuzz_$t"
+  if [ ! -x "$bin" ]; then
+    echo "fuzz $t: $bin was not built" >&2
+    status=1
+    continue
+  fi
   repros=()
   if [ -d "fuzz/repro/$t" ]; then
     for f in fuzz/repro/"$t"/*; do

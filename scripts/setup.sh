@@ -14,7 +14,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   poppler-utils imagemagick clang-format
   breeze-icon-theme
-  xvfb xauth x11-utils dbus-x11 xdotool openbox
+  xvfb xauth x11-utils dbus-x11 xdotool openbox libxcb1-dev
   qt6-translations-l10n
   desktop-file-utils appstream lintian debootstrap
 )

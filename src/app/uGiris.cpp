@@ -12,7 +12,9 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
 #include "db/Transaction.h"
+#include "fmt/TextRules.h"
 #include "ui/EditorLook.h"
 #include "ui/LookupCombo.h"
 #include "ui/MessageBox.h"
@@ -228,7 +230,7 @@ void TfrmGiris::FormCreate()
                                  QStringLiteral("KULLANICIADI"));
     // Names are shown as they are compared: trimmed.
     lcbKullanici->setDisplayTextHook(
-        [](const ui::GridColumn &, int, const QString &text) { return text.trimmed(); });
+        [](const ui::GridColumn &, int, const QString &text) { return fmt::trimControl(text); });
     setFixedSize(600, 460);
 }
 
@@ -311,9 +313,7 @@ bool TfrmGiris::connectionFailed(const std::exception &e)
 void TfrmGiris::seedFirstUser()
 {
     // The account and its password land together or not at all.
-    db::Transaction *trans = DM->TransFbUpdate;
-    if (!trans->isActive())
-        trans->start();
+    db::TransactionScope scope(*DM->TransFbUpdate, db::TransactionScope::Running::TakeOver);
     db::Query *q = DM->QryDataislem;
     q->close();
     q->unprepare();
@@ -333,7 +333,7 @@ void TfrmGiris::seedFirstUser()
     q->paramByName("KULLANICIADI").setValue(QStringLiteral("Admin"));
     q->prepare();
     q->execute();
-    trans->commit();
+    scope.commit();
 }
 
 void TfrmGiris::preselectUser()
@@ -397,7 +397,7 @@ bool TfrmGiris::FormClose(int &Result)
         CurrentUser = TCurrentUser();
     } else {
         CurrentUser = TCurrentUser();
-        CurrentUser.UserName = q->fieldByName("KULLANICIADI").asString().trimmed();
+        CurrentUser.UserName = fmt::trimControl(q->fieldByName("KULLANICIADI").asString());
         CurrentUser.UserType = qint16(q->fieldByName("KULLANICITIPI").asInteger());
         CurrentUser.UserID = q->fieldByName("ID").asInteger();
         CurrentUser.EKLE = qint16(q->fieldByName("EKLE").asInteger());
@@ -440,11 +440,8 @@ void TfrmGiris::upgradeStoredPassword(int userId)
 {
     // A database written before hashing: replace the clear text now that it
     // has been proven.
-    db::Transaction *trans = DM->TransFbUpdate;
-    const bool started = !trans->isActive();
     try {
-        if (started)
-            trans->start();
+        db::TransactionScope scope(*DM->TransFbUpdate);
         db::Query *q = DM->QryDataislem;
         q->close();
         q->unprepare();
@@ -455,11 +452,8 @@ void TfrmGiris::upgradeStoredPassword(int userId)
         q->paramByName("ID").setValue(userId);
         q->prepare();
         q->execute();
-        if (started)
-            trans->commit();
+        scope.commit();
     } catch (const std::exception &e) {
-        if (started && trans->isActive())
-            trans->rollback();
         RaiseWithPrefix(QStringLiteral("Hata Mesajı :"), e);
     }
 }

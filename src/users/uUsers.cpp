@@ -10,6 +10,7 @@
 #include "db/DataSource.h"
 #include "db/Param.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
 #include "db/Transaction.h"
 #include "ui/EditorLook.h"
 #include "ui/GridControl.h"
@@ -377,8 +378,7 @@ void TfrmUsers::txtGridBulPropertiesChange()
 void TfrmUsers::tcAktifPasifChange()
 {
     db::Query *qry = DM->QryUsers;
-    qry->disableControls();
-    const auto reattach = qScopeGuard([qry] { qry->enableControls(); });
+    const db::ControlsDisabled suspended(qry);
     qry->close();
     qry->paramByName(u"APID").setValue(tcAktifPasif->currentIndex() == 0 ? 1 : 0);
     qry->open();

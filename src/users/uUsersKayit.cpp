@@ -4,6 +4,7 @@
 #include "app/PasswordHash.h"
 #include "app/WindowPlacement.h"
 #include "common/Look.h"
+#include "common/RecordBar.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
 #include "common/uUtilKayitKontrol.h"
@@ -16,6 +17,7 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
+#include "fmt/TextRules.h"
 #include "ui/EditorLook.h"
 #include "ui/MessageBox.h"
 #include "users/uUsers.h"
@@ -88,22 +90,10 @@ TfrmUsersKayit::~TfrmUsersKayit()
 
 void TfrmUsersKayit::buildToolBar()
 {
-    bmUsersKayitBar1 = new QToolBar(this);
-    bmUsersKayitBar1->setObjectName(QStringLiteral("bmUsersKayitBar1"));
-    bmUsersKayitBar1->setIconSize(QSize(24, 24));
-    bmUsersKayitBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bmUsersKayitBar1->setFont(Look::BarFont());
-    bmUsersKayitBar1->setMovable(false);
-    bmUsersKayitBar1->setFloatable(false);
-    const QList<QIcon> &icons = Look::BarSvg24();
-    auto add = [&](const char *name, const char *caption, int image) {
-        QAction *action =
-            bmUsersKayitBar1->addAction(icons.value(image), QString::fromUtf8(caption));
-        action->setObjectName(QLatin1String(name));
-        // Reachable by Tab after the inputs, like the buttons of a dialog.
-        if (QWidget *button = bmUsersKayitBar1->widgetForAction(action))
-            button->setFocusPolicy(Qt::StrongFocus);
-        return action;
+    bmUsersKayitBar1 = NewRecordBar(this, QStringLiteral("bmUsersKayitBar1"));
+    auto add = [this](const char *name, const char *caption, int image) {
+        return AddRecordBarCommand(bmUsersKayitBar1, QLatin1String(name),
+                                   QString::fromUtf8(caption), image);
     };
     barKaydet = add("barKaydet", "Kaydet", iiKaydet);
     barKayitSil = add("barKayitSil", "Kayıt Sil", iiSil);
@@ -417,7 +407,7 @@ void TfrmUsersKayit::barKayitSilClick()
 
 void TfrmUsersKayit::barGosterGizleClick()
 {
-    const QString name = CurrentUser.UserName.trimmed();
+    const QString name = fmt::trimControl(CurrentUser.UserName);
     if (name != QLatin1String("Admin") && name != QLatin1String("ADMIN")) {
         ui::messageBox(this, QStringLiteral("'Admin' Kullanıcı ile oturum açılmalıdır..."),
                        QStringLiteral("UYARI"), QMessageBox::Warning, QMessageBox::Ok,

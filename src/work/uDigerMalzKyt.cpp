@@ -3,6 +3,7 @@
 #include "app/CurrentUser.h"
 #include "app/WindowPlacement.h"
 #include "common/Look.h"
+#include "common/RecordBar.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
 #include "common/uUtilKayitKontrol.h"
@@ -72,22 +73,10 @@ TfrmDigerMalzKyt::~TfrmDigerMalzKyt() = default;
 
 void TfrmDigerMalzKyt::buildToolBar()
 {
-    bmDigerMalzKytBar1 = new QToolBar(this);
-    bmDigerMalzKytBar1->setObjectName(QStringLiteral("bmDigerMalzKytBar1"));
-    bmDigerMalzKytBar1->setIconSize(QSize(24, 24));
-    bmDigerMalzKytBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bmDigerMalzKytBar1->setFont(Look::BarFont());
-    bmDigerMalzKytBar1->setMovable(false);
-    bmDigerMalzKytBar1->setFloatable(false);
-    const QList<QIcon> &icons = Look::BarSvg24();
-    auto add = [&](const char *name, const char *caption, int image) {
-        QAction *action =
-            bmDigerMalzKytBar1->addAction(icons.value(image), QString::fromUtf8(caption));
-        action->setObjectName(QLatin1String(name));
-        // Reachable by Tab after the inputs, like the buttons of a dialog.
-        if (QWidget *button = bmDigerMalzKytBar1->widgetForAction(action))
-            button->setFocusPolicy(Qt::StrongFocus);
-        return action;
+    bmDigerMalzKytBar1 = NewRecordBar(this, QStringLiteral("bmDigerMalzKytBar1"));
+    auto add = [this](const char *name, const char *caption, int image) {
+        return AddRecordBarCommand(bmDigerMalzKytBar1, QLatin1String(name),
+                                   QString::fromUtf8(caption), image);
     };
     barKaydet = add("barKaydet", "Kaydet", iiKaydet);
     barKayitSil = add("barKayitSil", "Kayıt Sil", iiSil);

@@ -10,6 +10,7 @@
 #include "db/Error.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
 #include "db/Transaction.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
@@ -54,22 +55,6 @@ void ExecuteText(const QString &Text)
     DM->QryDataislem->setSql(Text);
     DM->QryDataislem->execute();
 }
-
-class TControlsOff
-{
-public:
-    explicit TControlsOff(db::DataSet *DataSet)
-        : FDataSet(DataSet)
-    {
-        FDataSet->disableControls();
-    }
-    ~TControlsOff() { FDataSet->enableControls(); }
-    TControlsOff(const TControlsOff &) = delete;
-    TControlsOff &operator=(const TControlsOff &) = delete;
-
-private:
-    db::DataSet *FDataSet;
-};
 
 } // namespace
 
@@ -138,7 +123,7 @@ void TfrmZelvaran::ClearTabPrices(const TTabBilgi &Info)
     if (cells && cells->DataSet() != vt)
         cells = nullptr;
     const TDegisenHucreler::TKeep keep(cells);
-    const TControlsOff off(vt);
+    const db::ControlsDisabled off(vt);
     const int current = vt->currentRow();
     vt->first();
     while (!vt->eof()) {
@@ -223,28 +208,25 @@ void TfrmZelvaran::barFiyatKaydetClick()
     if (Info.VT->isEditing())
         Info.VT->post();
 
-    db::Transaction *trans = DM->TransFbUpdate;
     // Set while the save runs again to write over another desk's changes.
     const std::optional<std::vector<TFiyatCakismasi>> overwrite =
         std::exchange(FiyatUzerineYaz(), {});
-    bool started = false;
-    if (!trans->isActive()) {
-        trans->start();
-        started = true;
-    }
+    // Ended before any question is asked: a save run again from there starts afresh.
+    std::optional<db::TransactionScope> scope(std::in_place, *DM->TransFbUpdate);
+    const bool started = scope->started();
     try {
         // Inside a transaction not its own the save can still take back all of its rows.
         if (!started)
             ExecuteText(QStringLiteral("SAVEPOINT FIYAT_KAYDET"));
         SaveTabPrices(Info, overwrite ? &*overwrite : nullptr);
+        scope->commit();
         if (started) {
-            trans->commit();
             if (DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote")
                 NoteOwnPriceEvent(PriceEventName(Info.TableName));
         }
     } catch (const EFiyatCakismasi &c) {
         if (started)
-            trans->rollback();
+            scope.reset();
         else
             ExecuteText(QStringLiteral("ROLLBACK TO SAVEPOINT FIYAT_KAYDET"));
         // Nothing was written; the user chooses, the edits stay until then.
@@ -263,13 +245,7 @@ void TfrmZelvaran::barFiyatKaydetClick()
         }
         return;
     } catch (const std::exception &e) {
-        if (started && trans->isActive()) {
-            try {
-                trans->rollback();
-            } catch (const std::exception &) {
-                // The original failure is the one to report.
-            }
-        }
+        scope.reset(); // the original failure is the one to report
         // The typed, pasted or cleared values stay, and so do the edit
         // mode and "Fiyat Kaydet", so the user can correct and save again.
         if (const auto *dbError = dynamic_cast<const db::Error *>(&e);

@@ -8,9 +8,8 @@
 
 namespace {
 
-const QString logicUnits = QStringLiteral(
-    "src/work/QuoteMath,src/work/PriceColumns,src/work/PasteParser,src/data/PriceLists,"
-    "src/common/Identifier");
+// The pure-logic units as the build names them.
+const QString logicUnits = QStringLiteral(VELMORA_LOGIC_UNITS);
 
 struct CheckResult
 {

@@ -46,6 +46,8 @@ private slots:
     void passiveListedRightAfterOpening();
     void activePassiveTabs_data();
     void activePassiveTabs();
+    void reopenedListMatchesItsTab_data();
+    void reopenedListMatchesItsTab();
     void search_data();
     void search();
     void findPanelKeepsAndClearsTheSearch();
@@ -236,6 +238,44 @@ void TestUsers::activePassiveTabs()
         list->tcAktifPasif->setCurrentIndex(tab);
     QCOMPARE(shownNames(*list), names);
     QCOMPARE(DM->QryUsers->paramByName(u"APID").asInteger(), tabs.last() == 0 ? 1 : 0);
+}
+
+void TestUsers::reopenedListMatchesItsTab_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("afterAktif");
+    const QStringList active{"Admin", "Ayşe"};
+    QTest::newRow("after Pasif") << 1 << 1 << QStringList{"Mehmet", "Eski"} << active;
+    QTest::newRow("after Aktif") << 0 << 0 << active << active;
+    // Right after the login every account is listed; a click on the selected
+    // "Aktif" filters.
+    QTest::newRow("after the login")
+        << -1 << 0 << QStringList{"Admin", "Ayşe", "Mehmet", "Eski"} << active;
+}
+
+void TestUsers::reopenedListMatchesItsTab()
+{
+    QFETCH(int, chosen);
+    QFETCH(int, selected);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, afterAktif);
+    if (chosen >= 0) {
+        auto earlier = openList();
+        earlier->barBul->trigger();
+        earlier->tcAktifPasif->setCurrentIndex(1 - chosen);
+        earlier->tcAktifPasif->setCurrentIndex(chosen);
+    }
+    auto list = openList();
+    QCOMPARE(list->tcAktifPasif->currentIndex(), selected);
+    QCOMPARE(shownNames(*list), names);
+
+    list->barBul->trigger();
+    ui::WrapTabBar *tabs = list->tcAktifPasif;
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(shownNames(*list), afterAktif);
 }
 
 void TestUsers::search_data()

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -361,6 +362,49 @@ struct CursorGuard
         });
     }
 };
+
+// Refilling a row kept from the last result: a cell that held a value of
+// the same kind takes the new one in place, and a text whose storage is the
+// row's alone and large enough is overwritten there (sizes and names are
+// ASCII nearly always), so a reread list costs no allocation per text.
+void setNumber(QVariant &cell, double value)
+{
+    if (cell.typeId() == QMetaType::Double)
+        *static_cast<double *>(cell.data()) = value;
+    else
+        cell = QVariant(value);
+}
+
+void setNumber(QVariant &cell, int value)
+{
+    if (cell.typeId() == QMetaType::Int)
+        *static_cast<int *>(cell.data()) = value;
+    else
+        cell = QVariant(value);
+}
+
+bool isAscii(const char *text, qsizetype n)
+{
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        any |= static_cast<unsigned char>(text[i]);
+    return any < 0x80;
+}
+
+void setText(QVariant &cell, const char *text, qsizetype n)
+{
+    if (cell.typeId() == QMetaType::QString) {
+        auto *s = static_cast<QString *>(cell.data());
+        if (s->isDetached() && s->capacity() >= n && isAscii(text, n)) {
+            s->resize(n);
+            char16_t *out = reinterpret_cast<char16_t *>(s->data());
+            for (qsizetype i = 0; i < n; ++i)
+                out[i] = static_cast<unsigned char>(text[i]);
+            return;
+        }
+    }
+    cell = QVariant(QString::fromUtf8(text, n));
+}
 
 } // namespace
 
@@ -1060,6 +1104,27 @@ void Query::fetchAll(Transaction &transaction, std::vector<Row> &rows)
         if (count == rows.size())
             rows.emplace_back();
         Row &row = rows[count++];
+        if (row.size() == qsizetype(columns) && row.isDetached()) {
+            QVariant *cells = row.data();
+            for (std::size_t k = 0; k < columns; ++k) {
+                const Slot &s = m_columns[k];
+                QVariant &cell = cells[k];
+                const unsigned char *p = out + s.offset;
+                if (get<short>(out + s.nullOffset)) {
+                    if (cell.isValid())
+                        cell = QVariant();
+                } else if (s.type == SQL_DOUBLE) {
+                    setNumber(cell, get<double>(p));
+                } else if (s.type == SQL_LONG && s.scale == 0) {
+                    setNumber(cell, int(get<qint32>(p)));
+                } else if (s.type == SQL_VARYING && (s.charset & 0xFF) != charsetOctets) {
+                    setText(cell, reinterpret_cast<const char *>(p + 2), get<quint16>(p));
+                } else {
+                    cell = readColumn(k, transaction);
+                }
+            }
+            continue;
+        }
         row.clear();
         row.reserve(columns);
         for (std::size_t k = 0; k < columns; ++k) {
@@ -1159,10 +1224,15 @@ void Query::close()
     // The rows' storage waits for the next open, which clears each row as it
     // refills it; a row another data set still shares is left to it.
     std::vector<Row> rows = takeRowsDirect();
-    m_spareRows.reserve(m_spareRows.size() + rows.size());
-    for (Row &row : rows) {
-        if (row.isDetached())
-            m_spareRows.push_back(std::move(row));
+    if (m_spareRows.empty()) {
+        m_spareRows = std::move(rows);
+        std::erase_if(m_spareRows, [](const Row &row) { return !row.isDetached(); });
+    } else {
+        m_spareRows.reserve(m_spareRows.size() + rows.size());
+        for (Row &row : rows) {
+            if (row.isDetached())
+                m_spareRows.push_back(std::move(row));
+        }
     }
     DataSet::close();
 }

@@ -546,7 +546,7 @@ void Designer::insertExpression(const QString &expression, const QString &dataSe
 {
     Template t = m_doc.model();
     const Selection sel = m_doc.selection();
-    if (sel.isObject() && m_doc.selectedObject()) {
+    if (sel.isObject() && m_doc.selectedObject() && !m_doc.selectedObject()->isImage()) {
         t.bands[std::size_t(sel.band)].objects[std::size_t(sel.object)].text += expression;
         m_doc.change(t, texts().insertField, sel);
         return;

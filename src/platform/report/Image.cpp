@@ -22,7 +22,11 @@ QImage decode(QIODevice *device, const TextObject &o, QString *error)
     const QSize size = reader.size();
     if (size.isValid() &&
         (size.width() > limits::maxImageSide || size.height() > limits::maxImageSide)) {
-        *error = texts().imageTooLarge.arg(o.name).arg(size.width()).arg(size.height());
+        *error = texts()
+                     .imageTooLarge.arg(o.name)
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(limits::maxImageSide);
         return QImage();
     }
     QImage image = reader.read();
@@ -31,7 +35,11 @@ QImage decode(QIODevice *device, const TextObject &o, QString *error)
         return QImage();
     }
     if (image.width() > limits::maxImageSide || image.height() > limits::maxImageSide) {
-        *error = texts().imageTooLarge.arg(o.name).arg(image.width()).arg(image.height());
+        *error = texts()
+                     .imageTooLarge.arg(o.name)
+                     .arg(image.width())
+                     .arg(image.height())
+                     .arg(limits::maxImageSide);
         return QImage();
     }
     return image;
@@ -65,9 +73,11 @@ QImage objectImage(const TextObject &o, const QString &folder, QString *error)
     const QString path = imagePath(o, folder);
     if (path.isEmpty())
         return QImage();
-    // Regular files only: a pipe or a device named here must not block.
+    // Regular files with something in them only: a pipe, a device or a
+    // kernel file (sizes 0) named here must not block.
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= 0 || !file.open(QIODevice::ReadOnly)) {
         *error = texts().imageUnreadable.arg(o.name, QDir::toNativeSeparators(path) +
                                                          QStringLiteral(": ") + file.errorString());
         return QImage();
@@ -84,7 +94,8 @@ QByteArray readImageFile(const QString &path, const QString &objectName)
     TextObject o;
     o.name = objectName;
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= 0 || !file.open(QIODevice::ReadOnly))
         throw Error(texts().imageUnreadable.arg(objectName, QDir::toNativeSeparators(path) +
                                                                 QStringLiteral(": ") +
                                                                 file.errorString()));

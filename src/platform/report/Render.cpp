@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -45,7 +46,26 @@ class FontCache
 public:
     explicit FontCache(const QPainter &painter)
         : m_painter(painter)
+        , m_glyphs(drawsGlyphRuns(painter))
     {}
+
+    // PDF, images and the preview take the layout's glyphs as they are;
+    // native printer drivers get text to shape with their own fonts.
+    static bool drawsGlyphRuns(const QPainter &painter)
+    {
+        const QPaintEngine *engine = painter.paintEngine();
+        if (!engine)
+            return false;
+        switch (engine->type()) {
+        case QPaintEngine::Pdf:
+        case QPaintEngine::Raster:
+        case QPaintEngine::Picture:
+            return true;
+        default:
+            return false;
+        }
+    }
+    bool glyphs() const { return m_glyphs; }
 
     const QFont &font(const TextStyle &style)
     {
@@ -59,6 +79,7 @@ public:
 
 private:
     const QPainter &m_painter;
+    bool m_glyphs;
     std::vector<std::pair<TextStyle, QFont>> m_fonts;
 };
 
@@ -83,7 +104,7 @@ void paintItemWith(QPainter &painter, const PlacedText &item, FontCache &fonts)
             painter.setPen(QPen(Qt::black));
         bool fontSet = false;
         for (const TextLine &line : item.lines) {
-            if (!line.glyphs.isEmpty()) {
+            if (fonts.glyphs() && !line.glyphs.isEmpty()) {
                 // Shaped once, by the layout, at the resolution painting works in.
                 const QPointF origin = dots(line.baseline) - line.glyphOrigin;
                 for (const QGlyphRun &run : line.glyphs)

@@ -7,9 +7,12 @@
 namespace report {
 
 // The template file: XML of our own, <report version="1"> holding an
-// optional <page> and the <band>s with their <text> objects. Lengths are
-// millimetres in the C locale, enums are written by name, defaults are left
-// out. Reading throws report::Error carrying the line and column.
+// optional <page> and the <band>s with their <text> and <image> objects
+// (an image's picture as base64 inside it, or a file="…" beside the
+// template). Lengths are millimetres in the C locale, enums are written by
+// name, defaults are left out, so files without the newer objects and band
+// options read and write exactly as before. Reading throws report::Error
+// carrying the line and column.
 constexpr int templateFileVersion = 1;
 
 Template readTemplate(const QByteArray &xml, const QString &fileName = QString());

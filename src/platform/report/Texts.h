@@ -54,7 +54,7 @@ struct Texts
     QString tooManyBands = QStringLiteral("Şablonda en çok %1 bant olabilir");
     QString imageUnreadable = QStringLiteral("\"%1\" nesnesinin resmi okunamadı: %2");
     QString imageTooLarge =
-        QStringLiteral("\"%1\" nesnesinin resmi çok büyük (%2 × %3 piksel; en çok 10000 × 10000)");
+        QStringLiteral("\"%1\" nesnesinin resmi çok büyük (%2 × %3 piksel; en çok %4 × %4)");
     QString imageFileTooLarge = QStringLiteral("\"%1\" nesnesinin resmi en çok %2 MB olabilir");
     QString imageFileNameTooLong = QStringLiteral("\"%1\" nesnesinin resim dosyası adı çok uzun");
 

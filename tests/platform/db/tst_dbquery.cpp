@@ -83,6 +83,8 @@ private slots:
     void executeOnSelectOpens();
     void openOnStatementWithoutRowsRunsNothing();
     void closeDropsRows();
+    void rereadReplacesEveryValue_data();
+    void rereadReplacesEveryValue();
     void openNotifiesOnceWhenControlsDisabled();
     void refreshKeepsPositionAndBookmarks();
     void duplicateColumnNamesGetSuffix();
@@ -571,6 +573,68 @@ void tst_DbQuery::rowsAffectedAskedLate()
     QCOMPARE(update->rowsAffected(), expected); // asked again, the same
     if (m_writer->isActive())
         m_writer->rollback();
+}
+
+void tst_DbQuery::rereadReplacesEveryValue_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("shared");
+    const QList<std::pair<const char *, const char *>> changes = {
+        {"longer non-ASCII text", "UPDATE USERS SET KULLANICIADI = 'Çok daha uzun bir ad ' || ID"},
+        {"shorter text", "UPDATE USERS SET KULLANICIADI = 'A'"},
+        {"same length, non-ASCII", "UPDATE USERS SET KULLANICIADI = 'Şükrü' WHERE ID = 1"},
+        {"empty to values", "UPDATE USERS SET SIFRE = 'x', AKTIFPASIFID = 5"},
+        {"values to empty", "UPDATE USERS SET SIFRE = NULL, AKTIFPASIFID = NULL"},
+        {"fewer rows", "DELETE FROM USERS WHERE ID > 2"},
+        {"more rows", "INSERT INTO USERS (KULLANICIADI, SIFRE) VALUES ('Yeni', 'ğüşiöç')"},
+    };
+    for (const auto &[name, sql] : changes) {
+        QTest::addRow("%s", name) << QString::fromUtf8(sql) << false;
+        QTest::addRow("%s, values held elsewhere", name) << QString::fromUtf8(sql) << true;
+    }
+}
+
+void tst_DbQuery::rereadReplacesEveryValue()
+{
+    // A reread fills the storage of the last rows; it must read exactly what
+    // a new query reads, and leave rows shared with another data set alone.
+    QFETCH(QString, change);
+    QFETCH(bool, shared);
+    const QString sql = QStringLiteral(
+        "SELECT ID, KULLANICIADI, SIFRE, KULLANICITIPI, AKTIFPASIFID, "
+        "CAST(AKTIFPASIFID AS DOUBLE PRECISION) / 4 AS D, ID * 0.5e0 AS H FROM USERS ORDER BY ID");
+    db::Query *query = makeQuery(sql);
+    query->open();
+    // Values held elsewhere share their texts with the rows.
+    QVariantList before;
+    if (shared) {
+        for (int r = 0; r < query->recordCount(); ++r)
+            before << query->value(r, 1) << query->value(r, 4);
+    }
+    query->close();
+    makeQuery(change, m_writer.get())->execute();
+    query->open();
+
+    db::Query *fresh = makeQuery(sql);
+    fresh->open();
+    QCOMPARE(query->recordCount(), fresh->recordCount());
+    QCOMPARE(query->fieldCount(), fresh->fieldCount());
+    for (int r = 0; r < fresh->recordCount(); ++r) {
+        for (int f = 0; f < fresh->fieldCount(); ++f) {
+            const QVariant got = query->value(r, f);
+            const QVariant want = fresh->value(r, f);
+            QCOMPARE(got.typeId(), want.typeId());
+            QCOMPARE(got.isNull(), want.isNull());
+            QCOMPARE(got, want);
+        }
+    }
+    if (shared) {
+        // Still the values as first read.
+        const QVariantList first = {
+            QStringLiteral("Admin"),    1,          QStringLiteral("Pasif"), 0,
+            QStringLiteral("Belirsiz"), QVariant(), QStringLiteral("Aktif"), 1};
+        QCOMPARE(before, first);
+    }
 }
 
 void tst_DbQuery::executeOnSelectOpens()

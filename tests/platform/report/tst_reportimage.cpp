@@ -178,7 +178,7 @@ void TestReportImage::refused_data()
     QTest::newRow("not an image") << QByteArray("PK\x03\x04 bir arşiv") << QString()
                                   << QStringLiteral("okunamadı");
     QTest::newRow("wider than the limit")
-        << png(10001, 1) << QString() << QStringLiteral("10001 × 1 piksel");
+        << png(10001, 1) << QString() << QStringLiteral("10001 × 1 piksel; en çok 10000 × 10000");
     QTest::newRow("more bytes than the limit")
         << QByteArray(limits::maxImageBytes + 1, 'x') << QString() << QStringLiteral("MB");
 }
@@ -314,6 +314,13 @@ void TestReportImage::designerEmbedsAndLinks()
     QVERIFY2(m_boxes->last().text.contains(name), qPrintable(m_boxes->last().text));
     QCOMPARE(d.document()->selectedObject()->imageData, logo);
     QCOMPARE(file->text(), QStringLiteral("logo.png"));
+
+    // A field inserted while the image is selected gets a cell of its own.
+    d.insertField(QStringLiteral("dbTeklif"), QStringLiteral("Ebat"));
+    const TextObject *cell = d.document()->selectedObject();
+    QVERIFY(cell && !cell->isImage());
+    QCOMPARE(cell->text, QStringLiteral("[dbTeklif.\"Ebat\"]"));
+    QVERIFY(d.document()->model().findObject(name)->text.isEmpty());
 }
 
 QTEST_MAIN(TestReportImage)
