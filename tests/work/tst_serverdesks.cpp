@@ -116,6 +116,7 @@ private slots:
     void barAsksBeforeDroppingEdits();
     void ownSaveShowsNoBar();
     void heldRowKeepsTheEdits();
+    void barListensAgainAfterReconnect();
     void embeddedFileListensForNothing();
 
 private:
@@ -483,6 +484,26 @@ void TestServerDesks::heldRowKeepsTheEdits()
     form->barFiyatKaydet->trigger();
     QCOMPARE(boxes.last().text, savedText);
     QCOMPARE(stored(vt->value(0, 0).toInt(), QStringLiteral("HR_100")).toDouble(), 8.75);
+}
+
+void TestServerDesks::barListensAgainAfterReconnect()
+{
+    MessageBoxRecorder boxes;
+    TfrmZelvaran *form = openForm();
+    auto *bar = form->findChild<TFiyatDegistiBar *>(QStringLiteral("pnlFiyatDegisti"));
+    QVERIFY(bar);
+    auto *listener = bar->findChild<db::EventListener *>();
+    QVERIFY(listener);
+    QVERIFY(bar->Dinliyor());
+    DM->ConFbVelmora->disconnect();
+    QVERIFY(!bar->Dinliyor());
+    QSignalSpy ready(listener, &db::EventListener::ready);
+    DM->ConFbVelmora->connect();
+    QVERIFY(bar->Dinliyor());
+    if (ready.isEmpty())
+        QVERIFY(ready.wait(10000));
+    m_other->savePrice(form->vtProfil->value(0, 0).toInt(), QStringLiteral("HR_100"), 3.0);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 10000);
 }
 
 // With the embedded file (open to this program alone) nothing of the above

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -124,6 +125,13 @@ void EventListener::start()
         return;
     if (!m_connection || !m_connection->attachment())
         throw Error(QStringLiteral("The connection to the database is not open"));
+    // Counts from nothing, as on the first start: the engine answers at once
+    // with what it has counted, which becomes the baseline.
+    for (int pos = 1; pos < m_buffer.size();) {
+        const int length = quint8(m_buffer.at(pos));
+        std::fill_n(m_buffer.data() + pos + 1 + length, 4, '\0');
+        pos += 1 + length + 4;
+    }
     m_state = std::make_shared<fb::EventState>();
     m_state->context = this;
     m_state->handler = [this](const QByteArray &result) { deliver(result); };
