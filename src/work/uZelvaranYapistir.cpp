@@ -2,6 +2,7 @@
 #include "work/uZelvaran.h"
 
 #include "common/uHata.h"
+#include "db/DataSet.h"
 #include "db/MemTable.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
@@ -17,11 +18,15 @@ void TfrmZelvaran::barExceldenYapistirClick()
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
         return;
-    PasteFromClipboard(Info.View, Info.VT);
+    if (!CheckEditRight())
+        return;
+    // Into what the grid shows: the working copy, or the other materials'
+    // list query, which is what that tab's save writes.
+    PasteFromClipboard(Info.View, Info.View->dataSet() ? Info.View->dataSet() : Info.VT);
     barFiyatDuzenleClick();
 }
 
-void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::MemTable *Table)
+void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::DataSet *Table)
 {
     if (!View || !Table)
         return;
@@ -34,9 +39,9 @@ void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::MemTable *Table)
         return;
     const QList<QStringView> lines = SplitPasteLines(text);
 
-    const int startRow = View->focusedRow();
-    const int startColumn = View->focusedColumn();
-    if (startRow < 0 || startColumn < 0) {
+    const int startVisual = View->focusedVisualRow();
+    const int focusedColumn = View->focusedColumn();
+    if (View->focusedRow() < 0 || focusedColumn < 0) {
         ui::messageBox(this,
                        QStringLiteral("Lütfen önce yapıştırmak istediğiniz ilk hücreyi seçin."),
                        QStringLiteral("Tarvenis"), QMessageBox::Warning);
@@ -46,23 +51,31 @@ void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::MemTable *Table)
     if (!View->postEditor())
         return;
 
-    // The view gives the column order; the values land in the table's fields
-    // of the same names.
+    // The block follows what the user sees: the rows below the focused one
+    // in the shown (sorted, filtered) order, the columns to its right in the
+    // shown (moved) order. The values land in the fields of the same names.
+    const QList<int> shownColumns = View->visualColumns();
     QList<TPasteColumn> columns;
     std::vector<int> fields;
-    for (const ui::GridColumn &c : View->columns()) {
+    for (int descriptor : shownColumns) {
+        const ui::GridColumn &c = View->column(descriptor);
         const int field = c.fieldName.isEmpty() ? -1 : Table->fieldIndex(c.fieldName);
         TPasteColumn column;
         if (field >= 0) {
             column.field = Table->fieldDef(field).name;
             column.text = db::isTextKind(Table->fieldDef(field).kind);
+            if (column.text)
+                column.maxLength = Table->fieldDef(field).size;
         }
         column.caption = c.caption;
         columns.append(column);
         fields.push_back(field);
     }
-    const TPastePlan plan =
-        PlanPaste(lines, startRow, startColumn, Table->recordCount(), columns, QLocale());
+    std::vector<int> shownRows(std::size_t(std::max(0, View->visibleRowCount())));
+    for (std::size_t v = 0; v < shownRows.size(); ++v)
+        shownRows[v] = View->dataRowAt(int(v));
+    const TPastePlan plan = PlanPaste(lines, startVisual, int(shownColumns.indexOf(focusedColumn)),
+                                      int(shownRows.size()), columns, QLocale());
 
     TDegisenHucreler *cells = ChangedCells(tabIndexOf(View));
     if (cells && cells->DataSet() != Table)
@@ -73,11 +86,12 @@ void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::MemTable *Table)
         try {
             qsizetype w = 0;
             while (w < plan.writes.size()) {
-                const int row = plan.writes.at(w).row;
+                const int visual = plan.writes.at(w).row;
+                const int row = shownRows[std::size_t(visual)];
                 Table->setCurrentRow(row);
                 try {
                     Table->edit();
-                    for (; w < plan.writes.size() && plan.writes.at(w).row == row; ++w) {
+                    for (; w < plan.writes.size() && plan.writes.at(w).row == visual; ++w) {
                         const TPasteWrite &write = plan.writes.at(w);
                         const int field = fields[std::size_t(write.column)];
                         if (cells)
@@ -94,7 +108,7 @@ void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::MemTable *Table)
                 }
             }
             if (!plan.stop && plan.lastRow >= 0)
-                Table->setCurrentRow(plan.lastRow);
+                Table->setCurrentRow(shownRows[std::size_t(plan.lastRow)]);
         } catch (...) {
             Table->enableControls();
             throw;
