@@ -6,9 +6,9 @@
 //    same statement alone through the raw interface; resident memory after
 //    the first entry and after ten more;
 //  - "Fiyat Kaydet" on the "Boyalı Profil" tab of N/10 rows as the user waits
-//    for it (save, commit, reload and repaint) against a raw loop of the same
-//    prepared UPDATE (with its check of the loaded values) over the same rows,
-//    its commit and a raw fetch of the list.
+//    for it (save, commit, reload and repaint) against a raw loop of the
+//    window's own prepared UPDATE over the same rows, its commit and a raw
+//    fetch of the list.
 //   bench_pricetab [rows=100k] [rounds=7]
 #include "BenchPrices.h"
 #include "BenchSupport.h"
@@ -118,13 +118,13 @@ double rawFetch(Firebird::IAttachment *att, Firebird::IStatement *stmt, std::siz
     });
 }
 
-// The reference save: the window's own statement (each row's prices by ID,
-// and only where the row still holds what the tab loaded), prepared once and
-// run per row with values taken from the in-memory table, the affected-row
-// count asked per row as the check needs it, and the commit. fields[i] is
-// the table field of the statement's parameter i.
+// The reference save: the window's own statement (each row's prices by ID;
+// with check, only where the row still holds what the tab loaded), prepared
+// once and run per row with values taken from the in-memory table, the
+// affected-row count asked per row only with the check, and the commit.
+// fields[i] is the table field of the statement's parameter i.
 double rawSave(Firebird::IAttachment *att, Firebird::IStatement *stmt, db::MemTable *vt,
-               const std::vector<int> &fields)
+               const std::vector<int> &fields, bool check)
 {
     const double t = seconds([&] {
         db::fb::Status st;
@@ -153,7 +153,7 @@ double rawSave(Firebird::IAttachment *att, Firebird::IStatement *stmt, db::MemTa
                 }
             }
             stmt->execute(&st, tra, meta, buffer.data(), nullptr, nullptr);
-            if (stmt->getAffectedRecords(&st) != 1)
+            if (check && stmt->getAffectedRecords(&st) != 1)
                 ++missed;
         }
         meta->release();
@@ -260,8 +260,10 @@ int main(int argc, char *argv[])
         QStringList names;
         for (int f = 0; f < painted.VT->fieldCount(); ++f)
             names << painted.VT->fieldDef(f).name;
+        // Checked as the window checks: on a server only.
+        const bool check = DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote";
         QString update =
-            PriceUpdateText(QStringLiteral("ZLV_BKPROFIL"), names, true)
+            PriceUpdateText(QStringLiteral("ZLV_BKPROFIL"), names, check)
                 .replace(QStringLiteral("ZLV_BKPROFIL"), QStringLiteral("BENCH_RAW_SAVE"));
         std::vector<int> updateFields;
         static const QRegularExpression param(QStringLiteral(":([A-Z_0-9]+)"));
@@ -324,7 +326,7 @@ int main(int argc, char *argv[])
                     [&] {
                         sweep();
                         return seconds([&] {
-                            rawSave(att, rawUpdate, painted.VT, updateFields);
+                            rawSave(att, rawUpdate, painted.VT, updateFields, check);
                             rawFetch(att, rawReselect, &rawSaveCells);
                         });
                     });
@@ -363,7 +365,7 @@ int main(int argc, char *argv[])
                 repaint.push_back(seconds([&] { painted.View->viewport()->repaint(); }));
                 sweep();
                 rawLoop.push_back(
-                    seconds([&] { rawSave(att, rawUpdate, painted.VT, updateFields); }));
+                    seconds([&] { rawSave(att, rawUpdate, painted.VT, updateFields, check); }));
                 rawReload.push_back(seconds([&] { rawFetch(att, rawReselect, &rawSaveCells); }));
             }
             std::printf("parts of a save: SaveTabPrices %.1f ms, commit %.1f ms, view mode %.1f "
