@@ -143,14 +143,26 @@ private:
     std::vector<double> m_ours, m_base, m_ratios;
 };
 
-// Collects one verdict per target; the lines are printed last.
+// Collects one verdict per target; the lines are printed last. A target
+// set for one size (the 100k of a list, say) is judged at that size only:
+// at the others the line says so and gives the figure for the growth table.
 class Verdicts
 {
 public:
+    // Whether this run's size is the one the targets are set for.
+    void setAtTargetSize(bool at, std::string targetSize)
+    {
+        m_atTarget = at;
+        m_targetSize = std::move(targetSize);
+    }
     void check(bool met, const std::string &target, const std::string &figure)
     {
-        m_lines.push_back(met ? "verdict: met (" + target + ": " + figure + ")"
-                              : "verdict: missed (" + target + ": " + figure + ")");
+        if (!m_atTarget)
+            m_lines.push_back("at this size (the target is set for " + m_targetSize +
+                              "): " + target + ": " + figure);
+        else
+            m_lines.push_back(met ? "verdict: met (" + target + ": " + figure + ")"
+                                  : "verdict: missed (" + target + ": " + figure + ")");
     }
     void ratio(const Paired &p, double limit, const std::string &target)
     {
@@ -168,6 +180,8 @@ public:
 
 private:
     std::vector<std::string> m_lines;
+    bool m_atTarget = true;
+    std::string m_targetSize;
 };
 
 // One figure for bench/run-growth, which puts the sizes side by side:

@@ -182,6 +182,7 @@ int main(int argc, char *argv[])
     updates = std::max(100, fetchRows / 10);
     const int rounds = std::max(7, bench::sizeArg(argc, argv, 2, 7));
     bench::Verdicts verdicts;
+    verdicts.setAtTargetSize(fetchRows == 100'000, "100k rows and 10k UPDATEs");
     const QString library = argc > 3 ? QString::fromLocal8Bit(argv[3])
                                      : QCoreApplication::applicationDirPath() +
                                            QStringLiteral("/../AppFolder/FbDb503/libfbclient.so.2");
@@ -291,7 +292,9 @@ int main(int argc, char *argv[])
         bench::growth("fetch, per row", fetch.ours() * 1e6 / fetchRows, "us", true);
         bench::growth("fetch / raw", fetch.ratio(), "x");
         bench::growth("fresh fetch / raw", fresh.ratio(), "x");
-        bench::growth("UPDATE, per row", updating.ours() * 1e6 / updates, "us", true);
+        // Not flat past the engine's page cache (about 100k rows of this
+        // table), on both sides alike: the ratio is the figure to watch.
+        bench::growth("UPDATE, per row", updating.ours() * 1e6 / updates, "us");
         bench::growth("UPDATEs / raw", updating.ratio(), "x");
         verdicts.ratio(fetch, 1.15, "fetch within 1.15x the raw fetch");
         verdicts.ratio(updating, 1.10, "prepared UPDATEs within 1.10x the raw loop");

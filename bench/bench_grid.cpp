@@ -417,6 +417,7 @@ int runBench(int rows, int rounds)
                 qPrintable(sum));
 
     bench::Verdicts verdicts;
+    verdicts.setAtTargetSize(rows == 100'000, "100k rows");
     for (const bench::Paired &p : finds)
         p.print("one folding pass");
     double worst = 0;

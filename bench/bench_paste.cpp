@@ -4,6 +4,7 @@
 //   bench_paste [lines=10k] [rounds=7]
 // Beside it, paired: reading the same block alone (split and plan) against
 // Qt's own splitting and QLocale::toDouble, to show where the time goes.
+#include "BenchPrices.h"
 #include "BenchSupport.h"
 
 #include "data/uDM.h"
@@ -24,53 +25,9 @@
 
 namespace {
 
-constexpr int prices = 17;
-const int thicknesses[prices] = {100, 120, 140, 150, 190, 200, 240, 250, 290,
-                                 300, 400, 500, 600, 700, 800, 900, 1000};
+using bench::prices;
+using bench::thicknesses;
 constexpr double perLineLimitUs = 3.0;
-
-void run(const QString &sql)
-{
-    db::Query q;
-    q.setConnection(DM->ConFbVelmora);
-    q.setTransaction(DM->TransFbUpdate);
-    q.setParamCheck(false);
-    q.setSql(sql);
-    q.execute();
-}
-
-void fill(int rows)
-{
-    QStringList columns{QStringLiteral("EBAT1"), QStringLiteral("EBAT2"), QStringLiteral("EBAT3")};
-    QStringList values{QStringLiteral(":I || 'x' || MOD(:I, 90)"),
-                       QStringLiteral("MOD(:I, 40) || 'x40'"),
-                       QStringLiteral("CASE WHEN MOD(:I, 3) = 0 THEN NULL ELSE '2x' || :I END")};
-    for (int p = 0; p < prices; ++p) {
-        columns << QStringLiteral("HR_%1").arg(thicknesses[p]);
-        values << QStringLiteral("CASE WHEN MOD(:I + %1, 5) = 0 THEN NULL ELSE (MOD(:I * 31 + %1, "
-                                 "100000)) / 100.0 END")
-                      .arg(p);
-    }
-    run(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                       "INSERT INTO ZLV_KPROFIL (%2) VALUES (%3); I = I + 1; END END")
-            .arg(rows)
-            .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
-}
-
-QString block(int lines, const QLocale &locale)
-{
-    QString text;
-    text.reserve(qsizetype(lines) * prices * 9);
-    for (int r = 0; r < lines; ++r) {
-        for (int c = 0; c < prices; ++c) {
-            if (c)
-                text += u'\t';
-            text += locale.toString(double((r * 37 + c * 11) % 100000) / 100.0, 'f', 2);
-        }
-        text += QLatin1String("\r\n");
-    }
-    return text;
-}
 
 QList<TPasteColumn> priceColumns()
 {
@@ -99,9 +56,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     bench::Verdicts verdicts;
+    verdicts.setAtTargetSize(lines == 10'000 || lines == 100'000, "10k and 100k lines");
     try {
         folder.connectDataModule();
-        fill(lines);
+        bench::fillPrices(QStringLiteral("ZLV_KPROFIL"), lines);
         auto *form = new TfrmZelvaran;
         form->resize(1280, 800);
         form->show();
@@ -115,7 +73,7 @@ int main(int argc, char *argv[])
                          tab.VT->recordCount(), lines);
             return 1;
         }
-        const QString text = block(lines, tr);
+        const QString text = bench::priceBlock(lines, tr);
         const QList<TPasteColumn> columns = priceColumns();
 
         std::vector<double> paste;

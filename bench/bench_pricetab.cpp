@@ -6,9 +6,11 @@
 //    same statement alone through the raw interface; resident memory after
 //    the first entry and after ten more;
 //  - "Fiyat Kaydet" on the "Boyalı Profil" tab of N/10 rows as the user waits
-//    for it (save, commit, reload and repaint) against a raw prepared UPDATE
-//    loop over the same rows with its commit and a raw fetch of the list.
+//    for it (save, commit, reload and repaint) against a raw loop of the
+//    window's own prepared UPDATE over the same rows, its commit and a raw
+//    fetch of the list.
 //   bench_pricetab [rows=100k] [rounds=7]
+#include "BenchPrices.h"
 #include "BenchSupport.h"
 
 #include "data/uDM.h"
@@ -22,6 +24,7 @@
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
 #include "ui/WrapTabWidget.h"
+#include "work/PriceSave.h"
 #include "work/uCopyDataSetToVTUtils.h"
 #include "work/uZelvaran.h"
 
@@ -29,6 +32,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -42,46 +46,15 @@ namespace {
 
 int tabRows = 100'000;
 int saveRows = 10'000;
-constexpr int prices = 17;
 constexpr double entryTarget = 1.15;
 constexpr double memoryTarget = 1.2;
 constexpr double saveTarget = 1.25;
 
-const int thicknesses[prices] = {100, 120, 140, 150, 190, 200, 240, 250, 290,
-                                 300, 400, 500, 600, 700, 800, 900, 1000};
-
 using bench::median;
+using bench::prices;
+using bench::run;
 using bench::seconds;
-
-void run(const QString &sql)
-{
-    db::Query q;
-    q.setConnection(DM->ConFbVelmora);
-    q.setTransaction(DM->TransFbUpdate);
-    q.setParamCheck(false);
-    q.setSql(sql);
-    q.execute();
-}
-
-// Sizes as the lists write them, every fifth price missing.
-void fill(const char *table, int rows)
-{
-    QStringList columns{QStringLiteral("EBAT1"), QStringLiteral("EBAT2"), QStringLiteral("EBAT3")};
-    QStringList values{QStringLiteral(":I || 'x' || MOD(:I, 90)"),
-                       QStringLiteral("MOD(:I, 40) || 'x40'"),
-                       QStringLiteral("CASE WHEN MOD(:I, 3) = 0 THEN NULL ELSE '2x' || :I END")};
-    for (int p = 0; p < prices; ++p) {
-        columns << QStringLiteral("HR_%1").arg(thicknesses[p]);
-        values << QStringLiteral("CASE WHEN MOD(:I + %1, 5) = 0 THEN NULL ELSE (MOD(:I * 31 + %1, "
-                                 "100000)) / 100.0 END")
-                      .arg(p);
-    }
-    run(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                       "INSERT INTO %2 (%3) VALUES (%4); I = I + 1; END END")
-            .arg(rows)
-            .arg(QLatin1String(table), columns.join(QStringLiteral(", ")),
-                 values.join(QStringLiteral(", "))));
-}
+using bench::thicknesses;
 
 Firebird::ITransaction *startRaw(Firebird::IAttachment *att, bool readOnly)
 {
@@ -145,42 +118,48 @@ double rawFetch(Firebird::IAttachment *att, Firebird::IStatement *stmt, std::siz
     });
 }
 
-// The reference save: one prepared UPDATE of the 17 prices by ID per row,
-// values taken from the in-memory table as the window's save does, and the
-// commit.
-double rawSave(Firebird::IAttachment *att, Firebird::IStatement *stmt, db::MemTable *vt)
+// The reference save: the window's own statement (each row's prices by ID;
+// with check, only where the row still holds what the tab loaded), prepared
+// once and run per row with values taken from the in-memory table, the
+// affected-row count asked per row only with the check, and the commit.
+// fields[i] is the table field of the statement's parameter i.
+double rawSave(Firebird::IAttachment *att, Firebird::IStatement *stmt, db::MemTable *vt,
+               const std::vector<int> &fields, bool check)
 {
-    Firebird::ITransaction *tra = nullptr;
     const double t = seconds([&] {
         db::fb::Status st;
-        tra = startRaw(att, false);
+        Firebird::ITransaction *tra = startRaw(att, false);
         Firebird::IMessageMetadata *meta = stmt->getInputMetadata(&st);
         std::vector<unsigned char> buffer(meta->getMessageLength(&st));
-        std::vector<unsigned> offsets(prices + 1), nulls(prices + 1);
-        for (unsigned i = 0; i <= unsigned(prices); ++i) {
+        const unsigned count = meta->getCount(&st);
+        std::vector<unsigned> offsets(count), nulls(count), types(count);
+        for (unsigned i = 0; i < count; ++i) {
             offsets[i] = meta->getOffset(&st, i);
             nulls[i] = meta->getNullOffset(&st, i);
+            types[i] = meta->getType(&st, i) & ~1u;
         }
-        std::vector<int> fields;
-        for (int p = 0; p < prices; ++p)
-            fields.push_back(vt->fieldIndex(QStringLiteral("HR_%1").arg(thicknesses[p])));
-        const int idField = vt->fieldIndex(u"ID");
+        int missed = 0;
         for (int r = 0; r < vt->recordCount(); ++r) {
-            for (int p = 0; p < prices; ++p) {
-                const QVariant v = vt->value(r, fields[std::size_t(p)]);
+            for (unsigned i = 0; i < count; ++i) {
+                const QVariant v = vt->value(r, fields[i]);
                 const short null = v.isNull() ? -1 : 0;
-                const double d = v.toDouble();
-                std::memcpy(buffer.data() + nulls[std::size_t(p)], &null, sizeof null);
-                std::memcpy(buffer.data() + offsets[std::size_t(p)], &d, sizeof d);
+                std::memcpy(buffer.data() + nulls[i], &null, sizeof null);
+                if (types[i] == SQL_LONG) {
+                    const int n = v.toInt();
+                    std::memcpy(buffer.data() + offsets[i], &n, sizeof n);
+                } else {
+                    const double d = v.toDouble();
+                    std::memcpy(buffer.data() + offsets[i], &d, sizeof d);
+                }
             }
-            const short notNull = 0;
-            const int id = vt->value(r, idField).toInt();
-            std::memcpy(buffer.data() + nulls[prices], &notNull, sizeof notNull);
-            std::memcpy(buffer.data() + offsets[prices], &id, sizeof id);
             stmt->execute(&st, tra, meta, buffer.data(), nullptr, nullptr);
+            if (check && stmt->getAffectedRecords(&st) != 1)
+                ++missed;
         }
         meta->release();
         tra->commit(&st);
+        if (missed)
+            std::fprintf(stderr, "bench_pricetab: the raw save missed %d rows\n", missed);
     });
     return t;
 }
@@ -207,10 +186,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     bench::Verdicts verdicts;
+    verdicts.setAtTargetSize(tabRows == 100'000, "a tab of 100k rows and a save of 10k");
     try {
         folder.connectDataModule();
-        fill("ZLV_KPROFIL", tabRows);
-        fill("ZLV_BKPROFIL", saveRows);
+        bench::fillPrices(QStringLiteral("ZLV_KPROFIL"), tabRows);
+        bench::fillPrices(QStringLiteral("ZLV_BKPROFIL"), saveRows);
         // The raw loop writes a twin table of the same shape and rows, so
         // neither side meets the other's old record versions.
         QStringList twin{QStringLiteral("ID INTEGER NOT NULL PRIMARY KEY"),
@@ -231,19 +211,11 @@ int main(int argc, char *argv[])
             DM->Zlv_BProfil->sql()
                 .replace(QStringLiteral("ZLV_BKPROFIL"), QStringLiteral("BENCH_RAW_SAVE"))
                 .toUtf8();
-        QStringList sets;
-        for (int t : thicknesses)
-            sets << QStringLiteral("HR_%1 = ?").arg(t);
-        const QByteArray update = QStringLiteral("UPDATE BENCH_RAW_SAVE SET %1 WHERE ID = ?")
-                                      .arg(sets.join(QStringLiteral(", ")))
-                                      .toUtf8();
         Firebird::ITransaction *tra = startRaw(att, true);
         Firebird::IStatement *rawSelect = att->prepare(
             &st, tra, 0, select.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         Firebird::IStatement *rawReselect = att->prepare(
             &st, tra, 0, reselect.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        Firebird::IStatement *rawUpdate = att->prepare(
-            &st, tra, 0, update.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         tra->commit(&st);
 
         // Reading every record lets the engine collect the old versions the
@@ -283,6 +255,30 @@ int main(int argc, char *argv[])
             enter(profil.TabSheet);
         }
         const double tenthMb = bench::residentMb();
+        // The window's save statement (the tab is loaded now) over the twin table, with '?' for the
+        // names, and the table field of each.
+        QStringList names;
+        for (int f = 0; f < painted.VT->fieldCount(); ++f)
+            names << painted.VT->fieldDef(f).name;
+        // Checked as the window checks: on a server only.
+        const bool check = DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote";
+        QString update =
+            PriceUpdateText(QStringLiteral("ZLV_BKPROFIL"), names, check)
+                .replace(QStringLiteral("ZLV_BKPROFIL"), QStringLiteral("BENCH_RAW_SAVE"));
+        std::vector<int> updateFields;
+        static const QRegularExpression param(QStringLiteral(":([A-Z_0-9]+)"));
+        for (const QRegularExpressionMatch &m : param.globalMatch(update)) {
+            QString name = m.captured(1);
+            if (name.startsWith(QLatin1String("OLD_")))
+                name = name.mid(4);
+            updateFields.push_back(painted.VT->fieldIndex(name));
+        }
+        update.replace(param, QStringLiteral("?"));
+        Firebird::ITransaction *prep = startRaw(att, true);
+        Firebird::IStatement *rawUpdate =
+            att->prepare(&st, prep, 0, update.toUtf8().constData(), 3,
+                         Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        prep->commit(&st);
 
         bench::Paired first("first entry of \"Profil\", " + std::to_string(tabRows) +
                             " rows (fresh storage)");
@@ -330,7 +326,7 @@ int main(int argc, char *argv[])
                     [&] {
                         sweep();
                         return seconds([&] {
-                            rawSave(att, rawUpdate, painted.VT);
+                            rawSave(att, rawUpdate, painted.VT, updateFields, check);
                             rawFetch(att, rawReselect, &rawSaveCells);
                         });
                     });
@@ -368,7 +364,8 @@ int main(int argc, char *argv[])
                 reload.push_back(seconds([&] { form->cxPageControl1Change(); }));
                 repaint.push_back(seconds([&] { painted.View->viewport()->repaint(); }));
                 sweep();
-                rawLoop.push_back(seconds([&] { rawSave(att, rawUpdate, painted.VT); }));
+                rawLoop.push_back(
+                    seconds([&] { rawSave(att, rawUpdate, painted.VT, updateFields, check); }));
                 rawReload.push_back(seconds([&] { rawFetch(att, rawReselect, &rawSaveCells); }));
             }
             std::printf("parts of a save: SaveTabPrices %.1f ms, commit %.1f ms, view mode %.1f "

@@ -4,7 +4,9 @@
 //  - entering the "Profil" tab (reopen, copy, first paint);
 //  - "Fiyat Kaydet" of 10,000 rows (SaveTabPrices, commit not timed);
 //  - the save's statements with the check that each row still holds what was
-//    loaded against the same loop without it (target: at most 1.2x).
+//    loaded against the same loop without it (target: at most 1.2x on the
+//    server; the program checks only there, the embedded file being open to
+//    one program alone, and the embedded figure is printed for comparison).
 // Needs the private server:
 //   bash scripts/fbserver.sh run /tmp/velmora-bench -- build/bench/bench_server [rounds]
 #include "data/AppFolder.h"
@@ -249,18 +251,19 @@ int main(int argc, char *argv[])
                 median(e.save), median(s.save), median(ratios(s.save, e.save)));
     const double checkE = median(ratios(e.checked, e.plain));
     const double checkS = median(ratios(s.checked, s.plain));
-    std::printf("checked save:  embedded %.3f s vs %.3f s unchecked, %.2fx\n", median(e.checked),
-                median(e.plain), checkE);
     std::printf("checked save:  server   %.3f s vs %.3f s unchecked, %.2fx\n", median(s.checked),
                 median(s.plain), checkS);
+    std::printf("(not used embedded: %.3f s vs %.3f s unchecked, %.2fx)\n", median(e.checked),
+                median(e.plain), checkE);
     if (qEnvironmentVariableIsSet("BENCH_SERVER_ROUNDS")) {
         for (std::size_t i = 0; i < s.plain.size(); ++i)
             std::printf("  round %zu: embedded %.3f/%.3f server %.3f/%.3f\n", i, e.checked[i],
                         e.plain[i], s.checked[i], s.plain[i]);
     }
-    const bool ok = checkE <= checkTarget && checkS <= checkTarget;
-    std::printf("verdict: %s (the check costs %.2fx embedded and %.2fx on the server; target "
-                "at most %.1fx)\n",
-                ok ? "pass" : "FAIL", checkE, checkS, checkTarget);
+    const bool ok = checkS <= checkTarget;
+    std::printf("verdict: %s (the check costs %.2fx on the server, target at most %.1fx; tab "
+                "entry %.2fx and save %.2fx of the embedded engine)\n",
+                ok ? "pass" : "FAIL", checkS, checkTarget, median(ratios(s.entry, e.entry)),
+                median(ratios(s.save, e.save)));
     return ok ? 0 : 1;
 }

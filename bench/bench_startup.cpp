@@ -41,7 +41,7 @@ QByteArray windowTitle(xcb_connection_t *c, xcb_window_t w)
     auto atom = [c](const char *name) {
         xcb_intern_atom_reply_t *r =
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(r);
         return a;
     };
@@ -146,10 +146,11 @@ bool fill(const QString &folder, int rows)
         q.setConnection(&connection);
         q.setTransaction(&writer);
         q.setParamCheck(false);
-        q.setSql(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO "
-                                "BEGIN INSERT INTO ZLV_KPROFIL (EBAT1, HR_100) VALUES (I || 'x40', "
-                                "I / 10.0); I = I + 1; END END")
-                     .arg(rows));
+        q.setSql(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO "
+                           "BEGIN INSERT INTO ZLV_KPROFIL (EBAT1, HR_100) VALUES (:I || 'x40', "
+                           ":I / 10.0); I = I + 1; END END")
+                .arg(rows));
         q.execute();
         connection.disconnect();
     } catch (const std::exception &e) {

@@ -50,8 +50,10 @@ VELMORA_FUZZ_TARGET(numberedit)
         QString::fromUtf8(reinterpret_cast<const char *>(data + 10), qsizetype(size - 10));
     QLocale::setDefault(locale);
 
-    // What it writes, it reads.
-    if (std::isfinite(value)) {
+    // What it writes, it reads: within the 15 integer digits the editors
+    // hold, and not for the denormal doubles next to 0.
+    const bool inRange = (value == 0 || std::isnormal(value)) && std::fabs(value) < 1e15;
+    if (inRange) {
         const QString written = ui::NumberEdit::plainText(value, locale);
         const QVariant read = ui::parsePlainNumber(written, locale);
         check("numberedit.reads-what-it-writes", !read.isNull() && read.toDouble() == value,
@@ -61,10 +63,12 @@ VELMORA_FUZZ_TARGET(numberedit)
 
     ui::NumberEdit edit;
     edit.setDecimals(decimals);
-    edit.setValue(value);
-    check("numberedit.shows-its-value",
-          same(ui::parsePlainNumber(edit.text(), locale), edit.value()),
-          QStringLiteral("\"%1\" under %2").arg(edit.text(), locale.name()));
+    if (inRange) {
+        edit.setValue(value);
+        check("numberedit.shows-its-value",
+              same(ui::parsePlainNumber(edit.text(), locale), edit.value()),
+              QStringLiteral("\"%1\" under %2").arg(edit.text(), locale.name()));
+    }
 
     // What it shows, it holds: text typed into the empty editor.
     edit.setValue(QVariant());

@@ -13,6 +13,7 @@ PACKAGES=(
   libpcre2-dev libsodium-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   poppler-utils imagemagick clang-format
+  clang-14 libclang-rt-14-dev
   breeze-icon-theme
   xvfb xauth x11-utils dbus-x11 xdotool openbox libxcb1-dev
   qt6-translations-l10n

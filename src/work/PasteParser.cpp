@@ -1,5 +1,6 @@
 #include "work/PasteParser.h"
 
+#include "fmt/NumberRange.h"
 #include "work/PriceColumns.h"
 
 #include <QVarLengthArray>
@@ -222,14 +223,24 @@ TPastePlan PlanPaste(const QList<QStringView> &lines, int startRow, int startCol
             if (cell.isEmpty())
                 continue;
             if (kind == ColumnKind::Text) {
+                const int limit = columns.at(column).maxLength;
+                if (limit > 0 && cell.size() > limit) {
+                    plan.writes.resize(rowStart);
+                    TPasteStop stop{int(k) + 1, int(row), int(column), columns.at(column).caption,
+                                    cell.toString()};
+                    stop.maxLength = limit;
+                    plan.stop = stop;
+                    return plan;
+                }
                 plan.writes.append({int(row), int(column), 0, cell.toString()});
                 continue;
             }
             const std::optional<double> value = ReadNumber(cell, syntax);
-            if (!value) {
+            if (!value || !fmt::inNumberRange(*value)) {
                 plan.writes.resize(rowStart);
-                plan.stop = TPasteStop{int(k) + 1, int(row), int(column),
-                                       columns.at(column).caption, cell.toString()};
+                plan.stop = TPasteStop{int(k) + 1,      int(row),
+                                       int(column),     columns.at(column).caption,
+                                       cell.toString(), value.has_value()};
                 return plan;
             }
             plan.writes.append({int(row), int(column), *value, QString()});
@@ -241,6 +252,15 @@ TPastePlan PlanPaste(const QList<QStringView> &lines, int startRow, int startCol
 
 QString PasteStopMessage(const TPasteStop &stop)
 {
+    if (stop.maxLength > 0)
+        return QStringLiteral("Yapıştırma durdu: %1. satır, \"%2\" sütunu: \"%3\" en çok %4 "
+                              "karakter olabilir.")
+            .arg(QString::number(stop.line), stop.caption, stop.text,
+                 QString::number(stop.maxLength));
+    if (stop.outOfRange)
+        return QStringLiteral("Yapıştırma durdu: %1. satır, \"%2\" sütunu: \"%3\" kabul "
+                              "edilen aralıkta değil.")
+            .arg(QString::number(stop.line), stop.caption, stop.text);
     return QStringLiteral("Yapıştırma durdu: %1. satır, \"%2\" sütunu: \"%3\" sayı değil.")
         .arg(QString::number(stop.line), stop.caption, stop.text);
 }

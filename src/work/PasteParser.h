@@ -40,6 +40,7 @@ struct TPasteColumn
     QString field;     // the bound field; empty for an unbound column (takes nothing)
     QString caption;   // as the header shows it, for the stop message
     bool text = false; // a text field: takes the trimmed cell text instead of a number
+    int maxLength = 0; // a text field's length; a longer cell stops the paste (0: none)
 };
 
 // One value to set: the field of a view column in a row of the table.
@@ -59,6 +60,11 @@ struct TPasteStop
     int column = 0; // index into the columns
     QString caption;
     QString text; // the trimmed cell
+    // A number, but one the number editors would not take (too large, or
+    // too small to be a price).
+    bool outOfRange = false;
+    // A text longer than its field holds; it is not cut.
+    int maxLength = 0;
 };
 
 struct TPastePlan
@@ -80,10 +86,13 @@ struct TPastePlan
 // it; the first line past the last row ends the plan, as does a cell past the
 // last column for its line. Cells under size columns and unbound columns are
 // stepped over; an empty cell leaves its field as it is. A cell that is not a
-// number in a number column stops the plan there.
+// number in a number column stops the plan there, and so does a number
+// outside what the number editors hold (fmt::inNumberRange).
 TPastePlan PlanPaste(const QList<QStringView> &lines, int startRow, int startColumn, int rowCount,
                      const QList<TPasteColumn> &columns, const QLocale &locale);
 
 // The message of a stopped paste:
 // Yapıştırma durdu: 3. satır, "2,00 HR" sütunu: "12.5" sayı değil.
+// or, for a number out of range, "… "1e308" kabul edilen aralıkta değil.",
+// or, for a text too long, "… "…" en çok 20 karakter olabilir."
 QString PasteStopMessage(const TPasteStop &stop);

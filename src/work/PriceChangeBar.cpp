@@ -103,9 +103,24 @@ void TFiyatDegistiBar::Dinle()
     try {
         auto *listener = new db::EventListener(DM->ConFbVelmora, names, this);
         connect(listener, &db::EventListener::posted, this, &TFiyatDegistiBar::Posted);
-        listener->start();
-        ForgetOwnPriceEvents();
         FListener = listener;
+        // A lost connection stops the wait; the next connect starts it again.
+        connect(DM->ConFbVelmora, &db::Connection::connected, this, [this] {
+            if (FListener && !FListener->isListening())
+                Baslat();
+        });
+    } catch (const db::Error &e) {
+        qWarning("Fiyat olayları dinlenemiyor: %s", e.what());
+        return;
+    }
+    Baslat();
+}
+
+void TFiyatDegistiBar::Baslat()
+{
+    try {
+        FListener->start();
+        ForgetOwnPriceEvents();
     } catch (const db::Error &e) {
         // The window works without the bar; only the news from other desks is missing.
         qWarning("Fiyat olayları dinlenemiyor: %s", e.what());

@@ -42,6 +42,7 @@ public:
 
 private:
     void Posted(const QString &Name, int Count);
+    void Baslat();
 
     TfrmZelvaran *FForm;
     db::EventListener *FListener = nullptr;

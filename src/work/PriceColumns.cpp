@@ -65,26 +65,41 @@ const QList<TPriceTab> &PriceTabs()
         const QStringList &profilePrices = ProfilePriceColumns();
         const QStringList &pipePrices = PipePriceColumns();
         const QStringList &scaffoldPrices = ScaffoldPriceColumns();
-        return QList<TPriceTab>{
-            {QStringLiteral("tsProfil"), QStringLiteral("Profil"),
-             QStringLiteral("grProfilDBTableView1"), QStringLiteral("ZLV_KPROFIL"), profileSizes,
-             profilePrices, QStringLiteral(" Profil"), true},
-            {QStringLiteral("tsBProfil"), QStringLiteral("Boyalı Profil"),
-             QStringLiteral("grBProfilDBTableView1"), QStringLiteral("ZLV_BKPROFIL"), profileSizes,
-             profilePrices, QStringLiteral(" Boyalı Profil"), true},
-            {QStringLiteral("tsBorular"), QStringLiteral("Borular"),
-             QStringLiteral("grBorularDBTableView1"), QStringLiteral("ZLV_KBORU"), pipeSizes,
-             pipePrices, QStringLiteral(" Boru"), true},
-            {QStringLiteral("tsBBorular"), QStringLiteral("Boyalı Borular"),
-             QStringLiteral("grBBorularDBTableView1"), QStringLiteral("ZLV_BKBORU"), pipeSizes,
-             pipePrices, QStringLiteral(" Boyalı Boru"), true},
-            {QStringLiteral("tsIskBorular"), QStringLiteral("İskele Boruları"),
-             QStringLiteral("grIskBorularDBTableView1"), QStringLiteral("ZLV_ISKELEBORU"),
-             pipeSizes, scaffoldPrices, QStringLiteral(" İskele Borusu"), true},
-            {QStringLiteral("tsDigerMalz"), QStringLiteral("Diğer Malzeme"),
-             QStringLiteral("grDigerMalzDBTableView1"), QStringLiteral("ZLV_DIGERMALZ"),
-             QStringList{QStringLiteral("MALZEMEADI")}, QStringList(), QString(), false},
+        auto tab = [](const char *stem, const char *caption, const char *table,
+                      const QStringList &sizes, const QStringList &prices, const char *suffix,
+                      const char *icon) {
+            const QString s = QLatin1String(stem);
+            TPriceTab t;
+            t.tabSheet = QStringLiteral("ts") + s;
+            t.tabCaption = QString::fromUtf8(caption);
+            t.viewName = QStringLiteral("gr") + s + QStringLiteral("DBTableView1");
+            t.tableName = QLatin1String(table);
+            t.sizeFields = sizes;
+            t.priceFields = prices;
+            t.suffix = QString::fromUtf8(suffix);
+            t.composesSizeText = !prices.isEmpty();
+            t.gridName = QStringLiteral("gr") + s;
+            t.queryName = QStringLiteral("Zlv_") + s;
+            t.memTableName = QStringLiteral("vt") + s;
+            t.sourceName = QStringLiteral("Ds") + s;
+            t.icon = QLatin1String(icon);
+            return t;
         };
+        QList<TPriceTab> tabs{
+            tab("Profil", "Profil", "ZLV_KPROFIL", profileSizes, profilePrices, " Profil",
+                "profil"),
+            tab("BProfil", "Boyalı Profil", "ZLV_BKPROFIL", profileSizes, profilePrices,
+                " Boyalı Profil", "boyali-profil"),
+            tab("Borular", "Borular", "ZLV_KBORU", pipeSizes, pipePrices, " Boru", "boru"),
+            tab("BBorular", "Boyalı Borular", "ZLV_BKBORU", pipeSizes, pipePrices, " Boyalı Boru",
+                "boyali-boru"),
+            tab("IskBorular", "İskele Boruları", "ZLV_ISKELEBORU", pipeSizes, scaffoldPrices,
+                " İskele Borusu", "iskele-borusu"),
+            tab("DigerMalz", "Diğer Malzeme", "ZLV_DIGERMALZ",
+                QStringList{QStringLiteral("MALZEMEADI")}, QStringList(), "", "diger-malzeme"),
+        };
+        tabs.last().showsQuery = true;
+        return tabs;
     }();
     return tabs;
 }

@@ -22,20 +22,30 @@ bool IsPriceField(QStringView fieldName);
 // (at most nine) keeps its own name as caption.
 QString PriceCaption(QStringView fieldName);
 
-// One tab of the work window, in tab order.
+// One tab of the work window, in tab order. This table is the only list of
+// the tabs: the window builds its sheets, grids, in-memory tables, registry,
+// click wiring and save from it, so another list is one more entry here.
 struct TPriceTab
 {
     QString tabSheet;             // tsProfil …
     QString tabCaption;           // "Profil" …
     QString viewName;             // grProfilDBTableView1 …
-    QString tableName;            // ZLV_KPROFIL …
+    QString tableName;            // ZLV_KPROFIL …, the table the save writes
     QStringList sizeFields;       // the fields whose cells set the remembered size
     QStringList priceFields;      // HR_ columns in view order; empty on the other-materials tab
     QString suffix;               // appended to the size text of a price cell
     bool composesSizeText = true; // false: a price cell leaves the size text as it is
+    QString gridName;             // grProfil …
+    QString queryName;            // the data module's list query, Zlv_Profil …
+    QString memTableName;         // vtProfil …
+    QString sourceName;           // DsProfil …
+    QString icon;                 // the tab's icon, a name under :/work/icons
+    // The grid shows and edits the list query itself rather than the
+    // in-memory copy (the other materials, kept by their record window).
+    bool showsQuery = false;
 };
 
-// The six tabs, in tab order.
+// The tabs, in tab order.
 const QList<TPriceTab> &PriceTabs();
 // The tab whose tab sheet, view or table has this name (exact), or nullptr.
 const TPriceTab *FindPriceTab(QStringView name);

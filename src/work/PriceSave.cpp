@@ -2,6 +2,7 @@
 
 #include "common/uUtilCrud.h"
 #include "common/uUtilKayitKontrol.h"
+#include "db/Connection.h"
 #include "db/Events.h"
 #include "db/Param.h"
 #include "db/Query.h"
@@ -14,7 +15,8 @@
 #include <algorithm>
 #include <memory>
 
-QString PriceUpdateText(const QString &TableName, const QStringList &FieldNames, bool Check)
+QString PriceUpdateText(const QString &TableName, const QStringList &FieldNames, bool Check,
+                        bool Returning)
 {
     // Checks the table and every price name before any text is built.
     const QString plain = SaveStatementText(TableName, FieldNames);
@@ -27,7 +29,10 @@ QString PriceUpdateText(const QString &TableName, const QStringList &FieldNames,
         compare +=
             QLatin1String(" AND ") + field + QLatin1String(" IS NOT DISTINCT FROM :OLD_") + field;
     }
-    return plain + compare;
+    // On a server the written ID comes back with the execute itself (an
+    // untouched row shows as a NULL): no second round trip per row for the
+    // count. The embedded engine counts for free.
+    return plain + compare + (Returning ? QLatin1String(" RETURNING ID") : QLatin1String(""));
 }
 
 QString PriceReadText(const QString &TableName, const QStringList &FieldNames)
@@ -63,7 +68,10 @@ std::vector<TFiyatCakismasi> TFiyatKaydi::Run(db::Query &Update, db::Query &Read
     std::vector<TFiyatCakismasi> conflicts;
     if (FPrices.empty())
         return conflicts;
-    const QString updateText = PriceUpdateText(FTable, FFields, FCheck);
+    const bool remote =
+        Update.connection() && Update.connection()->option(QStringLiteral("Protocol")) == u"Remote";
+    const bool returning = FCheck && remote;
+    const QString updateText = PriceUpdateText(FTable, FFields, FCheck, returning);
     if (Update.sql() != updateText) {
         Update.close();
         Update.setSql(updateText);
@@ -89,6 +97,11 @@ std::vector<TFiyatCakismasi> TFiyatKaydi::Run(db::Query &Update, db::Query &Read
     }
     db::Param &id = Update.paramByName(u"ID");
     id.setDataType(db::FieldKind::Integer);
+    db::Param *written = nullptr;
+    if (returning) {
+        Update.prepare();
+        written = &Update.paramByName(u"RET_ID");
+    }
 
     std::vector<int> missed;
     std::vector<TDegisim> changes;
@@ -107,7 +120,8 @@ std::vector<TFiyatCakismasi> TFiyatKaydi::Run(db::Query &Update, db::Query &Read
         }
         id.setValue(Current(row, FIdField));
         Update.execute();
-        if ((FCheck || FHistory.Insert) && Update.rowsAffected() == 0) {
+        if ((FCheck || FHistory.Insert) &&
+            (written ? written->isNull() : Update.rowsAffected() == 0)) {
             // Nothing written, nothing to record.
             changes.resize(before);
             if (FCheck)

@@ -17,17 +17,18 @@
 #include <vector>
 
 namespace db {
-class Connection;
 class Query;
-class Transaction;
-} // namespace db
+}
 
 // "UPDATE T SET HR_a = :HR_a, HR_b = :HR_b WHERE ID = :ID AND HR_a IS NOT
 // DISTINCT FROM :OLD_HR_a AND HR_b IS NOT DISTINCT FROM :OLD_HR_b" over the
-// price fields among FieldNames, in their order; without Check the plain
-// "... WHERE ID = :ID". Empty when there is no price field. The table and
-// every price field must pass ValidateIdentifier (EHata otherwise).
-QString PriceUpdateText(const QString &TableName, const QStringList &FieldNames, bool Check);
+// price fields among FieldNames, in their order, with Returning followed by
+// " RETURNING ID" (NULL when the row no longer holds the old values); without
+// Check the plain "... WHERE ID = :ID". Empty when there is no price field.
+// The table and every price field must pass ValidateIdentifier (EHata
+// otherwise).
+QString PriceUpdateText(const QString &TableName, const QStringList &FieldNames, bool Check,
+                        bool Returning = false);
 // "SELECT ID, HR_a, HR_b FROM T WHERE ID = :ID": a row as stored now.
 QString PriceReadText(const QString &TableName, const QStringList &FieldNames);
 

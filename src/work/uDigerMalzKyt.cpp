@@ -178,10 +178,22 @@ void TfrmDigerMalzKyt::refreshList(int Key, TRefreshMode Mode)
                 QStringLiteral("ID"), Key, Mode);
 }
 
+bool TfrmDigerMalzKyt::MalzemeAdiGecerli(const QString &Ad, int MaxLength, QWidget *Focus)
+{
+    const QString field = QStringLiteral("Malzeme Adı");
+    if (!TZorunluGiris::CheckRequiredText(field, Ad, Focus))
+        return false;
+    // Longer than the column holds: refused here, never cut on the way.
+    if (MaxLength > 0 && Ad.size() > MaxLength)
+        return TZorunluGiris::CheckTextLength(field, Ad, 1, MaxLength, Focus);
+    return true;
+}
+
 void TfrmDigerMalzKyt::barKaydetClick()
 {
-    if (!TZorunluGiris::CheckRequiredText(QStringLiteral("Malzeme Adı"), txtMalzemeAdi->text(),
-                                          txtMalzemeAdi))
+    // The input stops at the column's length; a longer text set otherwise is
+    // refused by the database, as the record window always reported it.
+    if (!MalzemeAdiGecerli(txtMalzemeAdi->text(), 0, txtMalzemeAdi))
         return;
     const int id = EditKayitID->value();
     const bool update = id != 0;

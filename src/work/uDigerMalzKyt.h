@@ -34,6 +34,11 @@ public:
     void barKayitSilClick();
     void barKapatClick();
 
+    // What a material's name must be wherever it is written: given (not
+    // blanks only) and at most MaxLength characters (0: no limit). A failure
+    // is shown as the field checks show theirs, focusing Focus.
+    static bool MalzemeAdiGecerli(const QString &Ad, int MaxLength, QWidget *Focus);
+
     QToolBar *bmDigerMalzKytBar1 = nullptr;
     QAction *barKaydet = nullptr;
     QAction *barKayitSil = nullptr;

@@ -11,11 +11,13 @@
 #include "db/DataSource.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
 #include "db/Transaction.h"
 #include "ui/GridControl.h"
 #include "ui/GridView.h"
 #include "ui/WrapTabWidget.h"
 #include "work/PriceChangeBar.h"
+#include "work/PriceColumns.h"
 #include "work/uCopyDataSetToVTUtils.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -31,28 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Display links are switched back on in the reverse order, also on errors.
-class TControlsOff
-{
-public:
-    explicit TControlsOff(db::DataSet *DataSet)
-        : FDataSet(DataSet)
-    {
-        if (FDataSet)
-            FDataSet->disableControls();
-    }
-    ~TControlsOff()
-    {
-        if (FDataSet)
-            FDataSet->enableControls();
-    }
-    TControlsOff(const TControlsOff &) = delete;
-    TControlsOff &operator=(const TControlsOff &) = delete;
-
-private:
-    db::DataSet *FDataSet;
-};
 
 class TViewUpdate
 {
@@ -75,11 +56,6 @@ private:
     ui::GridView *FView;
 };
 
-QIcon tabIcon(const char *name)
-{
-    return QIcon(QStringLiteral(":/work/icons/%1.svg").arg(QLatin1String(name)));
-}
-
 } // namespace
 
 TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
@@ -93,7 +69,6 @@ TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
 
     buildCommandBar();
     buildLayout();
-    buildGrids();
     buildHesapPanel();
     buildTeklifPanel();
     connect(qApp, &QApplication::focusChanged, this, &TfrmZelvaran::focusChanged);
@@ -227,18 +202,7 @@ void TfrmZelvaran::buildLayout()
     cxSplitter1->setStretchFactor(1, 0);
     cxSplitter1->setSizes({1100 - 389 - 8, 389});
 
-    tsProfil = buildTabSheet("tsProfil", "grProfil", "grProfilDBTableView1", grProfil,
-                             grProfilDBTableView1);
-    tsBProfil = buildTabSheet("tsBProfil", "grBProfil", "grBProfilDBTableView1", grBProfil,
-                              grBProfilDBTableView1);
-    tsBorular = buildTabSheet("tsBorular", "grBorular", "grBorularDBTableView1", grBorular,
-                              grBorularDBTableView1);
-    tsBBorular = buildTabSheet("tsBBorular", "grBBorular", "grBBorularDBTableView1", grBBorular,
-                               grBBorularDBTableView1);
-    tsIskBorular = buildTabSheet("tsIskBorular", "grIskBorular", "grIskBorularDBTableView1",
-                                 grIskBorular, grIskBorularDBTableView1);
-    tsDigerMalz = buildTabSheet("tsDigerMalz", "grDigerMalz", "grDigerMalzDBTableView1",
-                                grDigerMalz, grDigerMalzDBTableView1);
+    buildTabs();
 
     // The other-materials buttons.
     pnlDigerMalzButonlar = new QWidget(tsDigerMalz);
@@ -270,35 +234,10 @@ void TfrmZelvaran::buildLayout()
             Guarded([this] { btnMalzDuzenleClick(); }));
     connect(btnMalzSil, &QPushButton::clicked, this, Guarded([this] { btnMalzSilClick(); }));
 
-    cxPageControl1->addTab(tsProfil, tabIcon("profil"), QStringLiteral("Profil"));
-    cxPageControl1->addTab(tsBProfil, tabIcon("boyali-profil"), QStringLiteral("Boyalı Profil"));
-    cxPageControl1->addTab(tsBorular, tabIcon("boru"), QStringLiteral("Borular"));
-    cxPageControl1->addTab(tsBBorular, tabIcon("boyali-boru"), QStringLiteral("Boyalı Borular"));
-    cxPageControl1->addTab(tsIskBorular, tabIcon("iskele-borusu"),
-                           QStringLiteral("İskele Boruları"));
-    cxPageControl1->addTab(tsDigerMalz, tabIcon("diger-malzeme"), QStringLiteral("Diğer Malzeme"));
-
     connect(cxPageControl1, &ui::WrapTabWidget::currentAboutToChange, this,
             [this](int, bool &allow) { allow = confirmDiscard(); });
     connect(cxPageControl1, &ui::WrapTabWidget::currentChanged, this,
             Guarded([this] { cxPageControl1Change(); }));
-}
-
-QWidget *TfrmZelvaran::buildTabSheet(const char *SheetName, const char *GridName,
-                                     const char *ViewName, ui::GridControl *&Grid,
-                                     ui::GridView *&View)
-{
-    auto *sheet = new QWidget(cxPageControl1);
-    sheet->setObjectName(QLatin1String(SheetName));
-    auto *layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Grid = new ui::GridControl(sheet);
-    Grid->setObjectName(QLatin1String(GridName));
-    View = Grid->view();
-    View->setObjectName(QLatin1String(ViewName));
-    layout->addWidget(Grid, 1);
-    return sheet;
 }
 
 void TfrmZelvaran::FormCreate()
@@ -309,8 +248,6 @@ void TfrmZelvaran::FormCreate()
     DosMove->setObjectName(QStringLiteral("DosMove"));
     DosMove->SetOptions(moEnter | moUpDn);
     DosMove->SetActive(true);
-
-    BuildTabList();
 
     barFiyatKaydet->setEnabled(false);
 
@@ -343,16 +280,25 @@ void TfrmZelvaran::FormShow()
 
 void TfrmZelvaran::barKapatClick()
 {
-    close();
+    // As the tab's own close box: the tab goes with the window.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
 }
 
 void TfrmZelvaran::closeEvent(QCloseEvent *Event)
 {
-    if (!confirmDiscard()) {
+    if (!ConfirmClose()) {
         Event->ignore();
         return;
     }
     FormClose(Event);
+}
+
+bool TfrmZelvaran::ConfirmClose()
+{
+    return confirmDiscard() && ConfirmQuotationDiscard();
 }
 
 void TfrmZelvaran::FormClose(QCloseEvent *Event)
@@ -363,19 +309,21 @@ void TfrmZelvaran::FormClose(QCloseEvent *Event)
 
 void TfrmZelvaran::BuildTabList()
 {
-    Q_ASSERT(DM);
-    FTabList[0] = {tsProfil, grProfilDBTableView1, DM->Zlv_Profil, vtProfil,
-                   QStringLiteral("ZLV_KPROFIL")};
-    FTabList[1] = {tsBProfil, grBProfilDBTableView1, DM->Zlv_BProfil, vtBProfil,
-                   QStringLiteral("ZLV_BKPROFIL")};
-    FTabList[2] = {tsBorular, grBorularDBTableView1, DM->Zlv_Borular, vtBorular,
-                   QStringLiteral("ZLV_KBORU")};
-    FTabList[3] = {tsBBorular, grBBorularDBTableView1, DM->Zlv_BBorular, vtBBorular,
-                   QStringLiteral("ZLV_BKBORU")};
-    FTabList[4] = {tsIskBorular, grIskBorularDBTableView1, DM->Zlv_IskBorular, vtIskBorular,
-                   QStringLiteral("ZLV_ISKELEBORU")};
-    FTabList[5] = {tsDigerMalz, grDigerMalzDBTableView1, DM->Zlv_DigerMalz, vtDigerMalz,
-                   QStringLiteral("ZLV_DIGERMALZ")};
+    // The records point at the components buildTabs made from the same
+    // table, by index.
+    const QList<TPriceTab> &tabs = PriceTabs();
+    FTabList.assign(std::size_t(tabs.size()), TTabBilgi());
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const TPriceTab &d = tabs.at(i);
+        TTabBilgi &info = FTabList[std::size_t(i)];
+        info.Tanim = &d;
+        info.Index = int(i);
+        info.TabSheet = cxPageControl1->widget(int(i));
+        info.View = FGrids[std::size_t(i)]->view();
+        info.Query = DM ? DM->findChild<db::Query *>(d.queryName) : nullptr;
+        info.VT = findChild<db::MemTable *>(d.memTableName, Qt::FindDirectChildrenOnly);
+        info.TableName = d.tableName;
+    }
 }
 
 bool TfrmZelvaran::GetActiveTabInfo(TTabBilgi &Info) const
@@ -398,8 +346,9 @@ void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
     if (TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View)))
         cells->Clear();
     const TViewUpdate update(Info.View);
-    const TControlsOff queryOff(Info.Query);
-    const TControlsOff tableOff(Info.VT);
+    // Resumed in the reverse order, also on errors.
+    const db::ControlsDisabled queryOff(Info.Query);
+    const db::ControlsDisabled tableOff(Info.VT);
     ReloadDataSetToVT(*Info.Query, *Info.VT);
     // The copy ends on the last row; the list is read from its top, or the
     // user stays where the save was made.
@@ -407,6 +356,11 @@ void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
         Info.VT->setCurrentRow(Row);
     else
         Info.VT->first();
+    // A grid showing the list query itself starts at its top as well, not
+    // where the copy left the query.
+    db::DataSet *shown = Info.View ? Info.View->dataSet() : nullptr;
+    if (shown && shown != Info.VT && shown->isActive() && shown->recordCount() > 0 && Row <= 0)
+        shown->first();
 }
 
 void TfrmZelvaran::cxPageControl1Change()
@@ -442,19 +396,24 @@ void TfrmZelvaran::setCommandStates(bool Duzenle, bool Kaydet, std::optional<boo
 
 int TfrmZelvaran::tabIndexOf(const ui::GridView *View) const
 {
-    for (int i = 0; i < TabCount; ++i) {
-        if (FTabList[std::size_t(i)].View == View && View)
-            return i;
+    const TTabBilgi *tab = tabOf(View);
+    return tab ? tab->Index : -1;
+}
+
+const TTabBilgi *TfrmZelvaran::tabOf(const ui::GridView *View) const
+{
+    for (const TTabBilgi &tab : FTabList) {
+        if (View && tab.View == View)
+            return &tab;
     }
-    return -1;
+    return nullptr;
 }
 
 int TfrmZelvaran::tabIndexOf(const db::DataSet *DataSet) const
 {
-    for (int i = 0; i < TabCount; ++i) {
-        const TTabBilgi &tab = FTabList[std::size_t(i)];
+    for (const TTabBilgi &tab : FTabList) {
         if (DataSet && (tab.VT == DataSet || (tab.View && tab.View->dataSet() == DataSet)))
-            return i;
+            return tab.Index;
     }
     return -1;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "work/QuoteStrip.h"
+
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +26,7 @@ class TDegisenHucreler;
 struct TFiyatCakismasi;
 class TfrmDigerMalzKyt;
 class TDosMove;
+struct TPriceTab;
 
 namespace db {
 class DataSet;
@@ -55,6 +58,9 @@ struct TTabBilgi
     db::Query *Query = nullptr;
     db::MemTable *VT = nullptr;
     QString TableName;
+    // The tab's entry in PriceTabs(): captions, suffix, size and price fields.
+    const TPriceTab *Tanim = nullptr;
+    int Index = -1; // position in FTabList and in the tab control
 };
 
 // The work window "ZELVARAN": the supplier's six lists as tabs, each loaded
@@ -67,8 +73,6 @@ class TfrmZelvaran : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int TabCount = 6;
-
     explicit TfrmZelvaran(QWidget *Owner = nullptr);
     ~TfrmZelvaran() override;
 
@@ -101,17 +105,34 @@ public:
     void SaveTabPrices(const TTabBilgi &Info,
                        const std::vector<TFiyatCakismasi> *Overwrite = nullptr);
     void SaveShownRows(const TTabBilgi &Info);
+    // The checks the material record window makes, over every row of a
+    // grid that shows its list query; false (focus on the row) when one fails.
+    bool CheckShownRows(const TTabBilgi &Info);
     void barFiyatDuzenleClick();
     void barIslemIptalClick();
     void barFiyatlariSilClick();
     void barFiyatKaydetClick();
     // The current tab holds typed, pasted or cleared prices not yet saved.
     bool HasUnsavedPrices() const;
+    // The quotation holds lines, which closing or a new quotation throws away.
+    bool HasQuotationLines() const;
+    // Asks before the quotation's lines are thrown away; true when there are
+    // none or the user lets them go.
+    bool ConfirmQuotationDiscard();
+    // Everything this window would lose on closing, asked one question at a
+    // time; true when the window may close. The main window, the tab's close
+    // box and "Kapat" all close through it.
+    bool ConfirmClose();
+    // The edit right for prices and rates; without it the toolkit's refusal
+    // is shown and false returned.
+    bool CheckEditRight() const;
     // The cells of a tab's shown data set written and not yet saved.
     TDegisenHucreler *ChangedCells(int Tab) const;
 
     // --- spreadsheet paste (uZelvaranYapistir.cpp)
-    void PasteFromClipboard(ui::GridView *View, db::MemTable *Table);
+    // Pastes into Table, the data set View shows, from View's focused cell
+    // on in the order View shows its rows and columns.
+    void PasteFromClipboard(ui::GridView *View, db::DataSet *Table);
     void barExceldenYapistirClick();
 
     // --- other materials (uZelvaranDigerMalz.cpp)
@@ -119,7 +140,8 @@ public:
     void btnMalzDuzenleClick();
     void btnMalzSilClick();
 
-    std::array<TTabBilgi, TabCount> FTabList;
+    // One entry per tab of PriceTabs(), in tab order.
+    std::vector<TTabBilgi> FTabList;
 
     TDosMove *DosMove = nullptr;
 
@@ -188,22 +210,12 @@ public:
     // Takes the focused cell of View into the calculator: a size cell is
     // remembered as the size text, a price cell sets the unit price.
     void SeciliHucreyiAktar(ui::GridView *View);
-    // Recomputes the discounted price, the sales price and the net amount.
-    void FiyatHesapla();
+    // The handler of every grid's cell choice (a click, or a key that moves
+    // to another cell).
     void grProfilDBTableView1CellClick(ui::GridView *Sender);
-    void grBProfilDBTableView1CellClick(ui::GridView *Sender);
-    void grBorularDBTableView1CellClick(ui::GridView *Sender);
-    void grBBorularDBTableView1CellClick(ui::GridView *Sender);
-    void grIskBorularDBTableView1CellClick(ui::GridView *Sender);
-    void grDigerMalzDBTableView1CellClick(ui::GridView *Sender);
-    void grProfilDBTableView1FocusedItemChanged(ui::GridView *Sender);
-    void grProfilDBTableView1FocusedRecordChanged(ui::GridView *Sender);
-    void txtBirimFiyatPropertiesChange();
-    void txtIskontoPropertiesChange();
-    void txtKdvOraniPropertiesChange();
-    void txtMiktarPropertiesChange();
-    void txtSatisFiyatiPropertiesChange();
     void chkSfKontrolPropertiesEditValueChanged();
+    // The strip's model; the editors mirror it.
+    TQuoteStrip *FHesap = nullptr;
 
     // --- quotation list and rates (uZelvaranTeklif.cpp)
     void barTeklifeEkleClick();
@@ -263,16 +275,17 @@ protected:
 private:
     void buildCommandBar();
     void buildLayout();
-    QWidget *buildTabSheet(const char *SheetName, const char *GridName, const char *ViewName,
-                           ui::GridControl *&Grid, ui::GridView *&View);
-    void buildGrids();
+    // The sheets, grids, in-memory tables and data sources of every tab of
+    // PriceTabs(), and the window's named references to them.
+    void buildTabs();
     void setupGrid(ui::GridView *View, const QString &Caption);
-    QList<ui::GridColumn> priceViewColumns(ui::GridView *View) const;
+    QList<ui::GridColumn> priceViewColumns(ui::GridView *View, const TPriceTab &Tab) const;
     QList<ui::GridColumn> digerMalzColumns() const;
     ui::GridStyle changedCellStyle(const ui::GridView *View, int Row, const QString &Field) const;
     void focusChanged(QWidget *Old, QWidget *Now);
     ui::GridControl *gridOf(QWidget *Widget) const;
     int tabIndexOf(const ui::GridView *View) const;
+    const TTabBilgi *tabOf(const ui::GridView *View) const;
     int tabIndexOf(const db::DataSet *DataSet) const;
 
     // Steps 2 to 5 of the tab load: reopen the query and copy it with the
@@ -285,13 +298,18 @@ private:
     void setCommandStates(bool Duzenle, bool Kaydet, std::optional<bool> Sil);
     void refreshCurrentTab();
 
-    std::array<TDegisenHucreler *, TabCount> FChanged{};
+    std::vector<TDegisenHucreler *> FChanged;
+    // The row a failed save could not write, as the user knows it.
+    QString FKaydedilemeyenSatir;
+    std::vector<ui::GridControl *> FGrids;
     bool FShown = false;
     bool FInGrid = false;
 
     // --- quotation side
     void buildHesapPanel();
     void connectHesapToGrids();
+    // Shows the model's values in the editors.
+    void hesapGoster();
     void buildTeklifPanel();
     void connectTeklifCommands();
     // FormCreate's steps for the quotation list and the sales-price editor.
@@ -301,11 +319,21 @@ private:
 
 // Program-wide state of the calculator, shared by every work window: the
 // text of the last size cell taken (empty at start-up, kept by "Yeni Teklif"
-// and across closing the window) and the flag that keeps the recalculation
-// from running inside itself while it writes its own editors.
+// and across closing the window), and where it was taken: the tab's index
+// and the row's ID. The recalculation guard FiyatHesaplaniyor() is in
+// QuoteStrip.h.
 QString &SeciliEbat();
-bool &FiyatHesaplaniyor();
+struct TSeciliEbatKaynagi
+{
+    int tab = -1;
+    QVariant row;
+};
+TSeciliEbatKaynagi &SeciliEbatKaynagi();
 
 // The text of the report's heading: the title without blanks at either end,
 // " - ", the short date and " - ", the long time of the regional settings.
+// A row named as the user knows it: its sizes (profiles: up to three,
+// joined by " / "), or its number when it has none.
+QString RowSizeText(const db::DataSet &Data, int Row, const QStringList &SizeFields);
+
 QString UnvanSirketZamanMetni(const QString &Unvan, const QDateTime &Zaman, const QLocale &Bolge);

@@ -2,9 +2,13 @@
 // cancelling, with the question before unsaved prices are thrown away.
 #include "work/uZelvaran.h"
 
+#include "app/CurrentUser.h"
+#include "app/CurrentUser.h"
 #include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"
+#include "common/uUtilMesaj.h"
+#include "data/ColumnLimits.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -14,11 +18,12 @@
 #include "db/Transaction.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
+#include "work/PasteParser.h"
 #include "work/PriceChangeBar.h"
-#include "app/CurrentUser.h"
 #include "work/PriceColumns.h"
 #include "work/PriceHistory.h"
 #include "work/PriceSave.h"
+#include "work/uDigerMalzKyt.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QAction>
@@ -77,10 +82,19 @@ void TfrmZelvaran::SetPriceEditMode(ui::GridView *View, bool On)
     }
 }
 
+bool TfrmZelvaran::CheckEditRight() const
+{
+    if (CurrentUser.DUZENLE != 0)
+        return true;
+    return YetkiYok(1);
+}
+
 void TfrmZelvaran::barFiyatDuzenleClick()
 {
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
+        return;
+    if (!CheckEditRight())
         return;
     SetPriceEditMode(Info.View, true);
     setCommandStates(false, true, false);
@@ -101,6 +115,8 @@ void TfrmZelvaran::barFiyatlariSilClick()
 {
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
+        return;
+    if (!CheckEditRight())
         return;
     if (ui::messageBox(this,
                        QStringLiteral("Bu sekmedeki TÜM fiyatlar sıfırlanacak. Emin misiniz?"),
@@ -156,14 +172,19 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
     QStringList names;
     for (int f = 0; f < vt->fieldCount(); ++f)
         names << vt->fieldDef(f).name;
-    // Checks the table and every price field name before any text is built.
-    if (SaveStatementText(Info.TableName, names).isEmpty()) {
+    // A grid that shows its list query saves what was typed into it.
+    if (Info.Tanim && Info.Tanim->showsQuery) {
         SaveShownRows(Info);
         return;
     }
+    // Checks the table and every price field name before any text is built.
+    if (SaveStatementText(Info.TableName, names).isEmpty())
+        return;
 
-    // Every row is written only where it still holds what the tab loaded.
-    TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index());
+    // On a server every row is written only where it still holds what the
+    // tab loaded; the embedded file is open to this program alone.
+    const bool server = DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote";
+    TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index(), server);
     // Every written change is recorded in the same transaction.
     db::Query history;
     if (PriceHistoryAvailable()) {
@@ -175,7 +196,11 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
     const TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
     if (cells && cells->DataSet() != vt)
         cells = nullptr;
-    TFiyatKaydi::TValue current = [vt](int row, int field) {
+    // The row being written, for naming it if the engine refuses it.
+    FKaydedilemeyenSatir.clear();
+    int writing = -1;
+    TFiyatKaydi::TValue current = [vt, &writing](int row, int field) {
+        writing = row;
         return vt->postedRow(row)[std::size_t(field)];
     };
     TFiyatKaydi::TValue loaded = [vt, cells](int row, int field) {
@@ -188,12 +213,19 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
     const TDegisenHucreler::TKeep keep(ChangedCells(tabIndexOf(Info.View)));
     db::Query read;
     read.setConnection(DM->ConFbVelmora);
-    const std::vector<TFiyatCakismasi> conflicts =
-        save.Run(*DM->QryDataislem, read, vt->recordCount(), current, loaded);
+    std::vector<TFiyatCakismasi> conflicts;
+    try {
+        conflicts = save.Run(*DM->QryDataislem, read, vt->recordCount(), current, loaded);
+    } catch (const std::exception &) {
+        if (writing >= 0)
+            FKaydedilemeyenSatir =
+                RowSizeText(*vt, writing, Info.Tanim ? Info.Tanim->sizeFields : QStringList());
+        throw;
+    }
     if (!conflicts.empty())
         throw EFiyatCakismasi(conflicts);
     // The other desks hear of it once this transaction commits.
-    if (DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote") {
+    if (server) {
         db::Query post;
         post.setConnection(DM->ConFbVelmora);
         post.setTransaction(DM->QryDataislem->transaction());
@@ -207,6 +239,8 @@ void TfrmZelvaran::barFiyatKaydetClick()
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
         return;
+    if (!CheckEditRight())
+        return;
     // A value the cell editor refuses has been reported by the grid; the
     // user corrects it first.
     if (!Info.View->postEditor())
@@ -215,6 +249,9 @@ void TfrmZelvaran::barFiyatKaydetClick()
         shown->post();
     if (Info.VT->isEditing())
         Info.VT->post();
+    // Nothing is written while a row would be refused.
+    if (!CheckShownRows(Info))
+        return;
 
     // Set while the save runs again to write over another desk's changes.
     const std::optional<std::vector<TFiyatCakismasi>> overwrite =
@@ -263,7 +300,17 @@ void TfrmZelvaran::barFiyatKaydetClick()
             FiyatKilitliUyarisi(this);
             return;
         }
-        RaiseWithPrefix(QStringLiteral("Kayıt sırasında hata oluştu: "), e);
+        // The box ends with the row that failed; the cursor stays where the
+        // user had it (the save never moves it).
+        try {
+            RaiseWithPrefix(QStringLiteral("Kayıt sırasında hata oluştu: "), e);
+        } catch (const EHata &h) {
+            const QString row = std::exchange(FKaydedilemeyenSatir, QString());
+            if (row.isEmpty())
+                throw;
+            throw EHata(h.message() + QStringLiteral("\nKaydedilemeyen satır: ") + row,
+                        h.className(), h.detail());
+        }
     }
     ShowInfo(this, QStringLiteral("Fiyatlar başarıyla kaydedildi."));
 
@@ -294,13 +341,60 @@ void TfrmZelvaran::SaveShownRows(const TTabBilgi &Info)
     }
     if (fields.isEmpty())
         return;
+    FKaydedilemeyenSatir.clear();
     for (int r = 0; r < shown->recordCount(); ++r) {
         QVariantList values;
         for (int f : std::as_const(indexes))
             values << shown->value(r, f);
-        TCrudUtils::UpdateRecord(*DM->QryDataislem, Info.TableName, fields, values,
-                                 QStringLiteral("ID"), shown->value(r, idField));
+        try {
+            TCrudUtils::UpdateRecord(*DM->QryDataislem, Info.TableName, fields, values,
+                                     QStringLiteral("ID"), shown->value(r, idField));
+        } catch (const std::exception &) {
+            FKaydedilemeyenSatir =
+                RowSizeText(*shown, r, Info.Tanim ? Info.Tanim->sizeFields : QStringList());
+            throw;
+        }
     }
+}
+
+bool TfrmZelvaran::CheckShownRows(const TTabBilgi &Info)
+{
+    db::DataSet *shown = Info.View ? Info.View->dataSet() : nullptr;
+    if (!Info.Tanim || !Info.Tanim->showsQuery || !shown || shown == Info.VT || !shown->isActive())
+        return true;
+    const int name = shown->fieldIndex(u"MALZEMEADI");
+    if (name < 0)
+        return true;
+    // The schema's length, as the record window's input has it.
+    int length = ColumnLimits::Length(Info.TableName, QStringLiteral("MALZEMEADI"));
+    if (length <= 0)
+        length = shown->fieldDef(name).size;
+    for (int r = 0; r < shown->recordCount(); ++r) {
+        // The record window's own checks, with the grid's cell to correct.
+        const QVariant v = shown->value(r, name);
+        const QString text = v.isNull() ? QString() : v.toString();
+        if (TfrmDigerMalzKyt::MalzemeAdiGecerli(text, length, nullptr))
+            continue;
+        Info.View->setFocusedRow(r);
+        Info.View->setFocusedColumn(Info.View->columnIndexOfField(u"MALZEMEADI"));
+        Info.View->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+QString RowSizeText(const db::DataSet &Data, int Row, const QStringList &SizeFields)
+{
+    QStringList sizes;
+    for (const QString &field : SizeFields) {
+        const int f = Data.fieldIndex(field);
+        const QVariant v = f >= 0 ? Data.value(Row, f) : QVariant();
+        const QString text = v.isNull() ? QString() : TrimBlanks(v.toString()).toString();
+        if (!text.isEmpty())
+            sizes << text;
+    }
+    return sizes.isEmpty() ? QString::number(Row + 1) + QStringLiteral(". satır")
+                           : sizes.join(QStringLiteral(" / "));
 }
 
 bool TfrmZelvaran::HasUnsavedPrices() const

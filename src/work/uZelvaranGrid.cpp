@@ -14,10 +14,14 @@
 #include "ui/GridControl.h"
 #include "ui/GridNavigator.h"
 #include "ui/GridView.h"
+#include "ui/WrapTabWidget.h"
 #include "work/PriceColumns.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <iterator>
 
 namespace {
 
@@ -27,51 +31,75 @@ const QString &moneyFormat()
     return pattern;
 }
 
+QIcon tabIcon(const QString &name)
+{
+    return QIcon(QStringLiteral(":/work/icons/%1.svg").arg(name));
+}
+
 // Pale amber: written in the grid and not saved yet.
 const QColor changedBackground(255, 231, 170);
 
 } // namespace
 
-void TfrmZelvaran::buildGrids()
+void TfrmZelvaran::buildTabs()
 {
-    struct Sheet
+    const QList<TPriceTab> &tabs = PriceTabs();
+    FGrids.clear();
+    FChanged.clear();
+    for (const TPriceTab &d : tabs) {
+        auto *sheet = new QWidget(cxPageControl1);
+        sheet->setObjectName(d.tabSheet);
+        auto *layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto *grid = new ui::GridControl(sheet);
+        grid->setObjectName(d.gridName);
+        ui::GridView *view = grid->view();
+        view->setObjectName(d.viewName);
+        layout->addWidget(grid, 1);
+        FGrids.push_back(grid);
+
+        auto *table = new db::MemTable(this);
+        table->setObjectName(d.memTableName);
+        db::Query *query = DM ? DM->findChild<db::Query *>(d.queryName) : nullptr;
+        // A grid that shows its list query edits that query; its in-memory
+        // copy is filled on tab entry but not shown.
+        db::DataSet *shown = d.showsQuery && query ? static_cast<db::DataSet *>(query) : table;
+        auto *source = new db::DataSource(this, shown);
+        source->setObjectName(d.sourceName);
+        FChanged.push_back(new TDegisenHucreler(shown, this));
+
+        setupGrid(view, d.tabCaption);
+        view->setColumns(d.priceFields.isEmpty() ? digerMalzColumns() : priceViewColumns(view, d));
+        view->setDataSource(source);
+        cxPageControl1->addTab(sheet, tabIcon(d.icon), d.tabCaption);
+    }
+    BuildTabList();
+
+    // The window's own names for its components, as the rest of it uses them.
+    struct TNamed
     {
-        ui::GridView *view;
+        QWidget *&sheet;
+        ui::GridControl *&grid;
+        ui::GridView *&view;
         db::MemTable *&table;
         db::DataSource *&source;
-        const char *tableName;
-        const char *sourceName;
     };
-    const Sheet sheets[] = {
-        {grProfilDBTableView1, vtProfil, DsProfil, "vtProfil", "DsProfil"},
-        {grBProfilDBTableView1, vtBProfil, DsBProfil, "vtBProfil", "DsBProfil"},
-        {grBorularDBTableView1, vtBorular, DsBorular, "vtBorular", "DsBorular"},
-        {grBBorularDBTableView1, vtBBorular, DsBBorular, "vtBBorular", "DsBBorular"},
-        {grIskBorularDBTableView1, vtIskBorular, DsIskBorular, "vtIskBorular", "DsIskBorular"},
-        {grDigerMalzDBTableView1, vtDigerMalz, DsDigerMalz, "vtDigerMalz", "DsDigerMalz"},
+    const TNamed named[] = {
+        {tsProfil, grProfil, grProfilDBTableView1, vtProfil, DsProfil},
+        {tsBProfil, grBProfil, grBProfilDBTableView1, vtBProfil, DsBProfil},
+        {tsBorular, grBorular, grBorularDBTableView1, vtBorular, DsBorular},
+        {tsBBorular, grBBorular, grBBorularDBTableView1, vtBBorular, DsBBorular},
+        {tsIskBorular, grIskBorular, grIskBorularDBTableView1, vtIskBorular, DsIskBorular},
+        {tsDigerMalz, grDigerMalz, grDigerMalzDBTableView1, vtDigerMalz, DsDigerMalz},
     };
-    const QList<TPriceTab> &tabs = PriceTabs();
-    int index = 0;
-    for (const Sheet &s : sheets) {
-        s.table = new db::MemTable(this);
-        s.table->setObjectName(QLatin1String(s.tableName));
-        // The other-materials grid shows the data module's query itself;
-        // its in-memory copy is filled on tab entry but not shown.
-        db::DataSet *shown = s.table;
-        if (s.view == grDigerMalzDBTableView1 && DM)
-            shown = DM->Zlv_DigerMalz;
-        s.source = new db::DataSource(this, shown);
-        s.source->setObjectName(QLatin1String(s.sourceName));
-        FChanged[std::size_t(index)] = new TDegisenHucreler(shown, this);
-
-        const QString caption = tabs.at(index).tabCaption;
-        setupGrid(s.view, caption);
-        if (s.view == grDigerMalzDBTableView1)
-            s.view->setColumns(digerMalzColumns());
-        else
-            s.view->setColumns(priceViewColumns(s.view));
-        s.view->setDataSource(s.source);
-        ++index;
+    for (std::size_t i = 0; i < std::size(named) && i < FTabList.size(); ++i) {
+        const TTabBilgi &info = FTabList[i];
+        named[i].sheet = info.TabSheet;
+        named[i].grid = FGrids[i];
+        named[i].view = info.View;
+        named[i].table = info.VT;
+        named[i].source = info.View->dataSource();
     }
 }
 
@@ -86,6 +114,8 @@ void TfrmZelvaran::setupGrid(ui::GridView *View, const QString &Caption)
     View->setHeaderStyle(styles.GridHeader.ToGridStyle());
     View->setSelectionStyle(styles.GridSelection.ToGridStyle());
     View->setRowSelect(false);
+    // A block of cells can be selected and copied with Ctrl+C.
+    View->setBlockSelection(true);
     View->setEditingEnabled(true);
     View->setIndicatorVisible(true);
     View->setFilterButtonsVisible(false);
@@ -114,13 +144,11 @@ void TfrmZelvaran::setupGrid(ui::GridView *View, const QString &Caption)
     grid->setNavigatorVisible(true);
 }
 
-QList<ui::GridColumn> TfrmZelvaran::priceViewColumns(ui::GridView *View) const
+QList<ui::GridColumn> TfrmZelvaran::priceViewColumns(ui::GridView *View, const TPriceTab &Tab) const
 {
     const QString ViewName = View->objectName();
-    const TPriceTab *tab = FindPriceTab(ViewName);
+    const TPriceTab *tab = &Tab;
     QList<ui::GridColumn> columns;
-    if (!tab)
-        return columns;
     for (const QString &field : tab->sizeFields) {
         ui::GridColumn c;
         c.name = ViewName + field;
@@ -246,8 +274,7 @@ ui::GridControl *TfrmZelvaran::gridOf(QWidget *Widget) const
 {
     if (!Widget)
         return nullptr;
-    for (ui::GridControl *grid :
-         {grProfil, grBProfil, grBorular, grBBorular, grIskBorular, grDigerMalz}) {
+    for (ui::GridControl *grid : FGrids) {
         if (grid && (grid == Widget || grid->isAncestorOf(Widget)))
             return grid;
     }
@@ -272,7 +299,7 @@ void TfrmZelvaran::focusChanged(QWidget *Old, QWidget *Now)
 
 TDegisenHucreler *TfrmZelvaran::ChangedCells(int Tab) const
 {
-    if (Tab < 0 || Tab >= TabCount)
+    if (Tab < 0 || std::size_t(Tab) >= FChanged.size())
         return nullptr;
     return FChanged[std::size_t(Tab)];
 }

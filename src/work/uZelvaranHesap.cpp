@@ -4,15 +4,18 @@
 
 #include "common/Look.h"
 #include "common/uHata.h"
+#include "db/DataSet.h"
 #include "ui/EditorLook.h"
 #include "ui/GridView.h"
 #include "ui/NumberEdit.h"
 #include "work/PriceColumns.h"
 #include "work/QuoteMath.h"
+#include "work/QuoteStrip.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,10 +29,10 @@ QString &SeciliEbat()
     return text;
 }
 
-bool &FiyatHesaplaniyor()
+TSeciliEbatKaynagi &SeciliEbatKaynagi()
 {
-    static bool busy = false;
-    return busy;
+    static TSeciliEbatKaynagi origin;
+    return origin;
 }
 
 namespace {
@@ -40,10 +43,54 @@ const QString &moneyFormat()
     return pattern;
 }
 
+// Fractions show as far as they are used (12,5 %), whole numbers without
+// decimals (20 %).
 const QString &percentFormat()
+{
+    static const QString pattern = QStringLiteral(",0.## %;-,0.## %");
+    return pattern;
+}
+
+// The VAT is a whole percentage.
+const QString &vatFormat()
 {
     static const QString pattern = QStringLiteral(",0 %;-,0 %");
     return pattern;
+}
+
+const QString &quantityFormat()
+{
+    static const QString pattern = QStringLiteral(",0.## Boy;-,0.## Boy");
+    return pattern;
+}
+
+// The window's Enter-moves-focus component has moved the focus on Up and
+// Down already; a button or check box would move it once more among its
+// neighbours. It stops here.
+class TArrowsMovedFocus : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down)
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The key of a row, by which a remembered size knows its row again after
+// reloads; the row's position where the list has no ID.
+QVariant rowKey(const ui::GridView *View, int Row)
+{
+    const db::DataSet *data = View->dataSet();
+    const int id = data ? data->fieldIndex(u"ID") : -1;
+    return id >= 0 ? data->value(Row, id) : QVariant(Row);
 }
 
 } // namespace
@@ -128,7 +175,8 @@ void TfrmZelvaran::buildHesapPanel()
     txtBirimFiyat = number("txtBirimFiyat", moneyFormat(), 2, 0, true);
     place(lblBirimFiyat, "lblBirimFiyat", QStringLiteral("Birim Fiyat"), txtBirimFiyat, 92, 2);
 
-    txtIskonto = number("txtIskonto", percentFormat(), 2, 20, false);
+    txtIskonto = number("txtIskonto", percentFormat(), DiscountDecimals,
+                        TQuoteStrip::InitialDiscount, false);
     place(lblIskonto, "lblIskonto", QStringLiteral("İskonto"), txtIskonto, 58, 1);
     btnIskKaydet = saveButton("btnIskKaydet", QStringLiteral("İskonto oranını varsayılan yap"));
     besideLast(btnIskKaydet);
@@ -137,7 +185,7 @@ void TfrmZelvaran::buildHesapPanel()
     place(lblIskontoluFiyat, "lblIskontoluFiyat", QStringLiteral("İskontolu Fiyat"),
           txtIskontoluFiyat, 100, 2);
 
-    txtKdvOrani = number("txtKdvOrani", percentFormat(), 0, 20, false);
+    txtKdvOrani = number("txtKdvOrani", vatFormat(), VatDecimals, TQuoteStrip::InitialVat, false);
     txtKdvOrani->setSkipByTab(true);
     place(lblKdvOrani, "lblKdvOrani", QStringLiteral("Kdv"), txtKdvOrani, 50, 1);
     btnKdvKaydet = saveButton("btnKdvKaydet", QStringLiteral("Kdv oranını varsayılan yap"));
@@ -153,7 +201,8 @@ void TfrmZelvaran::buildHesapPanel()
     txtSatisFiyati = number("txtSatisFiyati", moneyFormat(), 2, 0, true);
     place(lblSatisFiyati, "lblSatisFiyati", QStringLiteral("Satış Fiyatı"), txtSatisFiyati, 100, 2);
 
-    txtMiktar = number("txtMiktar", QStringLiteral(",0 Boy;-,0 Boy"), 2, 1, false);
+    txtMiktar = number("txtMiktar", quantityFormat(), QuantityDecimals,
+                       TQuoteStrip::InitialQuantity, false);
     place(lblMiktar, "lblMiktar", QStringLiteral("Miktar"), txtMiktar, 64, 1);
 
     txtNetTutar = number("txtNetTutar", moneyFormat(), 2, 0, true);
@@ -182,6 +231,11 @@ void TfrmZelvaran::buildHesapPanel()
     btnTeklifiYazdir->setToolTip(QStringLiteral("Teklif Yazdır (F8)"));
     grid->addWidget(btnTeklifiYazdir, 1, column, 2, 1, Qt::AlignBottom);
 
+    auto *arrows = new TArrowsMovedFocus(this);
+    for (QWidget *w : std::initializer_list<QWidget *>{btnIskKaydet, btnKdvKaydet, chkSfKontrol,
+                                                       btnTeklifeEkle, btnTeklifiYazdir})
+        w->installEventFilter(arrows);
+
     // Tab order along the strip, left to right.
     QWidget *previous = nullptr;
     for (QWidget *w : std::initializer_list<QWidget *>{
@@ -193,42 +247,33 @@ void TfrmZelvaran::buildHesapPanel()
         previous = w;
     }
 
-    // Every change of an input, typed or set by the program, recalculates;
-    // the editors commit their text as their value by themselves.
-    connect(txtBirimFiyat, &ui::NumberEdit::valueChanged, this,
-            Guarded([this] { txtBirimFiyatPropertiesChange(); }));
-    connect(txtIskonto, &ui::NumberEdit::valueChanged, this,
-            Guarded([this] { txtIskontoPropertiesChange(); }));
-    connect(txtKdvOrani, &ui::NumberEdit::valueChanged, this,
-            Guarded([this] { txtKdvOraniPropertiesChange(); }));
-    connect(txtMiktar, &ui::NumberEdit::valueChanged, this,
-            Guarded([this] { txtMiktarPropertiesChange(); }));
-    connect(txtSatisFiyati, &ui::NumberEdit::valueChanged, this,
-            Guarded([this] { txtSatisFiyatiPropertiesChange(); }));
+    // Every change of an input, typed or set by the program, goes to the
+    // strip's model; the model recomputes once and the editors mirror it.
+    FHesap = new TQuoteStrip(this);
+    FHesap->setObjectName(QStringLiteral("FHesap"));
+    connect(txtEbat, &QLineEdit::textChanged, FHesap, &TQuoteStrip::setSizeText);
+    connect(txtBirimFiyat, &ui::NumberEdit::valueChanged, FHesap, &TQuoteStrip::setUnitPrice);
+    connect(txtIskonto, &ui::NumberEdit::valueChanged, FHesap, &TQuoteStrip::setDiscount);
+    connect(txtKdvOrani, &ui::NumberEdit::valueChanged, FHesap, &TQuoteStrip::setVat);
+    connect(txtMiktar, &ui::NumberEdit::valueChanged, FHesap, &TQuoteStrip::setQuantity);
+    connect(txtSatisFiyati, &ui::NumberEdit::valueChanged, FHesap, &TQuoteStrip::setSalesPrice);
+    connect(FHesap, &TQuoteStrip::changed, this, Guarded([this] { hesapGoster(); }));
     connect(chkSfKontrol, &QCheckBox::toggled, this,
             Guarded([this] { chkSfKontrolPropertiesEditValueChanged(); }));
+    hesapGoster();
 
     connectHesapToGrids();
 }
 
 void TfrmZelvaran::connectHesapToGrids()
 {
-    using Handler = void (TfrmZelvaran::*)(ui::GridView *);
-    const std::pair<ui::GridView *, Handler> clicks[] = {
-        {grProfilDBTableView1, &TfrmZelvaran::grProfilDBTableView1CellClick},
-        {grBProfilDBTableView1, &TfrmZelvaran::grBProfilDBTableView1CellClick},
-        {grBorularDBTableView1, &TfrmZelvaran::grBorularDBTableView1CellClick},
-        {grBBorularDBTableView1, &TfrmZelvaran::grBBorularDBTableView1CellClick},
-        {grIskBorularDBTableView1, &TfrmZelvaran::grIskBorularDBTableView1CellClick},
-        {grDigerMalzDBTableView1, &TfrmZelvaran::grDigerMalzDBTableView1CellClick},
-    };
-    for (const auto &[view, handler] : clicks) {
-        connect(view, &ui::GridView::cellClicked, this,
-                Guarded([this, view = view, handler = handler] { (this->*handler)(view); }));
-        connect(view, &ui::GridView::focusedColumnChanged, this,
-                Guarded([this, view = view] { grProfilDBTableView1FocusedItemChanged(view); }));
-        connect(view, &ui::GridView::focusedRowChanged, this,
-                Guarded([this, view = view] { grProfilDBTableView1FocusedRecordChanged(view); }));
+    // Only what the user chooses in a grid reaches the strip: one choice,
+    // one transfer. Reloads, refreshes and saves move the grids' rows
+    // without choosing anything.
+    for (const TTabBilgi &tab : FTabList) {
+        ui::GridView *view = tab.View;
+        connect(view, &ui::GridView::cellChosen, this,
+                Guarded([this, view] { grProfilDBTableView1CellClick(view); }));
     }
 }
 
@@ -237,43 +282,20 @@ void TfrmZelvaran::grProfilDBTableView1CellClick(ui::GridView *Sender)
     SeciliHucreyiAktar(Sender);
 }
 
-void TfrmZelvaran::grBProfilDBTableView1CellClick(ui::GridView *Sender)
+void TfrmZelvaran::hesapGoster()
 {
-    SeciliHucreyiAktar(Sender);
-}
-
-void TfrmZelvaran::grBorularDBTableView1CellClick(ui::GridView *Sender)
-{
-    SeciliHucreyiAktar(Sender);
-}
-
-void TfrmZelvaran::grBBorularDBTableView1CellClick(ui::GridView *Sender)
-{
-    SeciliHucreyiAktar(Sender);
-}
-
-void TfrmZelvaran::grIskBorularDBTableView1CellClick(ui::GridView *Sender)
-{
-    SeciliHucreyiAktar(Sender);
-}
-
-void TfrmZelvaran::grDigerMalzDBTableView1CellClick(ui::GridView *Sender)
-{
-    SeciliHucreyiAktar(Sender);
-}
-
-// A view refilled in one go (a tab being loaded) lands on some cell without
-// anyone choosing it: that must not overwrite the calculator.
-void TfrmZelvaran::grProfilDBTableView1FocusedItemChanged(ui::GridView *Sender)
-{
-    if (Sender && !Sender->isUpdating())
-        SeciliHucreyiAktar(Sender);
-}
-
-void TfrmZelvaran::grProfilDBTableView1FocusedRecordChanged(ui::GridView *Sender)
-{
-    if (Sender && !Sender->isUpdating())
-        SeciliHucreyiAktar(Sender);
+    const TQuoteStrip &m = *FHesap;
+    if (txtEbat->text() != m.sizeText())
+        txtEbat->setText(m.sizeText());
+    // Each editor changes only when its value does; what the user is typing
+    // is the model's value already and stays as typed.
+    txtBirimFiyat->setValue(m.unitPrice());
+    txtIskonto->setValue(m.discount());
+    txtKdvOrani->setValue(m.vat());
+    txtMiktar->setValue(m.quantity());
+    txtIskontoluFiyat->setValue(m.discountedPrice());
+    txtSatisFiyati->setValue(m.salesPrice());
+    txtNetTutar->setValue(m.netAmount());
 }
 
 void TfrmZelvaran::SeciliHucreyiAktar(ui::GridView *View)
@@ -288,74 +310,31 @@ void TfrmZelvaran::SeciliHucreyiAktar(ui::GridView *View)
 
     // The tab that is shown decides, not the view that reported.
     TTabBilgi Info;
-    if (!GetActiveTabInfo(Info))
+    if (!GetActiveTabInfo(Info) || !Info.Tanim)
         return;
-    const TPriceTab *tab = FindPriceTab(Info.TabSheet->objectName());
-    if (!tab)
-        return;
+    const TPriceTab &tab = *Info.Tanim;
     const ui::GridColumn &c = View->column(column);
-    const bool sizeColumn = View == Info.View && tab->sizeFields.contains(c.fieldName);
+    const bool sizeColumn = View == Info.View && tab.sizeFields.contains(c.fieldName);
+    const QVariant key = rowKey(View, row);
+
+    // A remembered size names a price of its own row only; a price of any
+    // other row names that row's first size.
+    QString remembered = SeciliEbat();
+    const TSeciliEbatKaynagi &origin = SeciliEbatKaynagi();
+    const bool sameRow = View == Info.View && origin.tab == Info.Index && origin.row == key;
+    if (!sizeColumn && !remembered.isEmpty() && !sameRow && !tab.sizeFields.isEmpty()) {
+        const int first = View->columnIndexOfField(tab.sizeFields.first());
+        remembered = first >= 0 ? View->value(row, first).toString() : QString();
+    }
 
     const TCellTransfer t =
-        TransferCell(*tab, sizeColumn, value, c.caption, SeciliEbat(), txtEbat->text());
-    SeciliEbat() = t.rememberedSize;
-    // The new unit price recalculates through its own change handler.
-    if (t.unitPriceSet)
-        txtBirimFiyat->setValue(t.unitPrice);
-    if (txtEbat->text() != t.sizeText)
-        txtEbat->setText(t.sizeText);
-}
-
-void TfrmZelvaran::FiyatHesapla()
-{
-    bool &busy = FiyatHesaplaniyor();
-    if (busy)
-        return;
-    busy = true;
-    const auto done = qScopeGuard([&busy] { busy = false; });
-
-    TQuoteInput in;
-    in.unitPrice = txtBirimFiyat->number();
-    in.discount = txtIskonto->number();
-    in.vat = txtKdvOrani->number();
-    in.quantity = txtMiktar->number();
-    in.manualSalesPrice = chkSfKontrol->isChecked();
-    in.salesPrice = txtSatisFiyati->number();
-    const TQuoteResult r = ComputeQuote(in);
-
-    // Amounts out of range show empty rather than as a wrong price.
-    auto show = [&r](ui::NumberEdit *edit, double amount) {
-        edit->setValue(r.ok ? QVariant(amount) : QVariant());
-    };
-    show(txtIskontoluFiyat, r.discounted());
-    if (!in.manualSalesPrice)
-        show(txtSatisFiyati, r.sales());
-    show(txtNetTutar, r.net());
-}
-
-void TfrmZelvaran::txtBirimFiyatPropertiesChange()
-{
-    FiyatHesapla();
-}
-
-void TfrmZelvaran::txtIskontoPropertiesChange()
-{
-    FiyatHesapla();
-}
-
-void TfrmZelvaran::txtKdvOraniPropertiesChange()
-{
-    FiyatHesapla();
-}
-
-void TfrmZelvaran::txtMiktarPropertiesChange()
-{
-    FiyatHesapla();
-}
-
-void TfrmZelvaran::txtSatisFiyatiPropertiesChange()
-{
-    FiyatHesapla();
+        TransferCell(tab, sizeColumn, value, c.caption, remembered, FHesap->sizeText());
+    if (t.sizeCell) {
+        SeciliEbat() = t.rememberedSize;
+        SeciliEbatKaynagi() = {Info.Index, key};
+    }
+    FHesap->takeCell(t.sizeText,
+                     t.unitPriceSet ? std::optional<double>(t.unitPrice) : std::nullopt);
 }
 
 void TfrmZelvaran::chkSfKontrolPropertiesEditValueChanged()
@@ -369,5 +348,5 @@ void TfrmZelvaran::chkSfKontrolPropertiesEditValueChanged()
     } else {
         txtSatisFiyati->setReadOnly(true);
     }
-    FiyatHesapla();
+    FHesap->setManualSalesPrice(chkSfKontrol->isChecked());
 }

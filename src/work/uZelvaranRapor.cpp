@@ -2,10 +2,12 @@
 // report designer on that file.
 #include "work/uZelvaran.h"
 
+#include "common/uHata.h"
 #include "data/DataLocation.h"
 #include "db/DataSource.h"
 #include "db/MemTable.h"
 #include "report/Report.h"
+#include "report/TemplateFile.h"
 #include "work/PasteParser.h"
 
 #include <QDateTime>
@@ -72,6 +74,13 @@ void TfrmZelvaran::barFisDizaynClick()
     dbTeklif->setDataSet(vtTeklif);
     rpTeklif->bindDataSet(dbTeklif->objectName(), dbTeklif->dataSet());
     rpTeklif->clear();
-    rpTeklif->loadFromFile(TeklifRaporDosyasi());
+    try {
+        rpTeklif->loadFromFile(TeklifRaporDosyasi());
+    } catch (const std::exception &e) {
+        // A template that cannot be read is repaired in the designer: it
+        // opens on the default quotation template after the error.
+        ShowErrorBox(ErrorText(e));
+        rpTeklif->setModel(report::defaultTemplate());
+    }
     report::designReport(this, TeklifRaporDosyasi(), rpTeklif->bindings());
 }

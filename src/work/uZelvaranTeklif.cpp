@@ -285,27 +285,18 @@ void TfrmZelvaran::btnTeklifeEkleClick()
 
 void TfrmZelvaran::barTeklifeEkleClick()
 {
-    if (TrimBlanks(txtEbat->text()).isEmpty()) {
-        ShowPlainMessage(this, QStringLiteral("Lütfen önce tablodan bir ebat seçin."));
-        return;
-    }
-    const double S = txtSatisFiyati->number();
-    const double Q = txtMiktar->number();
-    const double N = txtNetTutar->number();
-    if (S == 0) {
-        ShowPlainMessage(this, QStringLiteral("Satış fiyatı 0 olamaz."));
-        return;
-    }
-    if (Q <= 0) {
-        ShowPlainMessage(this, QStringLiteral("Lütfen geçerli bir miktar girin."));
+    // The line is the strip's model, not the editors' texts.
+    const TQuoteStrip::TLine line = FHesap->line();
+    if (!line.message.isEmpty()) {
+        ShowPlainMessage(this, line.message);
         return;
     }
     vtTeklif->append();
     try {
-        vtTeklif->fieldByName(u"Ebat").setValue(txtEbat->text());
-        vtTeklif->fieldByName(u"SatisFiyat").setValue(S);
-        vtTeklif->fieldByName(u"Miktar").setValue(Q);
-        vtTeklif->fieldByName(u"NetTutar").setValue(N);
+        vtTeklif->fieldByName(u"Ebat").setValue(line.ebat);
+        vtTeklif->fieldByName(u"SatisFiyat").setValue(line.satisFiyat);
+        vtTeklif->fieldByName(u"Miktar").setValue(line.miktar);
+        vtTeklif->fieldByName(u"NetTutar").setValue(line.netTutar);
         vtTeklif->post();
     } catch (...) {
         vtTeklif->cancel();
@@ -313,8 +304,24 @@ void TfrmZelvaran::barTeklifeEkleClick()
     }
 }
 
+bool TfrmZelvaran::HasQuotationLines() const
+{
+    return vtTeklif && vtTeklif->isActive() && vtTeklif->recordCount() > 0;
+}
+
+bool TfrmZelvaran::ConfirmQuotationDiscard()
+{
+    if (!HasQuotationLines())
+        return true;
+    return ui::messageBox(this, QStringLiteral("Teklifteki satırlar silinecek. Devam edilsin mi?"),
+                          QStringLiteral("Onay"), QMessageBox::Question,
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void TfrmZelvaran::barYeniTeklifClick()
 {
+    if (!ConfirmQuotationDiscard())
+        return;
     db::Query *rates = DM->QryOranlar;
     rates->close();
     rates->open();
@@ -326,15 +333,10 @@ void TfrmZelvaran::barYeniTeklifClick()
         return v.isValid() && !v.isNull() ? MoneyPrecision(v.toDouble()) : 0.0;
     };
 
-    txtEbat->clear();
-    txtBirimFiyat->setValue(0);
-    txtIskonto->setValue(rate(u"ISKONTOORAN"));
-    txtIskontoluFiyat->setValue(0);
-    txtKdvOrani->setValue(rate(u"KDVORAN"));
+    // One change of the strip: no size, no price, the stored rates,
+    // quantity 1 and a computed sales price.
     chkSfKontrol->setChecked(false);
-    txtSatisFiyati->setValue(0);
-    txtMiktar->setValue(1);
-    txtNetTutar->setValue(0);
+    FHesap->reset(rate(u"ISKONTOORAN"), rate(u"KDVORAN"));
 
     vtTeklif->close();
     vtTeklif->clearRows();
@@ -343,14 +345,19 @@ void TfrmZelvaran::barYeniTeklifClick()
 
 void TfrmZelvaran::btnIskKaydetClick()
 {
-    StoreRate(QStringLiteral("ISKONTOORAN"), txtIskonto->number(), txtKdvOrani->number(),
-              txtIskonto->number());
+    // Stored for everybody: an edit of the program's data.
+    if (!CheckEditRight())
+        return;
+    StoreRate(QStringLiteral("ISKONTOORAN"), FHesap->discount().toDouble(),
+              FHesap->vat().toDouble(), FHesap->discount().toDouble());
 }
 
 void TfrmZelvaran::btnKdvKaydetClick()
 {
-    StoreRate(QStringLiteral("KDVORAN"), txtKdvOrani->number(), txtKdvOrani->number(),
-              txtIskonto->number());
+    if (!CheckEditRight())
+        return;
+    StoreRate(QStringLiteral("KDVORAN"), FHesap->vat().toDouble(), FHesap->vat().toDouble(),
+              FHesap->discount().toDouble());
 }
 
 void TfrmZelvaran::barYardimClick()

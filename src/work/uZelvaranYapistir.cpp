@@ -2,7 +2,9 @@
 #include "work/uZelvaran.h"
 
 #include "common/uHata.h"
+#include "db/DataSet.h"
 #include "db/MemTable.h"
+#include "db/Scopes.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
 #include "work/PasteParser.h"
@@ -17,11 +19,15 @@ void TfrmZelvaran::barExceldenYapistirClick()
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
         return;
-    PasteFromClipboard(Info.View, Info.VT);
+    if (!CheckEditRight())
+        return;
+    // Into what the grid shows: the working copy, or the other materials'
+    // list query, which is what that tab's save writes.
+    PasteFromClipboard(Info.View, Info.View->dataSet() ? Info.View->dataSet() : Info.VT);
     barFiyatDuzenleClick();
 }
 
-void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::MemTable *Table)
+void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::DataSet *Table)
 {
     if (!View || !Table)
         return;
@@ -34,9 +40,9 @@ void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::MemTable *Table)
         return;
     const QList<QStringView> lines = SplitPasteLines(text);
 
-    const int startRow = View->focusedRow();
-    const int startColumn = View->focusedColumn();
-    if (startRow < 0 || startColumn < 0) {
+    const int startVisual = View->focusedVisualRow();
+    const int focusedColumn = View->focusedColumn();
+    if (View->focusedRow() < 0 || focusedColumn < 0) {
         ui::messageBox(this,
                        QStringLiteral("Lütfen önce yapıştırmak istediğiniz ilk hücreyi seçin."),
                        QStringLiteral("Tarvenis"), QMessageBox::Warning);
@@ -46,60 +52,63 @@ void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::MemTable *Table)
     if (!View->postEditor())
         return;
 
-    // The view gives the column order; the values land in the table's fields
-    // of the same names.
+    // The block follows what the user sees: the rows below the focused one
+    // in the shown (sorted, filtered) order, the columns to its right in the
+    // shown (moved) order. The values land in the fields of the same names.
+    const QList<int> shownColumns = View->visualColumns();
     QList<TPasteColumn> columns;
     std::vector<int> fields;
-    for (const ui::GridColumn &c : View->columns()) {
+    for (int descriptor : shownColumns) {
+        const ui::GridColumn &c = View->column(descriptor);
         const int field = c.fieldName.isEmpty() ? -1 : Table->fieldIndex(c.fieldName);
         TPasteColumn column;
         if (field >= 0) {
             column.field = Table->fieldDef(field).name;
             column.text = db::isTextKind(Table->fieldDef(field).kind);
+            if (column.text)
+                column.maxLength = Table->fieldDef(field).size;
         }
         column.caption = c.caption;
         columns.append(column);
         fields.push_back(field);
     }
-    const TPastePlan plan =
-        PlanPaste(lines, startRow, startColumn, Table->recordCount(), columns, QLocale());
+    std::vector<int> shownRows(std::size_t(std::max(0, View->visibleRowCount())));
+    for (std::size_t v = 0; v < shownRows.size(); ++v)
+        shownRows[v] = View->dataRowAt(int(v));
+    const TPastePlan plan = PlanPaste(lines, startVisual, int(shownColumns.indexOf(focusedColumn)),
+                                      int(shownRows.size()), columns, QLocale());
 
     TDegisenHucreler *cells = ChangedCells(tabIndexOf(View));
     if (cells && cells->DataSet() != Table)
         cells = nullptr;
     {
         const TDegisenHucreler::TKeep keep(cells);
-        Table->disableControls();
-        try {
-            qsizetype w = 0;
-            while (w < plan.writes.size()) {
-                const int row = plan.writes.at(w).row;
-                Table->setCurrentRow(row);
-                try {
-                    Table->edit();
-                    for (; w < plan.writes.size() && plan.writes.at(w).row == row; ++w) {
-                        const TPasteWrite &write = plan.writes.at(w);
-                        const int field = fields[std::size_t(write.column)];
-                        if (cells)
-                            cells->Note(row, field, Table->value(row, field));
-                        if (columns.at(write.column).text)
-                            Table->field(field).setValue(write.text);
-                        else
-                            Table->field(field).setValue(write.value);
-                    }
-                    Table->post();
-                } catch (...) {
-                    Table->cancel();
-                    throw;
+        const db::ControlsDisabled suspended(Table);
+        qsizetype w = 0;
+        while (w < plan.writes.size()) {
+            const int visual = plan.writes.at(w).row;
+            const int row = shownRows[std::size_t(visual)];
+            Table->setCurrentRow(row);
+            try {
+                Table->edit();
+                for (; w < plan.writes.size() && plan.writes.at(w).row == visual; ++w) {
+                    const TPasteWrite &write = plan.writes.at(w);
+                    const int field = fields[std::size_t(write.column)];
+                    if (cells)
+                        cells->Note(row, field, Table->value(row, field));
+                    if (columns.at(write.column).text)
+                        Table->field(field).setValue(write.text);
+                    else
+                        Table->field(field).setValue(write.value);
                 }
+                Table->post();
+            } catch (...) {
+                Table->cancel();
+                throw;
             }
-            if (!plan.stop && plan.lastRow >= 0)
-                Table->setCurrentRow(plan.lastRow);
-        } catch (...) {
-            Table->enableControls();
-            throw;
         }
-        Table->enableControls();
+        if (!plan.stop && plan.lastRow >= 0)
+            Table->setCurrentRow(shownRows[std::size_t(plan.lastRow)]);
     }
     if (plan.stop)
         throw EHata(PasteStopMessage(*plan.stop), QStringLiteral("EConvertError"));

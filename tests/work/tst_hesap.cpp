@@ -3,16 +3,28 @@
 
 #include "tst_zelvaran_fixture.h"
 
+#include "app/CurrentUser.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/NoticeRecorder.h"
+#include "ui/GridControl.h"
+#include "ui/GridNavigator.h"
+#include "work/PriceColumns.h"
+#include "work/uDigerMalzKyt.h"
+
 #include "ui/EditorLook.h"
 #include "ui/NumberEdit.h"
 #include "ui/WrapTabWidget.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 
+using velmora::test::MessageBoxRecorder;
+using velmora::test::NoticeRecorder;
 using velmora::test::OpenForm;
 using velmora::test::ZelvaranFixture;
 
@@ -90,6 +102,16 @@ private slots:
     void loadingATabTakesNothing();
     void otherMaterialsUseTheBarFactor();
 
+    void sizePricePairs_data();
+    void sizePricePairs();
+    void oneChoiceOneTransfer_data();
+    void oneChoiceOneTransfer();
+    void eventsLeaveTheStrip_data();
+    void eventsLeaveTheStrip();
+    void shownIsUsed_data();
+    void shownIsUsed();
+    void upDownFollowEnter();
+
 private:
     ZelvaranFixture m_fixture;
 };
@@ -124,7 +146,7 @@ void TestHesap::strip_data()
     QTest::addColumn<bool>("readOnly");
 
     const QString money = QStringLiteral(",0.00 ₺;-,0.00 ₺");
-    const QString percent = QStringLiteral(",0 %;-,0 %");
+    const QString percent = QStringLiteral(",0.## %;-,0.## %");
     QTest::newRow("txtBirimFiyat") << "txtBirimFiyat"
                                    << "Birim Fiyat" << money << 2 << true;
     QTest::newRow("txtIskonto") << "txtIskonto"
@@ -132,11 +154,11 @@ void TestHesap::strip_data()
     QTest::newRow("txtIskontoluFiyat") << "txtIskontoluFiyat"
                                        << "İskontolu Fiyat" << money << 2 << true;
     QTest::newRow("txtKdvOrani") << "txtKdvOrani"
-                                 << "Kdv" << percent << 0 << false;
+                                 << "Kdv" << QStringLiteral(",0 %;-,0 %") << 0 << false;
     QTest::newRow("txtSatisFiyati") << "txtSatisFiyati"
                                     << "Satış Fiyatı" << money << 2 << true;
     QTest::newRow("txtMiktar") << "txtMiktar"
-                               << "Miktar" << QStringLiteral(",0 Boy;-,0 Boy") << 2 << false;
+                               << "Miktar" << QStringLiteral(",0.## Boy;-,0.## Boy") << 2 << false;
     QTest::newRow("txtNetTutar") << "txtNetTutar"
                                  << "Net Tutar" << money << 2 << true;
 }
@@ -568,13 +590,18 @@ void TestHesap::sizeRememberedAcrossTabs()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     clickCell(form->grProfilDBTableView1, 1, QStringLiteral("EBAT2"));
     showTab(form.get(), Tab::Borular);
-    clickCell(form->grBorularDBTableView1, 3, QStringLiteral("HR_250"));
-    QCOMPARE(form->txtEbat->text(), QStringLiteral("30x30 2,50 HR Boru"));
+    // A size of another tab never names this tab's price: the row's own
+    // first size does.
+    ui::GridView *pipes = form->grBorularDBTableView1;
+    clickCell(pipes, 3, QStringLiteral("HR_250"));
+    const QString pipe = pipes->value(3, pipes->columnIndexOfField(u"EBAT")).toString();
+    QCOMPARE(form->txtEbat->text(), pipe + QStringLiteral(" 2,50 HR Boru"));
+    QCOMPARE(SeciliEbat(), QStringLiteral("30x30"));
 
     // On the other materials a price leaves the size text as it is.
     showTab(form.get(), Tab::DigerMalz);
     clickCell(form->grDigerMalzDBTableView1, 2, QStringLiteral("FIYATI"));
-    QCOMPARE(form->txtEbat->text(), QStringLiteral("30x30 2,50 HR Boru"));
+    QCOMPARE(form->txtEbat->text(), pipe + QStringLiteral(" 2,50 HR Boru"));
     QCOMPARE(form->txtBirimFiyat->value().toDouble(), 18.5);
 }
 
@@ -624,6 +651,298 @@ void TestHesap::otherMaterialsUseTheBarFactor()
     QCOMPARE(form->txtIskontoluFiyat->value().toDouble(), 463.2);
     QCOMPARE(form->txtSatisFiyati->value().toDouble(), 555.84);
     QCOMPARE(form->txtEbat->text(), QStringLiteral("Kaynak Teli 1,0 mm"));
+}
+
+// Which size a price names: the remembered one only on its own row of its
+// own tab, else the price row's first size; nothing remembered names none.
+void TestHesap::sizePricePairs_data()
+{
+    QTest::addColumn<int>("sizeTab"); // -1: no size cell first
+    QTest::addColumn<int>("sizeRow");
+    QTest::addColumn<QString>("sizeField");
+    QTest::addColumn<int>("priceTab");
+    QTest::addColumn<int>("priceRow");
+    QTest::addColumn<QString>("priceField");
+    QTest::addColumn<bool>("byArrow");  // the price row reached by the down arrow
+    QTest::addColumn<QString>("named"); // "remembered", "first" or "none"
+
+    const int profil = int(Tab::Profil);
+    QTest::newRow("same row, second size")
+        << profil << 1 << "EBAT2" << profil << 1 << "HR_200" << false << "remembered";
+    QTest::newRow("same row, first size")
+        << profil << 3 << "EBAT1" << profil << 3 << "HR_150" << false << "remembered";
+    QTest::newRow("another row, clicked")
+        << profil << 1 << "EBAT2" << profil << 3 << "HR_200" << false << "first";
+    QTest::newRow("another row, arrow key")
+        << profil << 1 << "EBAT2" << profil << 2 << "HR_200" << true << "first";
+    QTest::newRow("another tab, same row number")
+        << profil << 1 << "EBAT2" << int(Tab::BProfil) << 1 << "HR_200" << false << "first";
+    QTest::newRow("pipe row of another row")
+        << int(Tab::Borular) << 0 << "EBAT" << int(Tab::Borular) << 2 << "HR_200" << false
+        << "first";
+    QTest::newRow("nothing remembered")
+        << -1 << 0 << "" << profil << 2 << "HR_200" << false << "none";
+}
+
+void TestHesap::sizePricePairs()
+{
+    QFETCH(int, sizeTab);
+    QFETCH(int, sizeRow);
+    QFETCH(QString, sizeField);
+    QFETCH(int, priceTab);
+    QFETCH(int, priceRow);
+    QFETCH(QString, priceField);
+    QFETCH(bool, byArrow);
+    QFETCH(QString, named);
+
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QString remembered;
+    if (sizeTab >= 0) {
+        showTab(form.get(), Tab(sizeTab));
+        ui::GridView *v = viewOf(form.get(), Tab(sizeTab));
+        clickCell(v, sizeRow, sizeField);
+        remembered = v->value(sizeRow, v->columnIndexOfField(sizeField)).toString();
+        QVERIFY(!remembered.isEmpty());
+    }
+    showTab(form.get(), Tab(priceTab));
+    ui::GridView *view = viewOf(form.get(), Tab(priceTab));
+    if (byArrow) {
+        clickCell(view, priceRow - 1, priceField);
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->focusedRow(), priceRow);
+    } else {
+        clickCell(view, priceRow, priceField);
+    }
+    const int column = view->columnIndexOfField(priceField);
+    const QString firstField = priceTab == int(Tab::Borular) ? "EBAT" : "EBAT1";
+    const QString first = view->value(priceRow, view->columnIndexOfField(firstField)).toString();
+    const QString caption = view->column(column).caption;
+    const QString suffix = PriceTabs().at(priceTab).suffix;
+    QString expected = caption + suffix;
+    if (named == u"remembered")
+        expected = remembered + u' ' + caption + suffix;
+    else if (named == u"first")
+        expected = first + u' ' + caption + suffix;
+    QCOMPARE(form->txtEbat->text(), expected);
+    QCOMPARE(form->txtBirimFiyat->value().toDouble(), view->value(priceRow, column).toDouble());
+    // The remembered size itself changes only on a size cell.
+    QCOMPARE(SeciliEbat(), remembered);
+}
+
+// One user action moves one cell into the strip and computes once, however
+// many of the grid's focus signals it sets off.
+void TestHesap::oneChoiceOneTransfer_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("click on another row and column") << "click";
+    QTest::newRow("click on the focused cell again") << "again";
+    QTest::newRow("down arrow") << "down";
+    QTest::newRow("right arrow") << "right";
+}
+
+void TestHesap::oneChoiceOneTransfer()
+{
+    QFETCH(QString, action);
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    ui::GridView *view = form->grProfilDBTableView1;
+    clickCell(view, 1, QStringLiteral("HR_150"));
+    const int transfers = form->FHesap->transfers();
+    const int computations = form->FHesap->computations();
+    QSignalSpy changes(form->FHesap, &TQuoteStrip::changed);
+    QSignalSpy netShown(form->txtNetTutar, &ui::NumberEdit::valueChanged);
+    if (action == u"click")
+        clickCell(view, 3, QStringLiteral("HR_200"));
+    else if (action == u"again")
+        clickCell(view, 1, QStringLiteral("HR_150"));
+    else if (action == u"down")
+        QTest::keyClick(view, Qt::Key_Down);
+    else
+        QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(form->FHesap->transfers() - transfers, 1);
+    const bool samePrice = action == u"again";
+    QCOMPARE(form->FHesap->computations() - computations, samePrice ? 0 : 1);
+    QVERIFY(changes.count() <= 1);
+    QVERIFY(netShown.count() <= 1);
+}
+
+// Nothing but the user's own choice of a cell changes the strip.
+void TestHesap::eventsLeaveTheStrip_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::newRow("material added") << "add";
+    QTest::newRow("material deleted") << "delete";
+    QTest::newRow("price save") << "save";
+    QTest::newRow("failed price save") << "failedSave";
+    QTest::newRow("İptal reloads the tab") << "cancel";
+    QTest::newRow("navigator refresh") << "refresh";
+    QTest::newRow("tab change and back") << "tabs";
+}
+
+void TestHesap::eventsLeaveTheStrip()
+{
+    QFETCH(QString, event);
+    CurrentUser = TCurrentUser();
+    CurrentUser.UserName = QStringLiteral("Admin");
+    CurrentUser.EKLE = CurrentUser.DUZENLE = CurrentUser.SIL = CurrentUser.OKU = 1;
+    MessageBoxRecorder boxes;
+    NoticeRecorder notices;
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const bool materials = event == u"add" || event == u"delete";
+    const Tab tab = materials ? Tab::DigerMalz : Tab::Profil;
+    showTab(form.get(), tab);
+    ui::GridView *view = viewOf(form.get(), tab);
+    // The user's line: a size, then a price further down.
+    clickCell(view, 1, materials ? QStringLiteral("MALZEMEADI") : QStringLiteral("EBAT2"));
+    clickCell(view, 2, materials ? QStringLiteral("FIYATI") : QStringLiteral("HR_150"));
+    const QString size = form->txtEbat->text();
+    const double unit = form->txtBirimFiyat->value().toDouble();
+    const double net = form->txtNetTutar->value().toDouble();
+    const int transfers = form->FHesap->transfers();
+
+    if (event == u"add") {
+        form->btnYeniMalzKayit->click();
+        QVERIFY(form->YeniMalzemeForm);
+        form->YeniMalzemeForm->txtMalzemeAdi->setText(QStringLiteral("Galvaniz Boya"));
+        form->YeniMalzemeForm->txtMalzemeFiyati->setValue(999);
+        form->YeniMalzemeForm->barKaydet->trigger();
+        QTRY_VERIFY(!form->YeniMalzemeForm);
+        // The list moved onto the new material.
+        QCOMPARE(view->value(view->focusedRow(), view->columnIndexOfField(u"MALZEMEADI")),
+                 QVariant(QStringLiteral("Galvaniz Boya")));
+    } else if (event == u"delete") {
+        view->setFocusedRow(0);
+        form->btnMalzSil->click();
+        auto *record = form->findChild<TfrmDigerMalzKyt *>();
+        QVERIFY(record);
+        QPointer<TfrmDigerMalzKyt> alive(record);
+        boxes.answer(QMessageBox::Yes);
+        record->barKayitSil->trigger();
+        QTRY_VERIFY(!alive);
+    } else if (event == u"save" || event == u"failedSave") {
+        if (event == u"failedSave")
+            m_fixture.exec("ALTER TABLE ZLV_KPROFIL ADD CONSTRAINT CHK_TEST_STRIP "
+                           "CHECK (HR_100 IS NULL OR HR_100 < 100000)");
+        form->barFiyatDuzenle->trigger();
+        db::MemTable *vt = form->vtProfil;
+        const int last = vt->recordCount() - 1;
+        vt->setCurrentRow(last);
+        vt->edit();
+        vt->fieldByName(u"HR_100").setValue(event == u"failedSave" ? 250000.0 : 10.0);
+        vt->post();
+        form->barFiyatKaydet->trigger();
+        if (event == u"failedSave")
+            m_fixture.exec("ALTER TABLE ZLV_KPROFIL DROP CONSTRAINT CHK_TEST_STRIP");
+        QCOMPARE(boxes.count(), 1);
+        boxes.answer(QMessageBox::Yes); // let the kept edits go when the window closes
+    } else if (event == u"cancel") {
+        form->barIslemIptal->trigger();
+    } else if (event == u"refresh") {
+        qobject_cast<ui::GridControl *>(view->parentWidget())
+            ->navigator()
+            ->trigger(ui::GridNavigator::Refresh);
+    } else {
+        showTab(form.get(), Tab::Borular);
+        showTab(form.get(), Tab::Profil);
+    }
+    QCOMPARE(form->txtEbat->text(), size);
+    QCOMPARE(form->txtBirimFiyat->value().toDouble(), unit);
+    QCOMPARE(form->txtNetTutar->value().toDouble(), net);
+    QCOMPARE(form->FHesap->transfers(), transfers);
+}
+
+// What an editor shows is the value the strip computes with.
+void TestHesap::shownIsUsed_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("typed"); // empty: set through "Yeni Teklif" from the stored rate
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<double>("used");
+
+    QTest::newRow("discount 12,5") << "txtIskonto"
+                                   << "12,5" << 0.0 << "12,5 %" << 12.5;
+    QTest::newRow("discount 12,25") << "txtIskonto"
+                                    << "12,25" << 0.0 << "12,25 %" << 12.25;
+    QTest::newRow("whole discount") << "txtIskonto"
+                                    << "20" << 0.0 << "20 %" << 20.0;
+    QTest::newRow("stored discount 7,5") << "txtIskonto"
+                                         << "" << 7.5 << "7,5 %" << 7.5;
+    QTest::newRow("quantity 2,5") << "txtMiktar"
+                                  << "2,5" << 0.0 << "2,5 Boy" << 2.5;
+    QTest::newRow("quantity 1") << "txtMiktar"
+                                << "1" << 0.0 << "1 Boy" << 1.0;
+    QTest::newRow("quantity 1.500") << "txtMiktar"
+                                    << "1500" << 0.0 << "1.500 Boy" << 1500.0;
+    QTest::newRow("stored VAT, whole") << "txtKdvOrani"
+                                       << "" << 18.0 << "18 %" << 18.0;
+}
+
+void TestHesap::shownIsUsed()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    QFETCH(QString, shown);
+    QFETCH(double, used);
+
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    auto *edit = form->findChild<ui::NumberEdit *>(editor);
+    QVERIFY(edit);
+    if (typed.isEmpty()) {
+        const QString column = editor == u"txtIskonto" ? "ISKONTOORAN" : "KDVORAN";
+        m_fixture.exec(QStringLiteral("UPDATE SIS_ORANLAR SET %1 = %2").arg(column).arg(stored));
+        form->barYeniTeklif->trigger();
+        m_fixture.exec(QStringLiteral("UPDATE SIS_ORANLAR SET %1 = 20").arg(column));
+    } else {
+        typeInto(edit, typed);
+    }
+    form->txtEbat->setFocus(); // the editor shows its display format again
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(edit->value().toDouble(), used);
+    // A hand check from the screen gives the program's amount.
+    form->txtBirimFiyat->setValue(100.0);
+    TQuoteInput in;
+    in.unitPrice = 100;
+    in.discount = form->FHesap->discount().toDouble();
+    in.vat = form->FHesap->vat().toDouble();
+    in.quantity = form->FHesap->quantity().toDouble();
+    QCOMPARE(editor == u"txtIskonto"  ? in.discount
+             : editor == u"txtMiktar" ? in.quantity
+                                      : in.vat,
+             used);
+    QCOMPARE(form->txtNetTutar->value().toDouble(), ComputeQuote(in).net());
+}
+
+// Up and Down walk the strip as Enter and Tab do.
+void TestHesap::upDownFollowEnter()
+{
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QList<QWidget *> byEnter;
+    form->txtIskonto->setFocus();
+    for (int i = 0; i < 8; ++i) {
+        byEnter << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QList<QWidget *> byDown;
+    form->txtIskonto->setFocus();
+    for (int i = 0; i < 8; ++i) {
+        byDown << QApplication::focusWidget();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    }
+    QCOMPARE(byDown, byEnter);
+    QVERIFY(byEnter.contains(form->txtMiktar));
+    // Up goes back the same way.
+    QList<QWidget *> byUp;
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        byUp.prepend(QApplication::focusWidget());
+    }
+    QCOMPARE(byUp, byDown.mid(1, 7));
 }
 
 QTEST_MAIN(TestHesap)

@@ -72,6 +72,7 @@ private slots:
     void missingTemplatePrintsEmpty();
     void malformedTemplateIsReported();
     void templateWithoutHeading();
+    void brokenTemplateCanBeRepaired();
 
 private:
     QString templatePath() const { return TfrmZelvaran::TeklifRaporDosyasi(); }
@@ -325,6 +326,43 @@ void TestRapor::templateWithoutHeading()
     QCOMPARE(m_previews.documents.size(), 1);
     QCOMPARE(textsOf(m_previews.documents.first(), QStringLiteral("Memo3")),
              QStringList{QStringLiteral("Teklif Fişi")});
+}
+
+// A template that cannot be read still opens the designer, on the default
+// quotation template, so that the user can save a good file.
+void TestRapor::brokenTemplateCanBeRepaired()
+{
+    QFile file(templatePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<report version=\"1\"><band type=\"Nope\"");
+    file.close();
+    OpenForm form;
+    MessageBoxRecorder boxes;
+    // The same error box as printing shows.
+    form->barTeklifYazdir->trigger();
+    QCOMPARE(boxes.count(), 1);
+    const QString printError = boxes.last().text;
+
+    bool opened = false;
+    const report::DesignerHandler old = report::setDesignerHandler(
+        [&](QWidget *, const QString &path, const report::DataBindings &bindings) {
+            opened = true;
+            // The designer's reader falls back to the default; saving writes it.
+            report::saveTemplateFile(path, report::defaultTemplate());
+            return bindings.find(u"dbTeklif") != nullptr;
+        });
+    form->barFisDizayn->trigger();
+    report::setDesignerHandler(old);
+    QVERIFY(opened);
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.last().text, printError);
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QVERIFY(form->rpTeklif->findObject(QStringLiteral("UnvanSirketZaman")));
+
+    // Repaired: the next print works.
+    form->barTeklifYazdirClick();
+    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(m_previews.documents.size(), 1);
 }
 
 QTEST_MAIN(TestRapor)

@@ -4,6 +4,7 @@
 // keeps this desk's edits. Runs against the private test server
 // (scripts/fbserver.sh run sets VELMORA_TEST_SERVER); skipped without one.
 #include "app/AppTestUtil.h"
+#include "app/CurrentUser.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Events.h"
@@ -116,6 +117,7 @@ private slots:
     void barAsksBeforeDroppingEdits();
     void ownSaveShowsNoBar();
     void heldRowKeepsTheEdits();
+    void barListensAgainAfterReconnect();
     void embeddedFileListensForNothing();
 
 private:
@@ -132,6 +134,9 @@ private:
 
 void TestServerDesks::init()
 {
+    // Saving prices needs the edit right.
+    CurrentUser = TCurrentUser();
+    CurrentUser.OKU = CurrentUser.DUZENLE = 1;
     if (QTest::currentTestFunction() == QByteArrayLiteral("embeddedFileListensForNothing"))
         return;
     if (FbTestFolder::testServer().isEmpty())
@@ -158,6 +163,12 @@ TfrmZelvaran *TestServerDesks::openForm()
 {
     m_form = new TfrmZelvaran;
     m_form->show();
+    // On a server the bar's wait is confirmed before another desk saves.
+    if (auto *listener = m_form->findChild<db::EventListener *>()) {
+        QSignalSpy ready(listener, &db::EventListener::ready);
+        if (!listener->isReady())
+            ready.wait(10000);
+    }
     return m_form;
 }
 
@@ -280,8 +291,12 @@ void TestServerDesks::eventReachesTheOtherConnectionOnCommitOnly()
     const QString name = PriceEventName(table);
     db::EventListener listener(listenerDesk.connection.get(), {name, PriceEventName("ZLV_KBORU")});
     QSignalSpy spy(&listener, &db::EventListener::posted);
+    QSignalSpy ready(&listener, &db::EventListener::ready);
     listener.start();
     QVERIFY(listener.isListening());
+    // Posts before the engine confirms the wait count as before it.
+    QVERIFY(ready.wait(10000));
+    QVERIFY(listener.isReady());
 
     // Posted and rolled back: nothing; posted twice and committed: one delivery
     // of the table's event only.
@@ -475,8 +490,28 @@ void TestServerDesks::heldRowKeepsTheEdits()
     QCOMPARE(stored(vt->value(0, 0).toInt(), QStringLiteral("HR_100")).toDouble(), 8.75);
 }
 
-// With the embedded file nothing of the above is there: no listening, no
-// event posted, the plain save.
+void TestServerDesks::barListensAgainAfterReconnect()
+{
+    MessageBoxRecorder boxes;
+    TfrmZelvaran *form = openForm();
+    auto *bar = form->findChild<TFiyatDegistiBar *>(QStringLiteral("pnlFiyatDegisti"));
+    QVERIFY(bar);
+    auto *listener = bar->findChild<db::EventListener *>();
+    QVERIFY(listener);
+    QVERIFY(bar->Dinliyor());
+    DM->ConFbVelmora->disconnect();
+    QVERIFY(!bar->Dinliyor());
+    QSignalSpy ready(listener, &db::EventListener::ready);
+    DM->ConFbVelmora->connect();
+    QVERIFY(bar->Dinliyor());
+    if (ready.isEmpty())
+        QVERIFY(ready.wait(10000));
+    m_other->savePrice(form->vtProfil->value(0, 0).toInt(), QStringLiteral("HR_100"), 3.0);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 10000);
+}
+
+// With the embedded file (open to this program alone) nothing of the above
+// is there: no listening, no event posted, the plain save.
 void TestServerDesks::embeddedFileListensForNothing()
 {
     QTemporaryDir settings;
@@ -507,8 +542,9 @@ void TestServerDesks::embeddedFileListensForNothing()
     typeInto(form->grProfilDBTableView1, 0, QStringLiteral("HR_100"), 21.0);
     form->barFiyatKaydet->trigger();
     QCOMPARE(boxes.texts(), QStringList{savedText});
-    // The last statement of the save is its checked update, not an event.
-    QVERIFY2(DM->QryDataislem->sql().startsWith(QStringLiteral("UPDATE ZLV_KPROFIL SET")),
+    // The last statement of the save is its plain update: no check, no event.
+    QVERIFY2(DM->QryDataislem->sql().startsWith(QStringLiteral("UPDATE ZLV_KPROFIL SET")) &&
+                 DM->QryDataislem->sql().endsWith(QStringLiteral(" WHERE ID = :ID")),
              qPrintable(DM->QryDataislem->sql()));
     QVERIFY(bar->isHidden());
     delete m_form.data();

@@ -4,7 +4,9 @@
 
 #include "tst_zelvaran_fixture.h"
 
+#include "app/uMain.h"
 #include "app/uYardim.h"
+#include "data/AppFolder.h"
 #include "report/Report.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/GridControl.h"
@@ -16,10 +18,18 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
 using velmora::test::MessageBoxRecorder;
+
+namespace {
+const QString discardLinesQuestion =
+    QStringLiteral("Teklifteki satırlar silinecek. Devam edilsin mi?");
+} // namespace
 using velmora::test::OpenForm;
 using velmora::test::ZelvaranFixture;
 
@@ -89,6 +99,10 @@ private slots:
     void titlePasted();
 
     void helpWindows();
+
+    void closingAsksForTheLines_data();
+    void closingAsksForTheLines();
+    void toolbarKapatClosesTheTab();
 
 private:
     void setRates(const QList<std::array<QString, 3>> &rows);
@@ -236,6 +250,12 @@ void TestTeklif::refusals_data()
     QTest::newRow("zero quantity") << "30x30" << 100.0 << "0" << badQuantity;
     QTest::newRow("empty quantity") << "30x30" << 100.0 << "" << badQuantity;
     QTest::newRow("negative quantity") << "30x30" << 100.0 << "-2" << badQuantity;
+    // Amounts beyond what the strip can compute are no 0,00 ₺ line and no
+    // zero price either.
+    const QString noAmount =
+        QStringLiteral("Tutar hesaplanamadı, miktarı veya fiyatı kontrol edin.");
+    QTest::newRow("unit price out of range") << "30x30" << 1e13 << "1" << noAmount;
+    QTest::newRow("net amount out of range") << "30x30" << 1e9 << "999999" << noAmount;
 }
 
 void TestTeklif::refusals()
@@ -337,7 +357,20 @@ void TestTeklif::newQuotation()
     form->barTeklifeEkleClick();
     QCOMPARE(form->vtTeklif->recordCount(), 2);
 
+    // The lines are not thrown away without a question; No keeps all.
+    MessageBoxRecorder boxes;
+    boxes.answer(QMessageBox::No);
     form->barYeniTeklif->trigger();
+    QCOMPARE(boxes.texts(), QStringList{discardLinesQuestion});
+    QCOMPARE(boxes.last().defaultButton, QMessageBox::No);
+    QCOMPARE(form->vtTeklif->recordCount(), 2);
+    QCOMPARE(form->txtEbat->text(), QStringLiteral("30x30 1,50 HR Profil"));
+    QCOMPARE(form->txtSatisFiyati->value().toDouble(), 500.0);
+    QVERIFY(form->chkSfKontrol->isChecked());
+
+    boxes.answer(QMessageBox::Yes);
+    form->barYeniTeklif->trigger();
+    QCOMPARE(boxes.count(), 2);
     QCOMPARE(form->txtEbat->text(), QString());
     QCOMPARE(form->txtBirimFiyat->value().toDouble(), 0.0);
     QCOMPARE(form->txtIskonto->value().toDouble(), 12.5);
@@ -356,8 +389,10 @@ void TestTeklif::newQuotation()
     QCOMPARE(SeciliEbat(), QStringLiteral("30x30"));
 
     // Read again each time: a change in the database shows at the next one.
+    // With no lines there is nothing to ask.
     m_fixture.exec(QStringLiteral("UPDATE SIS_ORANLAR SET ISKONTOORAN = 15 WHERE ID = 4"));
     form->barYeniTeklif->trigger();
+    QCOMPARE(boxes.count(), 2);
     QCOMPARE(form->txtIskonto->value().toDouble(), 15.0);
 }
 
@@ -523,6 +558,78 @@ void TestTeklif::helpWindows()
     QTRY_VERIFY(!form.isAlive());
     for (const auto &h : alive)
         QVERIFY(h.isNull());
+}
+
+// Every way of closing the window asks before the quotation goes.
+void TestTeklif::closingAsksForTheLines_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("yes");
+    for (const char *how : {"Kapat", "close box", "program end"}) {
+        QTest::addRow("%s, No", how) << QString::fromLatin1(how) << false;
+        QTest::addRow("%s, Yes", how) << QString::fromLatin1(how) << true;
+    }
+}
+
+void TestTeklif::closingAsksForTheLines()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, yes);
+    MessageBoxRecorder boxes;
+    TfrmMain main(nullptr, AppFolder());
+    main.LoginOnFirstShow = false;
+    main.show();
+    main.barZelvaranClick();
+    QPointer<TfrmZelvaran> form = qobject_cast<TfrmZelvaran *>(main.ZelvaranForm.data());
+    QVERIFY(form);
+    priceLine(form.get(), QStringLiteral("30x30"), 100, 1);
+    form->barTeklifeEkleClick();
+    QCOMPARE(form->vtTeklif->recordCount(), 1);
+
+    boxes.answer(yes ? QMessageBox::Yes : QMessageBox::No);
+    auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    QVERIFY(sub);
+    if (how == u"Kapat")
+        form->barKapat->trigger();
+    else if (how == u"close box")
+        sub->close();
+    else
+        main.close();
+    QCOMPARE(boxes.texts(), QStringList{discardLinesQuestion});
+    QCOMPARE(boxes.last().defaultButton, QMessageBox::No);
+    if (yes) {
+        QTRY_VERIFY(form.isNull());
+    } else {
+        QVERIFY(form);
+        QCOMPARE(form->vtTeklif->recordCount(), 1);
+        QVERIFY(main.isVisible());
+        // Let it go for the end of the test.
+        boxes.answer(QMessageBox::Yes);
+        main.close();
+    }
+}
+
+// "Kapat" closes the tab itself: no empty "ZELVARAN" tab stays, and the
+// menu opens exactly one again.
+void TestTeklif::toolbarKapatClosesTheTab()
+{
+    MessageBoxRecorder boxes;
+    TfrmMain main(nullptr, AppFolder());
+    main.LoginOnFirstShow = false;
+    main.show();
+    main.barZelvaranClick();
+    QPointer<TfrmZelvaran> form = qobject_cast<TfrmZelvaran *>(main.ZelvaranForm.data());
+    QVERIFY(form);
+    auto *area = main.findChild<QMdiArea *>();
+    QVERIFY(area);
+    QCOMPARE(area->subWindowList().size(), 1);
+    form->barKapat->trigger();
+    QTRY_VERIFY(form.isNull());
+    QTRY_COMPARE(area->subWindowList().size(), 0);
+    main.barZelvaranClick();
+    QCOMPARE(area->subWindowList().size(), 1);
+    QVERIFY(main.ZelvaranForm);
+    QCOMPARE(boxes.count(), 0);
 }
 
 QTEST_MAIN(TestTeklif)

@@ -5,6 +5,7 @@
 // small helpers to read the database beside the window.
 
 #include "app/AppTestUtil.h"
+#include "app/CurrentUser.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/MemTable.h"
@@ -30,6 +31,10 @@ public:
     {
         sandboxSettings(m_settings);
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+        // Logged in as a user with every right; the rights tests take them away.
+        CurrentUser = TCurrentUser();
+        CurrentUser.UserName = QStringLiteral("Admin");
+        CurrentUser.EKLE = CurrentUser.DUZENLE = CurrentUser.SIL = CurrentUser.OKU = 1;
         if (!m_folder.create()) {
             *error = m_folder.errorString();
             return false;

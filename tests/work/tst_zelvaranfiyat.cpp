@@ -12,6 +12,7 @@
 #include "ui/DataSetModel.h"
 #include "ui/GridControl.h"
 #include "ui/GridNavigator.h"
+#include "ui/NumberEdit.h"
 #include "ui/WrapTabWidget.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 
 using velmora::test::MessageBoxRecorder;
 using velmora::test::OpenForm;
@@ -108,6 +110,10 @@ private slots:
     void programEndAsksToo();
     void navigatorRefreshAsksToo();
     void changedCellsAreMarked();
+    void editRights_data();
+    void editRights();
+    void otherMaterialsGridSaveChecks_data();
+    void otherMaterialsGridSaveChecks();
 
 private:
     ZelvaranFixture m_fixture;
@@ -195,7 +201,11 @@ void TestZelvaranFiyat::saveStatementPerTab_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("statement");
-    auto statement = [](const char *table, std::initializer_list<int> thicknesses) {
+    // On a server each row is written only where it still holds what the
+    // tab loaded, and the written ID comes back in the same round trip; the
+    // embedded file has no other desk and keeps the plain statement.
+    const bool server = !velmora::test::FbTestFolder::testServer().isEmpty();
+    auto statement = [server](const char *table, std::initializer_list<int> thicknesses) {
         QStringList items;
         QString unchanged;
         for (int t : thicknesses) {
@@ -203,6 +213,7 @@ void TestZelvaranFiyat::saveStatementPerTab_data()
             unchanged += QStringLiteral(" AND HR_%1 IS NOT DISTINCT FROM :OLD_HR_%1").arg(t);
         }
         // Each row is written only where it still holds what the tab loaded.
+        unchanged = server ? unchanged + QStringLiteral(" RETURNING ID") : QString();
         return QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID%3")
             .arg(QLatin1String(table), items.join(QStringLiteral(", ")), unchanged);
     };
@@ -217,13 +228,14 @@ void TestZelvaranFiyat::saveStatementPerTab_data()
         << 4
         << QStringLiteral("UPDATE ZLV_ISKELEBORU SET HR_250 = :HR_250, HR_300 = :HR_300, "
                           "HR_320 = :HR_320, HR_360 = :HR_360, HR_400 = :HR_400, "
-                          "HR_500 = :HR_500 WHERE ID = :ID "
-                          "AND HR_250 IS NOT DISTINCT FROM :OLD_HR_250 "
-                          "AND HR_300 IS NOT DISTINCT FROM :OLD_HR_300 "
-                          "AND HR_320 IS NOT DISTINCT FROM :OLD_HR_320 "
-                          "AND HR_360 IS NOT DISTINCT FROM :OLD_HR_360 "
-                          "AND HR_400 IS NOT DISTINCT FROM :OLD_HR_400 "
-                          "AND HR_500 IS NOT DISTINCT FROM :OLD_HR_500");
+                          "HR_500 = :HR_500 WHERE ID = :ID") +
+               (server ? QStringLiteral(" AND HR_250 IS NOT DISTINCT FROM :OLD_HR_250 "
+                                        "AND HR_300 IS NOT DISTINCT FROM :OLD_HR_300 "
+                                        "AND HR_320 IS NOT DISTINCT FROM :OLD_HR_320 "
+                                        "AND HR_360 IS NOT DISTINCT FROM :OLD_HR_360 "
+                                        "AND HR_400 IS NOT DISTINCT FROM :OLD_HR_400 "
+                                        "AND HR_500 IS NOT DISTINCT FROM :OLD_HR_500 RETURNING ID")
+                       : QString());
     // The list the grid shows itself: names and prices as typed.
     QTest::newRow("Diğer Malzeme")
         << 5
@@ -256,10 +268,13 @@ void TestZelvaranFiyat::saveWritesEveryRowKeepingNulls()
     ui::GridView *view = form->grBorularDBTableView1;
     const int last = vt->recordCount() - 1;
     QVERIFY(last >= 3);
-    // Changed behind the window's back (another desk): the save is refused
-    // and says so; writing over it keeps that change, since this tab left
-    // the cell alone, and writes every other row as the grid shows it.
+    const bool server = !velmora::test::FbTestFolder::testServer().isEmpty();
+    // Changed behind the window's back. On the embedded file (one desk) the
+    // save writes the grid's row anyway. On a server it is another desk's
+    // change: the save is refused and says so, and writing over it keeps
+    // that change, since this tab left the cell alone.
     const QVariant lastId = vt->value(last, 0);
+    const QVariant lastPrice = cellValue(vt, last, "HR_100");
     m_fixture.exec(
         QStringLiteral("UPDATE ZLV_KBORU SET HR_100 = 4321 WHERE ID = %1").arg(lastId.toInt()));
 
@@ -267,13 +282,18 @@ void TestZelvaranFiyat::saveWritesEveryRowKeepingNulls()
     typeInto(view, 0, "HR_100", QVariant());
     typeInto(view, 1, "HR_120", 0.0);
     typeInto(view, 2, "HR_150", 12.34);
-    boxes.answer(QMessageBox::Yes);
+    if (server)
+        boxes.answer(QMessageBox::Yes);
     form->barFiyatKaydet->trigger();
-    QCOMPARE(boxes.count(), 2);
-    QCOMPARE(boxes.calls().at(0).caption, QStringLiteral("Fiyatlar Değişmiş"));
-    QVERIFY2(boxes.calls().at(0).text.contains(QStringLiteral("1,00 HR: yüklenen")),
-             qPrintable(boxes.calls().at(0).text));
-    QCOMPARE(boxes.calls().at(1).text, savedText);
+    if (server) {
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.calls().at(0).caption, QStringLiteral("Fiyatlar Değişmiş"));
+        QVERIFY2(boxes.calls().at(0).text.contains(QStringLiteral("1,00 HR: yüklenen")),
+                 qPrintable(boxes.calls().at(0).text));
+        QCOMPARE(boxes.calls().at(1).text, savedText);
+    } else {
+        QCOMPARE(boxes.texts(), QStringList{savedText});
+    }
 
     const QList<QVariantList> db = ZelvaranFixture::rows("SELECT * FROM ZLV_KBORU ORDER BY ID");
     QCOMPARE(db.size(), vt->recordCount());
@@ -285,7 +305,10 @@ void TestZelvaranFiyat::saveWritesEveryRowKeepingNulls()
     QVERIFY(cellValue(vt, 0, "HR_100").isNull());
     QCOMPARE(cellValue(vt, 1, "HR_120").toDouble(), 0.0);
     QCOMPARE(cellValue(vt, 2, "HR_150").toDouble(), 12.34);
-    QCOMPARE(cellValue(vt, last, "HR_100").toDouble(), 4321.0);
+    if (server)
+        QCOMPARE(cellValue(vt, last, "HR_100").toDouble(), 4321.0);
+    else
+        QVERIFY(sameValue(cellValue(vt, last, "HR_100"), lastPrice));
     // Zero and empty both show as empty cells.
     QCOMPARE(view->displayText(0, view->columnIndexOfField(u"HR_100")), QString());
     QCOMPARE(view->displayText(1, view->columnIndexOfField(u"HR_120")), QString());
@@ -327,12 +350,22 @@ void TestZelvaranFiyat::failedSaveKeepsTheWork()
     typeInto(view, 0, "HR_200", 55.5);
     // The last row fails, after every other row has been written.
     typeInto(view, last, "HR_100", 250000.0);
+    view->setFocusedRow(1);
     form->barFiyatKaydet->trigger();
 
     QCOMPARE(boxes.count(), 1);
     QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Kayıt sırasında hata oluştu: ")),
              qPrintable(boxes.last().text));
     QVERIFY(boxes.last().text.contains(QStringLiteral("CHK_TEST_HR_100")));
+    // The box names the row that failed, after the engine's message.
+    const QString failed = cellValue(vt, last, "EBAT1").toString();
+    QVERIFY2(boxes.last().text.endsWith(QStringLiteral("\nKaydedilemeyen satır: ") + failed) ||
+                 boxes.last().text.contains(QStringLiteral("\nKaydedilemeyen satır: ") + failed +
+                                            QStringLiteral(" / ")),
+             qPrintable(boxes.last().text));
+    // The cursor is back where the user had it, not on the failing row.
+    QCOMPARE(view->focusedRow(), 1);
+    QCOMPARE(vt->currentRow(), 1);
     QCOMPARE(boxes.last().icon, QMessageBox::Critical);
     QVERIFY(!DM->TransFbUpdate->isActive());
     // Nothing of the tab was written.
@@ -524,7 +557,7 @@ void TestZelvaranFiyat::programEndAsksToo()
 {
     MessageBoxRecorder boxes;
     CurrentUser = TCurrentUser();
-    CurrentUser.OKU = 1;
+    CurrentUser.OKU = CurrentUser.DUZENLE = 1;
     TfrmMain main(nullptr, AppFolder());
     main.LoginOnFirstShow = false;
     main.show();
@@ -614,6 +647,146 @@ void TestZelvaranFiyat::changedCellsAreMarked()
     QVERIFY(marked(3, hr140));
     form->barIslemIptal->trigger();
     QVERIFY(!marked(3, hr140));
+}
+
+// Every command that changes prices or rates, for a user with and without
+// the edit right.
+void TestZelvaranFiyat::editRights_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("duzenle");
+    const char *commands[] = {"Fiyat Düzenle",      "Fiyatları Sil", "Excel Yapıştır",
+                              "Ctrl+V in the grid", "Fiyat Kaydet",  "Diğer Malzeme kaydet",
+                              "İskonto varsayılan", "Kdv varsayılan"};
+    for (const char *c : commands) {
+        QTest::addRow("%s, without DUZENLE", c) << QString::fromUtf8(c) << false;
+        QTest::addRow("%s, with DUZENLE", c) << QString::fromUtf8(c) << true;
+    }
+}
+
+void TestZelvaranFiyat::editRights()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, duzenle);
+    const TCurrentUser saved = CurrentUser;
+    const auto restore = qScopeGuard([saved] { CurrentUser = saved; });
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    if (command == u"Diğer Malzeme kaydet") {
+        form->cxPageControl1->setCurrentWidget(form->tsDigerMalz);
+        form->barFiyatDuzenle->trigger();
+        typeInto(form->grDigerMalzDBTableView1, 0, "MALZEMEADI", QStringLiteral("Yeni Ad"));
+    } else if (command == u"Fiyat Kaydet") {
+        form->barFiyatDuzenle->trigger();
+        typeInto(form->grProfilDBTableView1, 0, "HR_100", 41.0);
+    }
+    const QList<QVariantList> profiles =
+        ZelvaranFixture::rows("SELECT * FROM ZLV_KPROFIL ORDER BY ID");
+    const QList<QVariantList> materials =
+        ZelvaranFixture::rows("SELECT * FROM ZLV_DIGERMALZ ORDER BY ID");
+    const QList<QVariantList> rates =
+        ZelvaranFixture::rows("SELECT * FROM SIS_ORANLAR ORDER BY ID");
+    const QString before = states(*form.get());
+    const QList<QVariantList> copy = [&] {
+        QList<QVariantList> r;
+        for (int i = 0; i < form->vtProfil->recordCount(); ++i)
+            r << velmora::test::tableRow(form->vtProfil, i);
+        return r;
+    }();
+
+    CurrentUser = TCurrentUser();
+    CurrentUser.OKU = CurrentUser.EKLE = CurrentUser.SIL = 1;
+    CurrentUser.DUZENLE = duzenle ? 1 : 0;
+    QGuiApplication::clipboard()->setText(QStringLiteral("7\t8\r\n"));
+    form->grProfilDBTableView1->setFocusedRow(1);
+    form->grProfilDBTableView1->setFocusedColumn(
+        form->grProfilDBTableView1->columnIndexOfField(u"HR_100"));
+    form->txtIskonto->setValue(33);
+    form->txtKdvOrani->setValue(9);
+    boxes.answer(QMessageBox::Yes); // "Fiyatları Sil" asks first when allowed
+    if (command == u"Fiyat Düzenle")
+        form->barFiyatDuzenleClick();
+    else if (command == u"Fiyatları Sil")
+        form->barFiyatlariSilClick();
+    else if (command == u"Excel Yapıştır")
+        form->barExceldenYapistirClick();
+    else if (command == u"Ctrl+V in the grid") {
+        form->grProfilDBTableView1->setFocus();
+        QTest::keyClick(form->grProfilDBTableView1, Qt::Key_V, Qt::ControlModifier);
+    } else if (command == u"Fiyat Kaydet" || command == u"Diğer Malzeme kaydet")
+        form->barFiyatKaydetClick();
+    else if (command == u"İskonto varsayılan")
+        form->btnIskKaydetClick();
+    else
+        form->btnKdvKaydetClick();
+
+    const QString refusal = QStringLiteral("Kayıt DÜZENLEME yetkisine sahip değilsiniz.");
+    if (duzenle) {
+        QVERIFY(!boxes.texts().contains(refusal));
+        return;
+    }
+    QCOMPARE(boxes.texts(), QStringList{refusal});
+    QCOMPARE(boxes.last().caption, QStringLiteral("Kayıt Düzenleme"));
+    // Nothing changed: not the database, the working copy or the commands.
+    QCOMPARE(ZelvaranFixture::rows("SELECT * FROM ZLV_KPROFIL ORDER BY ID"), profiles);
+    QCOMPARE(ZelvaranFixture::rows("SELECT * FROM ZLV_DIGERMALZ ORDER BY ID"), materials);
+    QCOMPARE(ZelvaranFixture::rows("SELECT * FROM SIS_ORANLAR ORDER BY ID"), rates);
+    QCOMPARE(states(*form.get()), before);
+    for (int i = 0; i < copy.size(); ++i)
+        QCOMPARE(velmora::test::tableRow(form->vtProfil, i), copy.at(i));
+    boxes.answer(QMessageBox::Yes); // let the kept edits go with the window
+}
+
+// The other materials' grid save checks what their record window checks.
+void TestZelvaranFiyat::otherMaterialsGridSaveChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message"); // empty: saved
+
+    QTest::newRow("blanks only") << "   "
+                                 << "Malzeme Adı bilgisi yazılmalıdır...";
+    QTest::newRow("empty") << ""
+                           << "Malzeme Adı bilgisi yazılmalıdır...";
+    QTest::newRow("twenty characters") << QString(20, u'K') << "";
+}
+
+void TestZelvaranFiyat::otherMaterialsGridSaveChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    form->cxPageControl1->setCurrentWidget(form->tsDigerMalz);
+    ui::GridView *view = form->grDigerMalzDBTableView1;
+    QVERIFY(view->visibleRowCount() >= 3);
+    const QList<QVariantList> before =
+        ZelvaranFixture::rows("SELECT * FROM ZLV_DIGERMALZ ORDER BY ID");
+    form->barFiyatDuzenle->trigger();
+    db::DataSet *shown = view->dataSet();
+    shown->setCurrentRow(2);
+    shown->edit();
+    shown->fieldByName(u"MALZEMEADI").setValue(name);
+    shown->post();
+    QCOMPARE(shown->fieldByName(u"MALZEMEADI").asString(), name);
+    view->setFocusedRow(0);
+    form->barFiyatKaydet->trigger();
+    if (message.isEmpty()) {
+        QCOMPARE(boxes.texts(), QStringList{savedText});
+        QCOMPARE(ZelvaranFixture::scalar(QStringLiteral("SELECT MALZEMEADI FROM ZLV_DIGERMALZ "
+                                                        "WHERE ID = %1")
+                                             .arg(before[2][0].toString())),
+                 QVariant(name));
+        return;
+    }
+    QCOMPARE(boxes.texts(), QStringList{message});
+    QCOMPARE(boxes.last().caption, QStringLiteral("Uyarı"));
+    QCOMPARE(ZelvaranFixture::rows("SELECT * FROM ZLV_DIGERMALZ ORDER BY ID"), before);
+    // The user is put on the row to correct, still in the edit mode.
+    QCOMPARE(view->focusedRow(), 2);
+    QCOMPARE(view->focusedColumn(), view->columnIndexOfField(u"MALZEMEADI"));
+    QCOMPARE(states(*form.get()), QStringLiteral("DED"));
+    boxes.answer(QMessageBox::Yes);
 }
 
 QTEST_MAIN(TestZelvaranFiyat)

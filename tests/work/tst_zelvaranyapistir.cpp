@@ -3,11 +3,13 @@
 #include "tst_zelvaran_fixture.h"
 
 #include "support/MessageBoxRecorder.h"
+#include "ui/NumberEdit.h"
 #include "ui/WrapTabWidget.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMimeData>
 
 using velmora::test::MessageBoxRecorder;
@@ -62,8 +64,12 @@ private slots:
     void paste();
     void noFocusedCell();
     void nothingToPaste();
-    void startRowIsTheTableOrder();
-    void otherMaterialsPasteIntoTheCopy();
+    void shownOrder_data();
+    void shownOrder();
+    void otherMaterialsPasteIntoTheShownGrid();
+    void ctrlVInACellEditor_data();
+    void ctrlVInACellEditor();
+    void ctrlCCopiesPlainNumbers();
 
 private:
     velmora::test::ZelvaranFixture m_fixture;
@@ -137,6 +143,23 @@ void TestZelvaranYapistir::paste_data()
     QTest::newRow("beyond double range")
         << "1e400" << 1 << "HR_100" << QStringList{}
         << "Yapıştırma durdu: 1. satır, \"1,00 HR\" sütunu: \"1e400\" sayı değil.";
+    // What the number editors would not hold is refused like a non-number.
+    QTest::newRow("too large for the editors")
+        << "5\r\n1e308" << 1 << "HR_100" << QStringList{"0:HR_100=5"}
+        << "Yapıştırma durdu: 2. satır, \"1,00 HR\" sütunu: \"1e308\" kabul edilen aralıkta "
+           "değil.";
+    QTest::newRow("sixteen integer digits")
+        << "1000000000000000" << 1 << "HR_100" << QStringList{}
+        << "Yapıştırma durdu: 1. satır, \"1,00 HR\" sütunu: \"1000000000000000\" kabul edilen "
+           "aralıkta değil.";
+    QTest::newRow("fifteen integer digits")
+        << "999999999999999" << 1 << "HR_100" << QStringList{"0:HR_100=999999999999999"} << none;
+    QTest::newRow("too small to be a price")
+        << "1e-300" << 1 << "HR_120" << QStringList{}
+        << "Yapıştırma durdu: 1. satır, \"1,20 HR\" sütunu: \"1e-300\" kabul edilen aralıkta "
+           "değil.";
+    QTest::newRow("money precision")
+        << "0,0001" << 1 << "HR_120" << QStringList{"0:HR_120=1e-04"} << none;
     QTest::newRow("the stopped row stays as it was")
         << "7\t8\r\n9\tabc\r\n"
         << 1 << "HR_100" << QStringList{"0:HR_100=7", "0:HR_120=8"}
@@ -218,29 +241,88 @@ void TestZelvaranYapistir::nothingToPaste()
     QCOMPARE(states(*form.get()), QStringLiteral("DED"));
 }
 
-void TestZelvaranYapistir::startRowIsTheTableOrder()
+// The block goes to the rows below the focused one and the columns to its
+// right as the user sees them: sorted by a header, or with a column dragged.
+void TestZelvaranYapistir::shownOrder_data()
 {
+    QTest::addColumn<QString>("sortField"); // empty: key order
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("movedField"); // dragged to just right of the start column
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("sorted descending by a price") << "HR_100" << int(Qt::DescendingOrder) << ""
+                                                  << "1\t2\r\n3\t4\r\n5\t6\r\n";
+    QTest::newRow("sorted by a size") << "EBAT1" << int(Qt::DescendingOrder) << ""
+                                      << "1\r\n2\r\n";
+    QTest::newRow("column moved") << "" << 0 << "HR_500"
+                                  << "1\t2\t3\r\n4\t5\t6\r\n";
+    QTest::newRow("sorted and moved") << "HR_120" << int(Qt::AscendingOrder) << "HR_900"
+                                      << "1\t2\r\n3\t4\r\n";
+}
+
+void TestZelvaranYapistir::shownOrder()
+{
+    QFETCH(QString, sortField);
+    QFETCH(int, order);
+    QFETCH(QString, movedField);
+    QFETCH(QString, text);
+
     MessageBoxRecorder boxes;
     OpenForm form;
     db::MemTable *vt = form->vtProfil;
     ui::GridView *view = form->grProfilDBTableView1;
-    const int column = view->columnIndexOfField(u"EBAT1");
-    view->sortByColumn(column, Qt::DescendingOrder);
+    const int start = view->columnIndexOfField(u"HR_100");
+    if (!sortField.isEmpty())
+        view->sortByColumn(view->columnIndexOfField(sortField), Qt::SortOrder(order));
+    if (!movedField.isEmpty()) {
+        QHeaderView *header = view->horizontalHeader();
+        header->moveSection(header->visualIndex(view->columnIndexOfField(movedField)),
+                            header->visualIndex(start) + 1);
+    }
     const QList<QVariantList> before = snapshot(vt);
-    view->setFocusedRow(view->dataRowAt(0));
-    view->setFocusedColumn(view->columnIndexOfField(u"HR_100"));
-    const int first = view->focusedRow();
-    QVERIFY(first != 0);
-    QVERIFY(first + 1 < vt->recordCount());
+    view->setFocusedRow(view->dataRowAt(1));
+    view->setFocusedColumn(start);
 
-    QGuiApplication::clipboard()->setText(QStringLiteral("1\r\n2\r\n"));
+    // Where each cell must land, read off the screen's order.
+    const QList<int> shownColumns = view->visualColumns();
+    const qsizetype startColumn = shownColumns.indexOf(start);
+    QStringList expected;
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const int row = view->dataRowAt(1 + int(k));
+        const QStringList cells = lines.at(k).split(u'\t');
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const int descriptor = shownColumns.at(startColumn + i);
+            expected << QStringLiteral("%1:%2=%3")
+                            .arg(row)
+                            .arg(view->column(descriptor).fieldName, cells.at(i));
+        }
+    }
+    QGuiApplication::clipboard()->setText(text);
     form->barExceldenYapistir->trigger();
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(differences(before, vt), QStringList({QStringLiteral("%1:HR_100=1").arg(first),
-                                                   QStringLiteral("%1:HR_100=2").arg(first + 1)}));
+    QStringList changed = differences(before, vt);
+    changed.sort();
+    expected.sort();
+    QCOMPARE(changed, expected);
+
+    // Saved and read back, the rows hold what was shown.
+    form->barFiyatKaydet->trigger();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Fiyatlar başarıyla kaydedildi.")});
+    for (const QString &change : std::as_const(expected)) {
+        const int row = change.section(u':', 0, 0).toInt();
+        const QString field = change.section(u':', 1).section(u'=', 0, 0);
+        const QString value = change.section(u'=', 1);
+        const QVariant id = before[row][0];
+        QCOMPARE(velmora::test::ZelvaranFixture::scalar(
+                     QStringLiteral("SELECT %1 FROM ZLV_KPROFIL WHERE ID = %2")
+                         .arg(field, id.toString()))
+                     .toDouble(),
+                 value.toDouble());
+    }
 }
 
-void TestZelvaranYapistir::otherMaterialsPasteIntoTheCopy()
+void TestZelvaranYapistir::otherMaterialsPasteIntoTheShownGrid()
 {
     MessageBoxRecorder boxes;
     OpenForm form;
@@ -248,17 +330,132 @@ void TestZelvaranYapistir::otherMaterialsPasteIntoTheCopy()
     ui::GridView *view = form->grDigerMalzDBTableView1;
     QVERIFY(view->visibleRowCount() > 0);
     const QList<QVariantList> shown = snapshot(DM->Zlv_DigerMalz);
-    const QList<QVariantList> copy = snapshot(form->vtDigerMalz);
     view->setFocusedRow(0);
     view->setFocusedColumn(view->columnIndexOfField(u"MALZEMEADI"));
+    // The hidden ID column takes nothing; the narrow end column neither.
     QGuiApplication::clipboard()->setText(QStringLiteral("Perçin\t12,75\tx\r\n"));
     form->barExceldenYapistir->trigger();
 
     QCOMPARE(boxes.count(), 0);
-    QCOMPARE(differences(shown, DM->Zlv_DigerMalz), QStringList());
-    QCOMPARE(differences(copy, form->vtDigerMalz),
+    QCOMPARE(differences(shown, DM->Zlv_DigerMalz),
              QStringList({"0:MALZEMEADI=Perçin", "0:FIYATI=12.75"}));
     QCOMPARE(states(*form.get()), QStringLiteral("DED"));
+
+    // A name longer than the column stops the paste; it is never cut.
+    const QList<QVariantList> pasted = snapshot(DM->Zlv_DigerMalz);
+    view->setFocusedRow(1);
+    view->setFocusedColumn(view->columnIndexOfField(u"MALZEMEADI"));
+    QGuiApplication::clipboard()->setText(QString(21, u'K') + QStringLiteral("\t5\r\n"));
+    form->barExceldenYapistir->trigger();
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Yapıştırma durdu: 1. satır, \"Malzeme Adı\" sütunu: \"") +
+                         QString(21, u'K') + QStringLiteral("\" en çok 20 karakter olabilir.")});
+    QCOMPARE(differences(pasted, DM->Zlv_DigerMalz), QStringList());
+    boxes.clear();
+
+    // "Fiyat Kaydet" writes what was pasted where the user saw it.
+    const QVariant id = shown[0][0];
+    form->barFiyatKaydet->trigger();
+    QCOMPARE(velmora::test::ZelvaranFixture::scalar(
+                 QStringLiteral("SELECT MALZEMEADI FROM ZLV_DIGERMALZ WHERE ID = %1")
+                     .arg(id.toString())),
+             QVariant(QStringLiteral("Perçin")));
+}
+
+// Ctrl+V in an open cell editor pastes the clipboard's single cell into it.
+void TestZelvaranYapistir::ctrlVInACellEditor_data()
+{
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("text"); // the editor's text afterwards
+    QTest::addColumn<bool>("refused"); // the editor said why it refused
+
+    QTest::newRow("a spreadsheet cell with its line break") << "65,33\r\n"
+                                                            << "65,33" << false;
+    QTest::newRow("plain number") << "7"
+                                  << "7" << false;
+    QTest::newRow("a block does not fit one cell") << "1\t2\r\n"
+                                                   << "" << true;
+    QTest::newRow("two lines") << "1\r\n2\r\n"
+                               << "" << true;
+    QTest::newRow("not a number") << "12.5\r\n"
+                                  << "" << true;
+}
+
+void TestZelvaranYapistir::ctrlVInACellEditor()
+{
+    QFETCH(QString, clip);
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    ui::GridView *view = form->grProfilDBTableView1;
+    const QList<QVariantList> before = snapshot(form->vtProfil);
+    form->barFiyatDuzenle->trigger();
+    view->setFocus();
+    view->setFocusedRow(1);
+    view->setFocusedColumn(view->columnIndexOfField(u"HR_200"));
+    QTest::keyClick(view, Qt::Key_F2);
+    QVERIFY(view->isCellEditing());
+    auto *editor = qobject_cast<ui::NumberEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->clear();
+    QGuiApplication::clipboard()->setText(clip);
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->text(), text);
+    QCOMPARE(!editor->lastRefusal().isEmpty(), refused);
+    // The block paste did not run behind the editor.
+    QCOMPARE(differences(before, form->vtProfil), QStringList());
+    QCOMPARE(boxes.count(), 0);
+}
+
+// Ctrl+C copies what a spreadsheet and this program read back as numbers.
+void TestZelvaranYapistir::ctrlCCopiesPlainNumbers()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    db::MemTable *vt = form->vtProfil;
+    ui::GridView *view = form->grProfilDBTableView1;
+    const int c1 = view->columnIndexOfField(u"HR_100");
+    const int c2 = view->columnIndexOfField(u"HR_120");
+    vt->setCurrentRow(1);
+    vt->edit();
+    vt->fieldByName(u"HR_100").setValue(1234.5);
+    vt->fieldByName(u"HR_120").setValue(QVariant());
+    vt->post();
+    vt->setCurrentRow(2);
+    vt->edit();
+    vt->fieldByName(u"HR_100").setValue(65.33);
+    vt->fieldByName(u"HR_120").setValue(0.0);
+    vt->post();
+
+    view->setFocus();
+    view->setFocusedRow(1);
+    view->setFocusedColumn(c1);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1234,5\t\r\n65,33\t0\r\n"));
+
+    // A click on a header sorts; it selects no column to copy.
+    QHeaderView *header = view->horizontalHeader();
+    const qsizetype selected = view->selectionModel()->selectedIndexes().size();
+    const QPoint onHeader(header->sectionViewportPosition(c2) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onHeader);
+    QTRY_COMPARE(view->selectionMode(), QAbstractItemView::ContiguousSelection);
+    QVERIFY(view->selectionModel()->selectedIndexes().size() <= selected);
+    QVERIFY(!view->selectionModel()->isColumnSelected(c2, QModelIndex()));
+    view->clearSorting();
+
+    // It pastes back where it came from, unchanged.
+    const QList<QVariantList> before = snapshot(vt);
+    view->setFocusedRow(1);
+    view->setFocusedColumn(c1);
+    form->barExceldenYapistir->trigger();
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(differences(before, vt), QStringList());
 }
 
 QTEST_MAIN(TestZelvaranYapistir)

@@ -563,6 +563,8 @@ void DataSet::replaceRowsDirect(std::vector<Row> rows, std::vector<Bookmark> ids
     if (isEditing())
         m_state = State::Browse;
     if (ids.size() != rows.size()) {
+        // Fresh bookmarks in the storage of the old ones.
+        ids.swap(m_rowIds);
         ids.resize(rows.size());
         for (Bookmark &id : ids)
             id = m_nextId++;

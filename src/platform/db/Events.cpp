@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -124,6 +125,13 @@ void EventListener::start()
         return;
     if (!m_connection || !m_connection->attachment())
         throw Error(QStringLiteral("The connection to the database is not open"));
+    // Counts from nothing, as on the first start: the engine answers at once
+    // with what it has counted, which becomes the baseline.
+    for (int pos = 1; pos < m_buffer.size();) {
+        const int length = quint8(m_buffer.at(pos));
+        std::fill_n(m_buffer.data() + pos + 1 + length, 4, '\0');
+        pos += 1 + length + 4;
+    }
     m_state = std::make_shared<fb::EventState>();
     m_state->context = this;
     m_state->handler = [this](const QByteArray &result) { deliver(result); };
@@ -133,18 +141,14 @@ void EventListener::start()
 
 void EventListener::queue()
 {
-    auto *callback = new fb::Callback(m_state);
-    try {
-        fb::Status status;
-        m_events = m_connection->attachment()->queEvents(
-            &status, callback, unsigned(m_buffer.size()),
-            reinterpret_cast<const unsigned char *>(m_buffer.constData()));
-    } catch (...) {
-        callback->release();
-        throw;
-    }
-    // The attachment holds its own reference while it waits.
-    callback->release();
+    // One callback for every wait, held until the listener stops, so a call
+    // still running on the engine's thread never meets a freed object.
+    if (!m_callback)
+        m_callback = new fb::Callback(m_state);
+    fb::Status status;
+    m_events = m_connection->attachment()->queEvents(
+        &status, static_cast<fb::Callback *>(m_callback), unsigned(m_buffer.size()),
+        reinterpret_cast<const unsigned char *>(m_buffer.constData()));
 }
 
 void EventListener::stop()
@@ -164,6 +168,10 @@ void EventListener::stop()
             // Already delivered or the attachment is gone: only let go.
             events->release();
         }
+    }
+    if (m_callback) {
+        static_cast<fb::Callback *>(m_callback)->release();
+        m_callback = nullptr;
     }
 }
 
@@ -190,8 +198,14 @@ void EventListener::deliver(const QByteArray &result)
         }
         m_buffer = result;
     }
+    const bool first = m_baseline;
     m_baseline = false;
     QPointer<EventListener> self(this);
+    if (first) {
+        emit ready();
+        if (!self || !m_state)
+            return;
+    }
     for (const auto &c : std::as_const(counts)) {
         emit posted(c.first, c.second);
         if (!self || !m_state)

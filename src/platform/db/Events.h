@@ -32,9 +32,13 @@ public:
     void start();
     void stop();
     bool isListening() const { return m_events != nullptr; }
+    // The engine has confirmed the wait (its first delivery came): what is
+    // posted from now on is reported.
+    bool isReady() const { return m_state && !m_baseline; }
     const QStringList &names() const { return m_names; }
 
 signals:
+    void ready();
     // Count: how many times name was posted (and committed) since the last signal.
     void posted(const QString &name, int count);
 
@@ -47,7 +51,8 @@ private:
     QByteArray m_buffer; // event parameter block with the counts seen so far
     bool m_baseline = true;
     std::shared_ptr<fb::EventState> m_state;
-    void *m_events = nullptr; // Firebird::IEvents
+    void *m_events = nullptr;   // Firebird::IEvents
+    void *m_callback = nullptr; // the engine's way back, one for every wait
 };
 
 // The statement "EXECUTE BLOCK AS BEGIN POST_EVENT 'name'; END": run in a

@@ -63,7 +63,10 @@ void MemTable::copyRowsFrom(DataSet &source)
     // The rows are shared with the source; the table's old rows go back to
     // it as storage for its next read instead of being freed here.
     std::vector<Row> old = takeRowsDirect();
-    std::vector<Row> rows(static_cast<std::size_t>(n));
+    std::vector<Row> rows;
+    if (old.empty())
+        rows.swap(old); // a cleared table's list storage is reused
+    rows.resize(static_cast<std::size_t>(n));
     const int editing = source.state() == State::Edit ? source.currentRow() : -1;
     for (int r = 0; r < n; ++r) {
         Row &row = rows[std::size_t(r)];

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -1223,10 +1224,15 @@ void Query::close()
     // The rows' storage waits for the next open, which clears each row as it
     // refills it; a row another data set still shares is left to it.
     std::vector<Row> rows = takeRowsDirect();
-    m_spareRows.reserve(m_spareRows.size() + rows.size());
-    for (Row &row : rows) {
-        if (row.isDetached())
-            m_spareRows.push_back(std::move(row));
+    if (m_spareRows.empty()) {
+        m_spareRows = std::move(rows);
+        std::erase_if(m_spareRows, [](const Row &row) { return !row.isDetached(); });
+    } else {
+        m_spareRows.reserve(m_spareRows.size() + rows.size());
+        for (Row &row : rows) {
+            if (row.isDetached())
+                m_spareRows.push_back(std::move(row));
+        }
     }
     DataSet::close();
 }

@@ -10,9 +10,12 @@
 #include "ui/Skin.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -21,6 +24,39 @@
 #include <cmath>
 
 namespace ui {
+
+class GridView::UserAction
+{
+public:
+    explicit UserAction(GridView *view)
+        : m_view(view)
+        , m_row(view->focusedRow())
+        , m_column(view->focusedColumn())
+    {
+        if (m_view->m_userDepth++ == 0)
+            m_view->m_userMoved = false;
+    }
+    ~UserAction()
+    {
+        if (--m_view->m_userDepth > 0)
+            return;
+        if (!m_view->m_userMoved)
+            return;
+        m_view->m_userMoved = false;
+        const int row = m_view->focusedRow();
+        const int column = m_view->focusedColumn();
+        // Sent back to where it was (a row that could not be posted): no choice.
+        if (row >= 0 && column >= 0 && (row != m_row || column != m_column))
+            emit m_view->cellChosen(row, column);
+    }
+    UserAction(const UserAction &) = delete;
+    UserAction &operator=(const UserAction &) = delete;
+
+private:
+    GridView *m_view;
+    int m_row;
+    int m_column;
+};
 
 GridView::GridView(QWidget *parent)
     : QTableView(parent)
@@ -108,8 +144,15 @@ GridView::GridView(QWidget *parent)
 
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         const int row = m_rows->sourceRow(index.row());
-        if (row >= 0)
-            emit cellClicked(row, index.column());
+        if (row < 0)
+            return;
+        emit cellClicked(row, index.column());
+        // A click on the cell that already had the focus chooses it again;
+        // one that moved the focus was reported by its press.
+        const bool reported = m_pressChose;
+        m_pressChose = false;
+        if (!reported && row == focusedRow() && index.column() == focusedColumn())
+            emit cellChosen(row, index.column());
     });
 
     setTexts(m_texts);
@@ -891,6 +934,132 @@ int GridView::visualRowOf(int dataRow) const
     return m_rows->proxyRow(dataRow);
 }
 
+QList<int> GridView::visualColumns() const
+{
+    QList<int> shown;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int logical = m_header->logicalIndex(v);
+        if (logical >= 0 && logical < columnCount() && !m_header->isSectionHidden(logical) &&
+            m_model->column(logical).visible)
+            shown.append(logical);
+    }
+    return shown;
+}
+
+namespace {
+
+// A press on a header sorts (or picks a row); it must not select a whole
+// column or row of a grid whose cells can be selected as a block. The table
+// view selects nothing from its headers while it selects single cells, so
+// it does so for the length of the press.
+class HeaderPressSelectsNothing : public QObject
+{
+public:
+    HeaderPressSelectsNothing(GridView *view)
+        : QObject(view)
+        , m_view(view)
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+            break;
+        case QEvent::MouseButtonRelease:
+            // After the header's own handling of the release.
+            QTimer::singleShot(0, m_view, [view = m_view] {
+                view->setSelectionMode(QAbstractItemView::ContiguousSelection);
+            });
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    GridView *m_view;
+};
+
+} // namespace
+
+void GridView::setBlockSelection(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ContiguousSelection
+                        : QAbstractItemView::SingleSelection);
+    if (on && !m_headerFilter) {
+        m_headerFilter = new HeaderPressSelectsNothing(this);
+        horizontalHeader()->viewport()->installEventFilter(m_headerFilter);
+        verticalHeader()->viewport()->installEventFilter(m_headerFilter);
+    } else if (!on && m_headerFilter) {
+        delete m_headerFilter;
+        m_headerFilter = nullptr;
+    }
+}
+
+QString GridView::selectionText() const
+{
+    const QModelIndex cur = currentIndex();
+    int top = -1;
+    int bottom = -1;
+    QList<int> columns;
+    const QList<int> shown = visualColumns();
+    const QModelIndexList selected =
+        selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (!selected.isEmpty()) {
+        QSet<int> picked;
+        for (const QModelIndex &i : selected) {
+            top = top < 0 ? i.row() : std::min(top, i.row());
+            bottom = std::max(bottom, i.row());
+            picked.insert(i.column());
+        }
+        for (int c : shown) {
+            if (picked.contains(c))
+                columns.append(c);
+        }
+    } else if (cur.isValid()) {
+        top = bottom = cur.row();
+        columns.append(cur.column());
+    }
+    if (top < 0 || columns.isEmpty())
+        return QString();
+    QLocale plain;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text;
+    for (int visual = top; visual <= bottom; ++visual) {
+        const int row = m_rows->sourceRow(visual);
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                text += u'\t';
+            const QVariant v = row >= 0 ? m_model->value(row, columns.at(i)) : QVariant();
+            if (!v.isValid() || v.isNull())
+                continue;
+            const int type = v.typeId();
+            if (type == QMetaType::Double || type == QMetaType::Float) {
+                const double d = v.toDouble();
+                if (std::isfinite(d))
+                    text += plain.toString(d, 'f', QLocale::FloatingPointShortest);
+            } else if (type == QMetaType::Int || type == QMetaType::LongLong ||
+                       type == QMetaType::Short) {
+                text += plain.toString(v.toLongLong());
+            } else {
+                text += v.toString();
+            }
+        }
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+void GridView::copySelection() const
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(selectionText());
+}
+
 int GridView::focusedRow() const
 {
     const QModelIndex cur = currentIndex();
@@ -948,24 +1117,28 @@ void GridView::setCurrentVisualRow(int visualRow)
 
 void GridView::moveFirst()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(0);
 }
 
 void GridView::moveLast()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(m_rows->rowCount() - 1);
 }
 
 void GridView::moveNext()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(std::min(focusedVisualRow() + 1, m_rows->rowCount() - 1));
 }
 
 void GridView::movePrior()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(std::max(focusedVisualRow() - 1, 0));
 }
@@ -977,6 +1150,7 @@ int GridView::rowsPerPage() const
 
 void GridView::moveNextPage()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(
             std::min(std::max(focusedVisualRow(), 0) + rowsPerPage(), m_rows->rowCount() - 1));
@@ -984,6 +1158,7 @@ void GridView::moveNextPage()
 
 void GridView::movePriorPage()
 {
+    const UserAction user(this);
     if (postEditor())
         setCurrentVisualRow(std::max(focusedVisualRow() - rowsPerPage(), 0));
 }
@@ -1061,6 +1236,8 @@ void GridView::emitFocusChanges()
     const int column = focusedColumn();
     const bool rowChanged = row != m_lastRow;
     const bool columnChanged = column != m_lastColumn && column >= 0;
+    if (m_userDepth > 0 && (rowChanged || columnChanged))
+        m_userMoved = true;
     m_lastRow = row;
     if (column >= 0)
         m_lastColumn = column;
@@ -1198,7 +1375,13 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 
 void GridView::mousePressEvent(QMouseEvent *event)
 {
+    const UserAction user(this);
     const QModelIndex index = indexAt(event->position().toPoint());
+    const int pressRow = focusedRow();
+    const int pressColumn = focusedColumn();
+    const auto pressChose = qScopeGuard([this, pressRow, pressColumn] {
+        m_pressChose = m_userMoved && (focusedRow() != pressRow || focusedColumn() != pressColumn);
+    });
     if (index.isValid() && !isFocusableColumn(index.column())) {
         // A click on a column that cannot take the focus still picks its row.
         setFocus(Qt::MouseFocusReason);
@@ -1207,6 +1390,14 @@ void GridView::mousePressEvent(QMouseEvent *event)
         return;
     }
     QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    // A press that ended outside any cell leaves nothing for the next click.
+    if (!indexAt(event->position().toPoint()).isValid())
+        m_pressChose = false;
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -1265,6 +1456,13 @@ void GridView::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (event->matches(QKeySequence::Copy) && state() != QAbstractItemView::EditingState) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    // A key the window's handler took (a paste) moves nothing the user chose.
+    const UserAction user(this);
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_dataSet &&
         m_dataSet->isEditing() && state() != QAbstractItemView::EditingState) {
         m_dataSet->cancel();
@@ -1352,6 +1550,8 @@ void GridView::commitData(QWidget *editor)
 
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // Tab in a cell editor moves on to the next cell.
+    const UserAction user(this);
     if (m_editorRefused && hint != QAbstractItemDelegate::RevertModelCache &&
         editor == m_delegate->openEditor()) {
         // Keep the user's text in the editor.

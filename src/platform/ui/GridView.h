@@ -160,6 +160,9 @@ public:
 
     // --- rows and focus
     int visibleRowCount() const;
+    // The descriptor indexes of the columns shown, in the order shown (moved
+    // columns where the user put them, hidden ones left out).
+    QList<int> visualColumns() const;
     int dataRowAt(int visualRow) const; // -1 when out of range
     int visualRowOf(int dataRow) const; // -1 when filtered out
     int focusedRow() const;             // data-set row, -1 = none
@@ -181,6 +184,17 @@ public:
     void refresh();
     void setRefreshHandler(std::function<void()> handler) { m_refreshHandler = std::move(handler); }
 
+    // Lets the user select a rectangle of cells (shift with arrows or the
+    // mouse) for copying; off, one cell or row is selected.
+    void setBlockSelection(bool on);
+    // The selected cells (the focused cell without a selection) as a
+    // spreadsheet takes them: cells in the shown order separated by tabs,
+    // each line ended by CR LF; numbers in the plain regional form ("65,33",
+    // no grouping or unit), an empty cell as nothing. Ctrl+C puts it on the
+    // clipboard.
+    QString selectionText() const;
+    void copySelection() const;
+
     // Commits an open cell editor; false when its value was refused.
     bool postEditor();
     bool isCellEditing() const;
@@ -201,6 +215,11 @@ public:
 
 signals:
     void cellClicked(int row, int column);
+    // The user chose a cell: once per mouse click on a cell, key press,
+    // cell-editor move or record-navigator step that lands on a cell, with
+    // the data-set row and descriptor index it landed on. Moves the program
+    // makes (reloads, refreshes, the data set's own cursor) never send it.
+    void cellChosen(int row, int column);
     void focusedRowChanged(int row);
     void focusedColumnChanged(int column);
     void findTextChanged(const QString &text);
@@ -224,8 +243,14 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Marks a stretch in which the user moves the focused cell; the
+    // outermost one sends cellChosen when the cell changed (or, for a click,
+    // always).
+    class UserAction;
+    friend class UserAction;
     friend class GridDelegate;
     bool acceptsRow(int dataRow) const;
     void attachDataSet();
@@ -287,6 +312,11 @@ private:
     bool m_reportSuppressed = false;
     int m_lastRow = -1;
     int m_lastColumn = -1;
+    int m_userDepth = 0;
+    bool m_userMoved = false;
+    // The press of the current click already sent cellChosen.
+    bool m_pressChose = false;
+    QObject *m_headerFilter = nullptr;
     std::function<void()> m_refreshHandler;
     KeyDownHandler m_keyDown;
     // The key press already offered to the handler as a shortcut override.

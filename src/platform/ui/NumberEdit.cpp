@@ -2,23 +2,171 @@
 
 #include "ui/EditorLook.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QValidator>
 
+#include <QApplication>
+#include <QToolTip>
+
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace ui {
 
 namespace {
 
-// Longest integer part accepted: beyond it a double loses whole units.
-constexpr int maxIntegerDigits = 15;
-
-bool isSign(QChar c, const QLocale &locale)
+// How the locale writes a plain number: its signs may be longer than one
+// character (Arabic puts a letter mark before the minus) and its digits may
+// be its own.
+struct Syntax
 {
-    return c == u'-' || c == u'+' || QString(c) == locale.negativeSign() ||
-           QString(c) == locale.positiveSign();
+    explicit Syntax(const QLocale &locale)
+        : point(locale.decimalPoint())
+        , minus(locale.negativeSign())
+        , plus(locale.positiveSign())
+    {
+        const QString zero = locale.zeroDigit();
+        if (zero.size() == 1 && zero.at(0) != u'0')
+            nativeZero = zero.at(0).unicode();
+    }
+
+    // The length of a sign at the start of text, 0 for none; negative is
+    // set for a minus.
+    qsizetype sign(QStringView text, bool *negative = nullptr) const
+    {
+        auto starts = [text](const QString &s) { return !s.isEmpty() && text.startsWith(s); };
+        qsizetype n = 0;
+        bool minusSign = false;
+        if (starts(minus)) {
+            n = minus.size();
+            minusSign = true;
+        } else if (starts(plus)) {
+            n = plus.size();
+        } else if (!text.isEmpty() && (text.at(0) == u'-' || text.at(0) == u'+')) {
+            n = 1;
+            minusSign = text.at(0) == u'-';
+        }
+        if (negative)
+            *negative = minusSign;
+        return n;
+    }
+
+    int digit(QChar c) const
+    {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9')
+            return u - u'0';
+        if (nativeZero && u >= nativeZero && u <= nativeZero + 9)
+            return u - nativeZero;
+        return -1;
+    }
+
+    QString point;
+    QString minus;
+    QString plus;
+    char16_t nativeZero = 0;
+};
+
+// Reads sign, digits and one decimal point into the C form ("-12.5"); empty
+// for a text that is not such a number, "" with ok for an empty text or a
+// lone sign.
+bool toCForm(QStringView text, const Syntax &syn, int decimals, QByteArray &out,
+             QString *why = nullptr)
+{
+    out.clear();
+    bool negative = false;
+    qsizetype i = syn.sign(text, &negative);
+    if (negative)
+        out.append('-');
+    int intDigits = 0;
+    int decDigits = 0;
+    bool seenPoint = false;
+    for (; i < text.size(); ++i) {
+        const int d = syn.digit(text.at(i));
+        if (d >= 0) {
+            if (seenPoint) {
+                if (decimals >= 0 && ++decDigits > decimals) {
+                    if (why)
+                        *why = decimals == 0
+                                   ? QStringLiteral("Bu alana yalnızca tam sayı yazılabilir.")
+                                   : QStringLiteral("En çok %1 ondalık basamak yazılabilir.")
+                                         .arg(decimals);
+                    return false;
+                }
+            } else if (++intDigits > NumberEdit::MaxIntegerDigits) {
+                if (why)
+                    *why = QStringLiteral("Tam kısım en çok %1 basamak olabilir.")
+                               .arg(NumberEdit::MaxIntegerDigits);
+                return false;
+            }
+            out.append(char('0' + d));
+            continue;
+        }
+        if (!seenPoint && decimals != 0 && text.mid(i).startsWith(syn.point)) {
+            seenPoint = true;
+            out.append('.');
+            i += syn.point.size() - 1;
+            continue;
+        }
+        if (why) {
+            const QString c = text.mid(i, 1).toString();
+            if (decimals == 0 && text.mid(i).startsWith(syn.point))
+                *why = QStringLiteral("Bu alana yalnızca tam sayı yazılabilir.");
+            else if (c == u"." || c == u"," || c == syn.point)
+                *why =
+                    QStringLiteral("\"%1\" yazılamaz: ondalık ayırıcı \"%2\".").arg(c, syn.point);
+            else
+                *why = QStringLiteral("\"%1\" bu alana yazılamaz.").arg(c);
+        }
+        return false;
+    }
+    return true;
+}
+
+// The number of a C form; no value for an empty one, a lone sign or point,
+// or a number a double cannot hold (digits that would read as 0 included).
+std::optional<double> fromCForm(const QByteArray &c)
+{
+    QByteArray t = c;
+    const bool negative = t.startsWith('-');
+    if (negative)
+        t.remove(0, 1);
+    if (t.endsWith('.'))
+        t.chop(1);
+    if (t.startsWith('.'))
+        t.prepend('0');
+    if (t.isEmpty())
+        return std::nullopt;
+    double d = 0;
+    const auto res = std::from_chars(t.constData(), t.constData() + t.size(), d);
+    if (res.ec != std::errc() || res.ptr != t.constData() + t.size() || !std::isfinite(d))
+        return std::nullopt;
+    // Digits other than zeros that read as 0 are too small to hold.
+    if (d == 0 || (d < std::numeric_limits<double>::min())) {
+        for (char ch : std::as_const(t)) {
+            if (ch >= '1' && ch <= '9')
+                return std::nullopt;
+        }
+        d = 0;
+    }
+    return negative ? -d + 0.0 : d;
+}
+
+// Blanks and control characters (code 32 and below) off both ends.
+QString trimmedCell(const QString &text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= 32)
+        --e;
+    return text.mid(b, e - b);
 }
 
 class NumberValidator : public QValidator
@@ -31,37 +179,16 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        const QLocale locale;
-        const QString point = locale.decimalPoint();
-        const int decimals = m_edit->decimals();
-        int intDigits = 0;
-        int decDigits = 0;
-        bool seenPoint = false;
-        bool seenDigit = false;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            const QChar c = input.at(i);
-            if (i == 0 && isSign(c, locale))
-                continue;
-            if (c >= u'0' && c <= u'9') {
-                seenDigit = true;
-                if (seenPoint) {
-                    if (decimals >= 0 && ++decDigits > decimals)
-                        return Invalid;
-                } else if (++intDigits > maxIntegerDigits) {
-                    return Invalid;
-                }
-                continue;
-            }
-            if (QStringView(input).mid(i).startsWith(point) && !seenPoint && decimals != 0) {
-                seenPoint = true;
-                i += point.size() - 1;
-                continue;
-            }
+        const Syntax syn{QLocale()};
+        QByteArray c;
+        if (!toCForm(input, syn, m_edit->decimals(), c))
             return Invalid;
-        }
-        if (!input.isEmpty() && !seenDigit)
-            return Intermediate;
-        return Acceptable;
+        const QByteArray digits = QByteArray(c).replace('-', "").replace('.', "");
+        if (digits.isEmpty())
+            return input.isEmpty() ? Acceptable : Intermediate;
+        // What is shown must be a number the editor holds.
+        const std::optional<double> d = fromCForm(c);
+        return d && fmt::inNumberRange(*d) ? Acceptable : Invalid;
     }
 
 private:
@@ -72,26 +199,26 @@ private:
 
 QVariant parsePlainNumber(const QString &text, const QLocale &locale)
 {
-    QString t = text.trimmed();
-    bool negative = false;
-    if (!t.isEmpty() && isSign(t.at(0), locale)) {
-        negative = t.at(0) == u'-' || QString(t.at(0)) == locale.negativeSign();
-        t.remove(0, 1);
+    QByteArray c;
+    if (!toCForm(QStringView(text).trimmed(), Syntax(locale), -1, c))
+        return QVariant();
+    const std::optional<double> d = fromCForm(c);
+    return d ? QVariant(*d) : QVariant();
+}
+
+QString NumberEdit::refusalReason(const QString &text, int decimals, const QLocale &locale)
+{
+    QString why;
+    QByteArray c;
+    if (!toCForm(text, Syntax(locale), decimals, c, &why))
+        return why;
+    const QByteArray digits = QByteArray(c).replace('-', "").replace('.', "");
+    if (!digits.isEmpty()) {
+        const std::optional<double> d = fromCForm(c);
+        if (!d || !fmt::inNumberRange(*d))
+            return QStringLiteral("Bu sayı bu alanda tutulamaz.");
     }
-    const QString point = locale.decimalPoint();
-    if (t.endsWith(point))
-        t.chop(point.size());
-    if (t.startsWith(point))
-        t.prepend(u'0');
-    if (t.isEmpty())
-        return QVariant();
-    QLocale strict = locale;
-    strict.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double d = strict.toDouble(t, &ok);
-    if (!ok || !std::isfinite(d))
-        return QVariant();
-    return QVariant(negative ? -d : d);
+    return QString();
 }
 
 NumberEdit::NumberEdit(QWidget *parent)
@@ -145,6 +272,11 @@ void NumberEdit::setValue(const QVariant &value)
         if (ok && std::isfinite(d))
             next = QVariant(d);
     }
+    // The same value again changes nothing, not even a half-typed text.
+    const bool same = next.isNull() ? m_value.isNull()
+                                    : !m_value.isNull() && m_value.toDouble() == next.toDouble();
+    if (same)
+        return;
     m_value = next;
     showValue();
     emit valueChanged(m_value);
@@ -181,6 +313,7 @@ void NumberEdit::onTextEdited(const QString &text)
 {
     if (m_internal)
         return;
+    m_lastRefusal.clear();
     m_value = parsePlainNumber(text);
     emit valueChanged(m_value);
 }
@@ -202,16 +335,79 @@ void NumberEdit::focusOutEvent(QFocusEvent *event)
 
 void NumberEdit::keyPressEvent(QKeyEvent *event)
 {
-    // The keypad's decimal key types the locale's separator.
+    // The keypad's decimal key types the locale's separator, as spreadsheet
+    // programs do.
     if ((event->modifiers() & Qt::KeypadModifier) &&
         (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma) && !isReadOnly()) {
-        QKeyEvent translated(event->type(), event->key(), event->modifiers(),
+        QKeyEvent translated(event->type(), event->key(), event->modifiers() & ~Qt::KeypadModifier,
                              QLocale().decimalPoint());
-        QLineEdit::keyPressEvent(&translated);
+        keyPressEvent(&translated);
         event->setAccepted(translated.isAccepted());
         return;
     }
+    // A typed or pasted text the number cannot take is refused where the
+    // user sees it, never dropped quietly into another number.
+    QString inserted;
+    bool pasting = false;
+    if (!isReadOnly()) {
+        // Paste is Ctrl+V or Shift+Insert; other keys skip the costly lookup.
+        if ((event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
+            event->matches(QKeySequence::Paste)) {
+            // A spreadsheet's single cell comes with its line break: the
+            // cell is what is pasted. A block does not fit one editor.
+            const QString clip =
+                QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
+            QStringList lines = clip.split(u'\n');
+            while (!lines.isEmpty() && trimmedCell(lines.last()).isEmpty())
+                lines.removeLast();
+            if (lines.size() > 1 ||
+                (!lines.isEmpty() && trimmedCell(lines.first()).contains(u'\t'))) {
+                refuse(QStringLiteral("Panoda birden çok hücre var; buraya tek bir sayı "
+                                      "yapıştırılabilir."));
+                event->accept();
+                return;
+            }
+            inserted = lines.isEmpty() ? QString() : trimmedCell(lines.first());
+            pasting = true;
+            if (inserted.isEmpty()) {
+                event->accept();
+                return;
+            }
+        } else if (!(event->modifiers() &
+                     (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                   !event->text().isEmpty() && event->text().at(0).isPrint()) {
+            inserted = event->text();
+        }
+    }
+    if (!inserted.isEmpty()) {
+        QString next = text();
+        int at = cursorPosition();
+        if (hasSelectedText()) {
+            at = selectionStart();
+            next.remove(at, selectedText().size());
+        }
+        next.insert(at, inserted);
+        const QString why = refusalReason(next, m_decimals);
+        if (!why.isEmpty()) {
+            refuse(why);
+            event->accept();
+            return;
+        }
+        if (pasting) {
+            insert(inserted);
+            event->accept();
+            return;
+        }
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void NumberEdit::refuse(const QString &why)
+{
+    m_lastRefusal = why;
+    QApplication::beep();
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+    emit inputRefused(why);
 }
 
 void NumberEdit::changeEvent(QEvent *event)

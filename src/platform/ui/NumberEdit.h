@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fmt/DisplayFormat.h"
+#include "fmt/NumberRange.h"
 
 #include <QLineEdit>
 #include <QVariant>
@@ -10,16 +11,22 @@ namespace ui {
 // A one-line editor for numbers. Without the focus (and always while
 // read-only) it shows its value in the display format; while the user types
 // it shows the plain number with the locale's decimal separator and accepts
-// only a sign, digits and, unless decimals() is 0, one decimal separator
-// with at most decimals() digits after it. No grouping separators.
+// only a sign, digits (ASCII or the locale's own) and, unless decimals() is
+// 0, one decimal separator with at most decimals() digits after it; at most
+// MaxIntegerDigits before it. No grouping separators. A key the number
+// cannot take is refused visibly (a beep and a tip naming the reason);
+// the keypad's decimal key types the locale's separator. What the editor
+// shows it holds: a text whose number a double cannot hold is refused, and
+// what plainText() writes reads back under the same locale.
 //
 // value() is a NULL QVariant while the editor is empty (or holds only a
 // sign), otherwise a double.
 //
 // valueChanged() fires after every edit of the text by the user (each
-// keystroke, paste, cut, undo), and after every setValue() call, also when
-// the new value equals the old one. Switching between the display format
-// and the plain text on focus changes never fires it.
+// keystroke, paste, cut, undo), and after a setValue() that changes the
+// value; setValue() with the value the editor holds does nothing at all.
+// Switching between the display format and the plain text on focus changes
+// never fires it.
 class NumberEdit : public QLineEdit
 {
     Q_OBJECT
@@ -49,8 +56,18 @@ public:
     // The plain form of a value as typed: locale decimal separator, no grouping.
     static QString plainText(const QVariant &value, const QLocale &locale = QLocale());
 
+    static constexpr int MaxIntegerDigits = fmt::MaxIntegerDigits;
+    // Why the editor would refuse this text with this many decimals (-1:
+    // free), in Turkish; empty when it takes it.
+    static QString refusalReason(const QString &text, int decimals,
+                                 const QLocale &locale = QLocale());
+    // The last refusal shown, until the next accepted edit.
+    QString lastRefusal() const { return m_lastRefusal; }
+
 signals:
     void valueChanged(const QVariant &value);
+    // A typed or pasted text was refused; why is what the user was shown.
+    void inputRefused(const QString &why);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
@@ -62,11 +79,13 @@ private:
     void showValue();
     void onTextEdited(const QString &text);
     bool typing() const;
+    void refuse(const QString &why);
 
     QVariant m_value;
     int m_decimals = 2;
     fmt::DisplayFormat m_format;
     bool m_internal = false;
+    QString m_lastRefusal;
 };
 
 // Reads a plain number as NumberEdit accepts it; NULL for empty or a sign.

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -23,6 +24,13 @@ private slots:
     void looks();
     void skipByTab();
     void plainEditorLook();
+    void refusedKeys_data();
+    void refusedKeys();
+    void keypadDecimalKey();
+    void holdsWhatItShows_data();
+    void holdsWhatItShows();
+    void readsWhatItWrites_data();
+    void readsWhatItWrites();
 
 private:
     QWidget *m_window = nullptr;
@@ -81,6 +89,9 @@ void TestNumberEdit::typing_data()
         << 2 << QStringLiteral("7,") << QStringLiteral("7,") << QVariant(7.0);
     QTest::newRow("free decimals")
         << -1 << QStringLiteral("0,125") << QStringLiteral("0,125") << QVariant(0.125);
+    QTest::newRow("fifteen integer digits")
+        << 2 << QStringLiteral("1234567890123456") << QStringLiteral("123456789012345")
+        << QVariant(123456789012345.0);
 }
 
 void TestNumberEdit::typing()
@@ -149,18 +160,23 @@ void TestNumberEdit::changeSignal()
     m_edit->setValue(20);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.last().at(0), QVariant(20.0));
-    m_edit->setValue(20); // the same value set again still reports
-    QCOMPARE(spy.count(), 2);
+    m_edit->setValue(20); // the same value set again changes nothing
+    QCOMPARE(spy.count(), 1);
     m_edit->setFocus(); // switching to the plain text does not
-    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.count(), 1);
     m_edit->selectAll();
     QTest::keyClicks(m_edit, QStringLiteral("15"));
-    QCOMPARE(spy.count(), 4);
+    QCOMPARE(spy.count(), 3);
     QCOMPARE(spy.last().at(0), QVariant(15.0));
     QTest::keyClick(m_edit, Qt::Key_Backspace);
-    QCOMPARE(spy.count(), 5);
+    QCOMPARE(spy.count(), 4);
     QCOMPARE(spy.last().at(0), QVariant(1.0));
     QTest::keyClick(m_edit, Qt::Key_X); // refused: nothing changed
+    QCOMPARE(spy.count(), 4);
+    // Setting the value being typed leaves the typed text alone.
+    QTest::keyClick(m_edit, Qt::Key_Comma);
+    m_edit->setValue(1);
+    QCOMPARE(m_edit->text(), QStringLiteral("1,"));
     QCOMPARE(spy.count(), 5);
     m_other->setFocus();
     QCOMPARE(spy.count(), 5);
@@ -220,6 +236,143 @@ void TestNumberEdit::plainEditorLook()
     m_other->setReadOnly(true);
     QCOMPARE(m_other->palette().color(QPalette::Base), ui::readOnlyBackground());
     QCOMPARE(m_other->focusPolicy(), Qt::ClickFocus);
+}
+
+// A key the number cannot take leaves the text as it was and says why.
+void TestNumberEdit::refusedKeys_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a point where the comma is the separator")
+        << 2 << "12"
+        << "." << QStringLiteral("\".\" yazılamaz: ondalık ayırıcı \",\".");
+    QTest::newRow("a letter") << 2 << "12"
+                              << "x" << QStringLiteral("\"x\" bu alana yazılamaz.");
+    QTest::newRow("a blank") << 2 << "12"
+                             << " " << QStringLiteral("\" \" bu alana yazılamaz.");
+    QTest::newRow("a third decimal")
+        << 2 << "1,23"
+        << "4" << QStringLiteral("En çok 2 ondalık basamak yazılabilir.");
+    QTest::newRow("a comma in a whole number")
+        << 0 << "12"
+        << "," << QStringLiteral("Bu alana yalnızca tam sayı yazılabilir.");
+    QTest::newRow("a sixteenth integer digit")
+        << 2 << "123456789012345"
+        << "6" << QStringLiteral("Tam kısım en çok 15 basamak olabilir.");
+    QTest::newRow("a second sign") << 2 << "-"
+                                   << "-" << QStringLiteral("\"-\" bu alana yazılamaz.");
+}
+
+void TestNumberEdit::refusedKeys()
+{
+    QFETCH(int, decimals);
+    QFETCH(QString, before);
+    QFETCH(QString, key);
+    QFETCH(QString, reason);
+
+    m_edit->setDecimals(decimals);
+    m_edit->setFocus();
+    QTest::keyClicks(m_edit, before);
+    QCOMPARE(m_edit->text(), before);
+    QSignalSpy refused(m_edit, &ui::NumberEdit::inputRefused);
+    QSignalSpy changed(m_edit, &ui::NumberEdit::valueChanged);
+    QTest::keyClicks(m_edit, key);
+    QCOMPARE(m_edit->text(), before);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.last().at(0).toString(), reason);
+    QCOMPARE(m_edit->lastRefusal(), reason);
+    QCOMPARE(changed.count(), 0);
+    // The next accepted key clears it.
+    QTest::keyClick(m_edit, Qt::Key_Backspace);
+    QVERIFY(m_edit->lastRefusal().isEmpty());
+}
+
+void TestNumberEdit::keypadDecimalKey()
+{
+    m_edit->setDecimals(2);
+    m_edit->setFocus();
+    QTest::keyClicks(m_edit, QStringLiteral("12"));
+    QTest::keyClick(m_edit, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClick(m_edit, Qt::Key_5, Qt::KeypadModifier);
+    QCOMPARE(m_edit->text(), QStringLiteral("12,5"));
+    QCOMPARE(m_edit->value(), QVariant(12.5));
+    QVERIFY(m_edit->lastRefusal().isEmpty());
+}
+
+// With free decimals the digits shown are always a value held: a text that
+// would underflow to no value is refused at the digit that does it.
+void TestNumberEdit::holdsWhatItShows_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QVariant>("value");
+
+    const QString zeros(374, u'0');
+    QTest::newRow("a comma, 374 zeros and 63")
+        << (u',' + zeros + QStringLiteral("63")) << (u',' + zeros) << QVariant(0.0);
+    QTest::newRow("a small amount held") << "0,0001"
+                                         << "0,0001" << QVariant(0.0001);
+    QTest::newRow("below the money precision") << "0,00005"
+                                               << "0,0000" << QVariant(0.0);
+}
+
+void TestNumberEdit::holdsWhatItShows()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QVariant, value);
+    m_edit->setDecimals(-1);
+    m_edit->setFocus();
+    QTest::keyClicks(m_edit, typed);
+    QCOMPARE(m_edit->text(), shown);
+    QCOMPARE(m_edit->value(), value);
+    QVERIFY(ui::parsePlainNumber(m_edit->text()).isValid());
+}
+
+// What the editor writes for a value reads back as that value, in locales
+// with signs of more than one character and digits of their own.
+void TestNumberEdit::readsWhatItWrites_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("value");
+
+    const QList<std::pair<const char *, QLocale>> locales{
+        {"tr", QLocale(QLocale::Turkish, QLocale::Turkey)},
+        {"ar", QLocale(QLocale::Arabic, QLocale::Egypt)},
+        {"fa", QLocale(QLocale::Persian, QLocale::Iran)},
+        {"de", QLocale(QLocale::German, QLocale::Germany)},
+        {"en", QLocale(QLocale::English, QLocale::UnitedStates)},
+    };
+    for (const auto &[name, locale] : locales) {
+        for (double v : {-12.5, 1234.5, 0.125, 0.0, -999999999999999.0}) {
+            QTest::addRow("%s %g", name, v) << locale << v;
+        }
+    }
+}
+
+void TestNumberEdit::readsWhatItWrites()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, value);
+    const QString text = ui::NumberEdit::plainText(value, locale);
+    QCOMPARE(ui::parsePlainNumber(text, locale), QVariant(value));
+
+    // Typed into an editor under that locale, it is the same value again.
+    QLocale::setDefault(locale);
+    const auto restore =
+        qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); });
+    m_edit->setDecimals(-1);
+    m_edit->setFocus();
+    m_edit->selectAll();
+    m_edit->insert(text);
+    QCOMPARE(m_edit->text(), text);
+    QCOMPARE(m_edit->value(), QVariant(value));
+    m_edit->setValue(value + 1);
+    m_edit->setValue(value);
+    QCOMPARE(m_edit->text(), text);
 }
 
 QTEST_MAIN(TestNumberEdit)
