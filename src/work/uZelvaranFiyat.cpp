@@ -3,7 +3,6 @@
 #include "work/uZelvaran.h"
 
 #include "app/CurrentUser.h"
-#include "app/CurrentUser.h"
 #include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilCrud.h"

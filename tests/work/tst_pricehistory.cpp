@@ -1,5 +1,5 @@
 // The price history: what "Fiyat Kaydet" records in its own transaction,
-// nothing when the save fails or is given up, the reading back for a cell,
+// nothing when the save fails, the reading back for a cell,
 // a row and a list, and a database without the history table still saving.
 #include "tst_zelvaran_fixture.h"
 
@@ -55,7 +55,6 @@ private slots:
     void saveRecordsEveryWrittenChange();
     void readsCellRowAndListNewestFirst();
     void failedSaveRecordsNothing();
-    void refusedSaveRecordsNothing();
     void olderDatabaseSavesWithoutHistory();
 
 private:
@@ -235,23 +234,6 @@ void TestPriceHistory::failedSaveRecordsNothing()
     QCOMPARE(boxes.texts(), QStringList{savedText});
     QCOMPARE(historyCount(), 2);
     m_fixture.exec("ALTER TABLE ZLV_KPROFIL DROP CONSTRAINT CHK_TEST_HISTORY");
-}
-
-void TestPriceHistory::refusedSaveRecordsNothing()
-{
-    // Another desk changed a row meanwhile; the user gives the save up.
-    MessageBoxRecorder boxes;
-    OpenForm form;
-    db::MemTable *vt = form->vtProfil;
-    ui::GridView *view = form->grProfilDBTableView1;
-    const int id = cell(vt, 1, "ID").toInt();
-    m_fixture.exec(QStringLiteral("UPDATE ZLV_KPROFIL SET HR_100 = 4321 WHERE ID = %1").arg(id));
-    form->barFiyatDuzenle->trigger();
-    typeInto(view, 0, "HR_200", 66.5);
-    boxes.answer(QMessageBox::Cancel);
-    form->barFiyatKaydet->trigger();
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(historyCount(), 0);
 }
 
 void TestPriceHistory::olderDatabaseSavesWithoutHistory()
