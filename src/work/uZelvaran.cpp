@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -123,6 +124,26 @@ void TfrmZelvaran::buildCommandBar()
     barExceldenYapistir = command("barExceldenYapistir", QStringLiteral("Excel Yapıştır"),
                                   iiYapistir, QKeySequence(Qt::CTRL | Qt::Key_V));
     barIslemIptal = command("barIslemIptal", QStringLiteral("İptal"), iiIptal);
+    // The price tools open from the arrow beside "Fiyat Düzenle": the bar
+    // keeps to the window's width.
+    auto *tools = new QMenu(this);
+    tools->setObjectName(QStringLiteral("mnuFiyatAraclari"));
+    tools->setAccessibleName(QStringLiteral("Fiyat Araçları"));
+    auto tool = [this, tools, &icons](const char *name, const QString &caption, int icon) {
+        auto *a = new QAction(icons.value(icon), caption, this);
+        a->setObjectName(QLatin1String(name));
+        a->setToolTip(caption);
+        a->setStatusTip(caption);
+        addAction(a);
+        tools->addAction(a);
+        return a;
+    };
+    barTopluFiyat = tool("barTopluFiyat", QStringLiteral("Toplu Fiyat Değişikliği"), iiDuzenle);
+    barKgFiyat = tool("barKgFiyat", QStringLiteral("Kg fiyatından hesapla"), iiHesapla);
+    if (auto *button = qobject_cast<QToolButton *>(bmZelvaran->widgetForAction(barFiyatDuzenle))) {
+        button->setMenu(tools);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     bmZelvaran->addSeparator();
     // Connected by the quotation side of the window.
     barYeniTeklif = command("barYeniTeklif", QStringLiteral("Yeni Teklif"), iiYeni);
@@ -148,6 +169,8 @@ void TfrmZelvaran::buildCommandBar()
     connect(barExceldenYapistir, &QAction::triggered, this,
             Guarded([this] { barExceldenYapistirClick(); }));
     connect(barIslemIptal, &QAction::triggered, this, Guarded([this] { barIslemIptalClick(); }));
+    connect(barTopluFiyat, &QAction::triggered, this, Guarded([this] { barTopluFiyatClick(); }));
+    connect(barKgFiyat, &QAction::triggered, this, Guarded([this] { barKgFiyatClick(); }));
     connect(barKapat, &QAction::triggered, this, Guarded([this] { barKapatClick(); }));
     connect(barYardim, &QAction::triggered, this, Guarded([this] { barYardimClick(); }));
 }

@@ -2,6 +2,7 @@
 
 #include "work/QuoteStrip.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
@@ -47,6 +48,8 @@ class GridControl;
 class GridView;
 class WrapTabWidget;
 } // namespace ui
+
+struct TFiyatAtama;
 
 // One tab of the work window: its sheet, grid view, the data-module query
 // that reads its list, its in-memory working copy and the database table.
@@ -135,6 +138,13 @@ public:
     void PasteFromClipboard(ui::GridView *View, db::DataSet *Table);
     void barExceldenYapistirClick();
 
+    // --- bulk change and prices from ₺/kg (uZelvaranToplu.cpp)
+    void barTopluFiyatClick();
+    void barKgFiyatClick();
+    // Writes planned values into the tab's table in the edit mode, each cell
+    // marked as changed, for the user to review and save or cancel.
+    void ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAtama> &Writes);
+
     // --- other materials (uZelvaranDigerMalz.cpp)
     void btnYeniMalzKayitClick();
     void btnMalzDuzenleClick();
@@ -152,6 +162,9 @@ public:
     QAction *barFiyatlariSil = nullptr;
     QAction *barExceldenYapistir = nullptr;
     QAction *barIslemIptal = nullptr;
+    // In the menu of "Fiyat Düzenle"'s button.
+    QAction *barTopluFiyat = nullptr;
+    QAction *barKgFiyat = nullptr;
     QAction *barYeniTeklif = nullptr;
     QAction *barTeklifeEkle = nullptr;
     QAction *barTeklifYazdir = nullptr;

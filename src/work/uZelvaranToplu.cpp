@@ -1,0 +1,113 @@
+// The bulk price change and the prices from a price per kilogram: planned in
+// their dialogs, written into the tab's table in the edit mode with the
+// changed-cell marks, saved or cancelled as any typed price.
+#include "work/uZelvaran.h"
+
+#include "common/uHata.h"
+#include "db/MemTable.h"
+#include "db/Scopes.h"
+#include "ui/GridView.h"
+#include "ui/MessageBox.h"
+#include "work/PriceColumns.h"
+#include "work/uTopluFiyat.h"
+#include "work/uZelvaranDegisenHucreler.h"
+
+#include <QAction>
+
+namespace {
+
+bool HasPriceColumns(const TTabBilgi &Info)
+{
+    return Info.Tanim && !Info.Tanim->priceFields.isEmpty() && Info.VT && Info.View &&
+           Info.View->dataSet() == Info.VT;
+}
+
+void NoPriceColumns(QWidget *Parent)
+{
+    ui::messageBox(Parent,
+                   QStringLiteral("Bu sekmede kalınlık sütunları yok; bu komut fiyat "
+                                  "listelerinde kullanılır."),
+                   QStringLiteral("Tarvenis"), QMessageBox::Information);
+}
+
+bool IsPipeTab(const TTabBilgi &Info)
+{
+    return Info.VT->fieldIndex(u"EBAT") >= 0;
+}
+
+} // namespace
+
+void TfrmZelvaran::ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAtama> &Writes)
+{
+    db::MemTable *vt = Info.VT;
+    TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
+    if (cells && cells->DataSet() != vt)
+        cells = nullptr;
+    {
+        const TDegisenHucreler::TKeep keep(cells);
+        const db::ControlsDisabled off(vt);
+        const int current = vt->currentRow();
+        qsizetype w = 0;
+        while (w < Writes.size()) {
+            const int row = Writes.at(w).Row;
+            vt->setCurrentRow(row);
+            try {
+                vt->edit();
+                for (; w < Writes.size() && Writes.at(w).Row == row; ++w) {
+                    const TFiyatAtama &a = Writes.at(w);
+                    if (cells)
+                        cells->Note(row, a.Field, vt->value(row, a.Field));
+                    vt->field(a.Field).setValue(a.Value);
+                }
+                vt->post();
+            } catch (...) {
+                vt->cancel();
+                throw;
+            }
+        }
+        if (current >= 0)
+            vt->setCurrentRow(current);
+    }
+    SetPriceEditMode(Info.View, true);
+    setCommandStates(false, true, false);
+}
+
+void TfrmZelvaran::barTopluFiyatClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info) || !CheckEditRight())
+        return;
+    if (!HasPriceColumns(Info)) {
+        NoPriceColumns(this);
+        return;
+    }
+    if (!Info.View->postEditor())
+        return;
+    if (Info.VT->isEditing())
+        Info.VT->post();
+    const int column = Info.View->focusedColumn();
+    const int field = column >= 0 ? Info.VT->fieldIndex(Info.View->column(column).fieldName) : -1;
+    TfrmTopluFiyat dialog(Info.VT, Info.View->focusedRow(), field, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ApplyPriceWrites(Info, dialog.Plan());
+}
+
+void TfrmZelvaran::barKgFiyatClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info) || !CheckEditRight())
+        return;
+    if (!HasPriceColumns(Info)) {
+        NoPriceColumns(this);
+        return;
+    }
+    if (!Info.View->postEditor())
+        return;
+    if (Info.VT->isEditing())
+        Info.VT->post();
+    TfrmKgFiyat dialog(Info.VT, IsPipeTab(Info), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ApplyPriceWrites(Info, dialog.Plan());
+}
