@@ -28,6 +28,7 @@ struct TFiyatAtama
     int Row = -1;
     int Field = -1;
     double Value = 0;
+    bool Empty = false; // write an empty cell instead of Value
 };
 
 class TfrmTopluFiyat : public QDialog

@@ -6,6 +6,7 @@
 #include "common/Look.h"
 #include "common/OkToTab.h"
 #include "common/uHata.h"
+#include "data/SchemaAdditions.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/DataSource.h"
@@ -18,6 +19,7 @@
 #include "ui/WrapTabWidget.h"
 #include "work/PriceChangeBar.h"
 #include "work/PriceColumns.h"
+#include "work/PriceHistory.h"
 #include "work/uCopyDataSetToVTUtils.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
@@ -140,6 +142,13 @@ void TfrmZelvaran::buildCommandBar()
     };
     barTopluFiyat = tool("barTopluFiyat", QStringLiteral("Toplu Fiyat Değişikliği"), iiDuzenle);
     barKgFiyat = tool("barKgFiyat", QStringLiteral("Kg fiyatından hesapla"), iiHesapla);
+    barFiyatGecmisi = tool("barFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"), iiBul);
+    if (!PriceHistoryAvailable()) {
+        // An older database: the command says how to get it.
+        barFiyatGecmisi->setEnabled(false);
+        barFiyatGecmisi->setToolTip(SchemaUpgradeHint());
+        barFiyatGecmisi->setStatusTip(SchemaUpgradeHint());
+    }
     if (auto *button = qobject_cast<QToolButton *>(bmZelvaran->widgetForAction(barFiyatDuzenle))) {
         button->setMenu(tools);
         button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -171,6 +180,8 @@ void TfrmZelvaran::buildCommandBar()
     connect(barIslemIptal, &QAction::triggered, this, Guarded([this] { barIslemIptalClick(); }));
     connect(barTopluFiyat, &QAction::triggered, this, Guarded([this] { barTopluFiyatClick(); }));
     connect(barKgFiyat, &QAction::triggered, this, Guarded([this] { barKgFiyatClick(); }));
+    connect(barFiyatGecmisi, &QAction::triggered, this,
+            Guarded([this] { barFiyatGecmisiClick(); }));
     connect(barKapat, &QAction::triggered, this, Guarded([this] { barKapatClick(); }));
     connect(barYardim, &QAction::triggered, this, Guarded([this] { barYardimClick(); }));
 }

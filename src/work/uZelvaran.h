@@ -141,6 +141,7 @@ public:
     // --- bulk change and prices from ₺/kg (uZelvaranToplu.cpp)
     void barTopluFiyatClick();
     void barKgFiyatClick();
+    void barFiyatGecmisiClick();
     // Writes planned values into the tab's table in the edit mode, each cell
     // marked as changed, for the user to review and save or cancel.
     void ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAtama> &Writes);
@@ -165,6 +166,7 @@ public:
     // In the menu of "Fiyat Düzenle"'s button.
     QAction *barTopluFiyat = nullptr;
     QAction *barKgFiyat = nullptr;
+    QAction *barFiyatGecmisi = nullptr; // disabled on a database without the history
     QAction *barYeniTeklif = nullptr;
     QAction *barTeklifeEkle = nullptr;
     QAction *barTeklifYazdir = nullptr;

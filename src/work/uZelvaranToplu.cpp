@@ -4,15 +4,19 @@
 #include "work/uZelvaran.h"
 
 #include "common/uHata.h"
+#include "data/SchemaAdditions.h"
 #include "db/MemTable.h"
 #include "db/Scopes.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
 #include "work/PriceColumns.h"
+#include "work/PriceHistory.h"
+#include "work/uFiyatGecmisi.h"
 #include "work/uTopluFiyat.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QAction>
+#include <QLabel>
 
 namespace {
 
@@ -57,7 +61,7 @@ void TfrmZelvaran::ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAta
                     const TFiyatAtama &a = Writes.at(w);
                     if (cells)
                         cells->Note(row, a.Field, vt->value(row, a.Field));
-                    vt->field(a.Field).setValue(a.Value);
+                    vt->field(a.Field).setValue(a.Empty ? QVariant() : QVariant(a.Value));
                 }
                 vt->post();
             } catch (...) {
@@ -110,4 +114,58 @@ void TfrmZelvaran::barKgFiyatClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyPriceWrites(Info, dialog.Plan());
+}
+
+void TfrmZelvaran::barFiyatGecmisiClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info) || !CheckEditRight())
+        return;
+    if (!HasPriceColumns(Info)) {
+        NoPriceColumns(this);
+        return;
+    }
+    if (!PriceHistoryAvailable()) {
+        ui::messageBox(this, SchemaUpgradeHint(), QStringLiteral("Tarvenis"),
+                       QMessageBox::Information);
+        return;
+    }
+    if (!Info.View->postEditor())
+        return;
+    if (Info.VT->isEditing())
+        Info.VT->post();
+    const int idField = Info.VT->fieldIndex(u"ID");
+    const int row = Info.View->focusedRow();
+    const int rowId = row >= 0 && idField >= 0 ? Info.VT->value(row, idField).toInt() : 0;
+    const int column = Info.View->focusedColumn();
+    QString field = column >= 0 ? Info.View->column(column).fieldName : QString();
+    if (!IsPriceField(field))
+        field.clear();
+    TfrmFiyatGecmisi dialog(Info.TableName, rowId, field, this);
+    connect(&dialog, &TfrmFiyatGecmisi::EskiDegerIstendi, &dialog,
+            [this, &dialog, Info, idField](const TFiyatGecmisiSatiri &Change) {
+                int target = -1;
+                for (int r = 0; r < Info.VT->recordCount() && idField >= 0; ++r) {
+                    if (Info.VT->value(r, idField).toInt() == Change.RowId) {
+                        target = r;
+                        break;
+                    }
+                }
+                const int f = Info.VT->fieldIndex(Change.Column);
+                if (target < 0 || f < 0) {
+                    ui::messageBox(&dialog,
+                                   QStringLiteral("Bu satır ya da sütun artık listede yok."),
+                                   QStringLiteral("Tarvenis"), QMessageBox::Information);
+                    return;
+                }
+                TFiyatAtama a;
+                a.Row = target;
+                a.Field = f;
+                a.Empty = !Change.Old.isValid() || Change.Old.isNull();
+                a.Value = Change.Old.toDouble();
+                ApplyPriceWrites(Info, {a});
+                dialog.lblBilgi->setText(QStringLiteral(
+                    "Eski değer sekmeye alındı; kalıcı yapmak için \"Fiyat Kaydet\"e basın."));
+            });
+    dialog.exec();
 }

@@ -9,9 +9,15 @@
 #include "ui/DataSetModel.h"
 #include "work/PriceHistory.h"
 #include "work/PriceSave.h"
+#include "work/uFiyatGecmisi.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateTime>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 
 using velmora::test::MessageBoxRecorder;
 using velmora::test::OpenForm;
@@ -54,6 +60,7 @@ private slots:
     void linesRoundTrip();
     void saveRecordsEveryWrittenChange();
     void readsCellRowAndListNewestFirst();
+    void historyWindowShowsAndTakesBack();
     void failedSaveRecordsNothing();
     void olderDatabaseSavesWithoutHistory();
 
@@ -209,6 +216,54 @@ void TestPriceHistory::readsCellRowAndListNewestFirst()
     QCOMPARE(ReadPriceHistory(filter).size(), 0);
 }
 
+void TestPriceHistory::historyWindowShowsAndTakesBack()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    db::MemTable *vt = form->vtProfil;
+    ui::GridView *view = form->grProfilDBTableView1;
+    const QVariant original = cell(vt, 0, "HR_200");
+    form->barFiyatDuzenle->trigger();
+    typeInto(view, 0, "HR_200", 88.5);
+    form->barFiyatKaydet->trigger();
+    QCOMPARE(boxes.texts(), QStringList{savedText});
+    QCOMPARE(cell(vt, 0, "HR_200").toDouble(), 88.5);
+    QVERIFY(form->barFiyatGecmisi->isEnabled());
+
+    view->setFocusedRow(0);
+    view->setFocusedColumn(view->columnIndexOfField(u"HR_200"));
+    QStringList shown;
+    QString info;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TfrmFiyatGecmisi *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        seen = true;
+        QCOMPARE(d->cmbKapsam->currentData().toInt(), int(TfrmFiyatGecmisi::Hucre));
+        QCOMPARE(d->grdGecmis->rowCount(), 1);
+        for (int c = 1; c < d->grdGecmis->columnCount(); ++c)
+            shown << d->grdGecmis->item(0, c)->text();
+        d->btnEskiDegeriAl->click();
+        info = d->lblBilgi->text();
+        d->btnKapat->click();
+    });
+    form->barFiyatGecmisi->trigger();
+    QVERIFY(seen);
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    QCOMPARE(shown.value(0), QStringLiteral("Admin"));
+    QCOMPARE(shown.value(2), QStringLiteral("2,00 HR"));
+    QCOMPARE(shown.value(3), tr.toString(original.toDouble(), 'f', 2) + QStringLiteral(" ₺"));
+    QCOMPARE(shown.value(4), QStringLiteral("88,50 ₺"));
+    QVERIFY2(info.contains(QStringLiteral("Fiyat Kaydet")), qPrintable(info));
+    // Taken back into the tab in the edit mode, not yet saved.
+    QCOMPARE(cell(vt, 0, "HR_200").toDouble(), original.toDouble());
+    QVERIFY(form->HasUnsavedPrices());
+    QVERIFY(form->barFiyatKaydet->isEnabled());
+    form->barIslemIptal->trigger();
+    QCOMPARE(cell(vt, 0, "HR_200").toDouble(), 88.5);
+}
+
 void TestPriceHistory::failedSaveRecordsNothing()
 {
     MessageBoxRecorder boxes;
@@ -245,6 +300,9 @@ void TestPriceHistory::olderDatabaseSavesWithoutHistory()
     QVERIFY(!PriceHistoryAvailable());
     MessageBoxRecorder boxes;
     OpenForm form;
+    // The history's command says how to get it.
+    QVERIFY(!form->barFiyatGecmisi->isEnabled());
+    QVERIFY(form->barFiyatGecmisi->toolTip().contains(QStringLiteral("velmora-dbinit --upgrade")));
     db::MemTable *vt = form->vtProfil;
     ui::GridView *view = form->grProfilDBTableView1;
     const int id0 = cell(vt, 0, "ID").toInt();
