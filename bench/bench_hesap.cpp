@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -165,6 +166,20 @@ int main(int argc, char **argv)
         else
             Key(form->txtIskonto, Qt::Key_Backspace, QString());
     });
+    // The same keys in a plain line edit of the strip's size: what Qt itself
+    // spends on a keystroke, beside which the strip's own share shows.
+    auto *plain = new QLineEdit(form->lytHesapPanel);
+    plain->setGeometry(form->txtIskonto->geometry());
+    plain->show();
+    plain->setFocus();
+    Key(plain, Qt::Key_1, QStringLiteral("1"));
+    const double perPlainKey = MedianNs(Keystrokes, [&](int i) {
+        if (i % 2 == 0)
+            Key(plain, Qt::Key_2, QStringLiteral("2"));
+        else
+            Key(plain, Qt::Key_Backspace, QString());
+    });
+    delete plain;
     const double computationsPerKey =
         double(form->FHesap->computations() - k0) / (double(Keystrokes) * Rounds);
 
@@ -184,6 +199,8 @@ int main(int argc, char **argv)
                 "15-18 us)\n",
                 perKey);
     std::printf("  computations per keystroke:             %8.2f\n", computationsPerKey);
+    std::printf("  the same keys in a plain line edit:     %8.0f ns (strip's own share %.0f ns)\n",
+                perPlainKey, perKey - perPlainKey);
     std::printf("(checksum %lld, last net %s)\n", static_cast<long long>(sink),
                 qPrintable(form->txtNetTutar->text()));
     delete form;

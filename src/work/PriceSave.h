@@ -16,10 +16,8 @@
 #include <vector>
 
 namespace db {
-class Connection;
 class Query;
-class Transaction;
-} // namespace db
+}
 
 // "UPDATE T SET HR_a = :HR_a, HR_b = :HR_b WHERE ID = :ID AND HR_a IS NOT
 // DISTINCT FROM :OLD_HR_a AND HR_b IS NOT DISTINCT FROM :OLD_HR_b" over the

@@ -11,6 +11,7 @@
 #include "db/DataSource.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "db/Scopes.h"
 #include "db/Transaction.h"
 #include "ui/GridControl.h"
 #include "ui/GridView.h"
@@ -33,28 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Display links are switched back on in the reverse order, also on errors.
-class TControlsOff
-{
-public:
-    explicit TControlsOff(db::DataSet *DataSet)
-        : FDataSet(DataSet)
-    {
-        if (FDataSet)
-            FDataSet->disableControls();
-    }
-    ~TControlsOff()
-    {
-        if (FDataSet)
-            FDataSet->enableControls();
-    }
-    TControlsOff(const TControlsOff &) = delete;
-    TControlsOff &operator=(const TControlsOff &) = delete;
-
-private:
-    db::DataSet *FDataSet;
-};
 
 class TViewUpdate
 {
@@ -367,8 +346,9 @@ void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
     if (TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View)))
         cells->Clear();
     const TViewUpdate update(Info.View);
-    const TControlsOff queryOff(Info.Query);
-    const TControlsOff tableOff(Info.VT);
+    // Resumed in the reverse order, also on errors.
+    const db::ControlsDisabled queryOff(Info.Query);
+    const db::ControlsDisabled tableOff(Info.VT);
     ReloadDataSetToVT(*Info.Query, *Info.VT);
     // The copy ends on the last row; the list is read from its top, or the
     // user stays where the save was made.

@@ -4,6 +4,7 @@
 #include "common/uHata.h"
 #include "db/DataSet.h"
 #include "db/MemTable.h"
+#include "db/Scopes.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
 #include "work/PasteParser.h"
@@ -82,38 +83,32 @@ void TfrmZelvaran::PasteFromClipboard(ui::GridView *View, db::DataSet *Table)
         cells = nullptr;
     {
         const TDegisenHucreler::TKeep keep(cells);
-        Table->disableControls();
-        try {
-            qsizetype w = 0;
-            while (w < plan.writes.size()) {
-                const int visual = plan.writes.at(w).row;
-                const int row = shownRows[std::size_t(visual)];
-                Table->setCurrentRow(row);
-                try {
-                    Table->edit();
-                    for (; w < plan.writes.size() && plan.writes.at(w).row == visual; ++w) {
-                        const TPasteWrite &write = plan.writes.at(w);
-                        const int field = fields[std::size_t(write.column)];
-                        if (cells)
-                            cells->Note(row, field, Table->value(row, field));
-                        if (columns.at(write.column).text)
-                            Table->field(field).setValue(write.text);
-                        else
-                            Table->field(field).setValue(write.value);
-                    }
-                    Table->post();
-                } catch (...) {
-                    Table->cancel();
-                    throw;
+        const db::ControlsDisabled suspended(Table);
+        qsizetype w = 0;
+        while (w < plan.writes.size()) {
+            const int visual = plan.writes.at(w).row;
+            const int row = shownRows[std::size_t(visual)];
+            Table->setCurrentRow(row);
+            try {
+                Table->edit();
+                for (; w < plan.writes.size() && plan.writes.at(w).row == visual; ++w) {
+                    const TPasteWrite &write = plan.writes.at(w);
+                    const int field = fields[std::size_t(write.column)];
+                    if (cells)
+                        cells->Note(row, field, Table->value(row, field));
+                    if (columns.at(write.column).text)
+                        Table->field(field).setValue(write.text);
+                    else
+                        Table->field(field).setValue(write.value);
                 }
+                Table->post();
+            } catch (...) {
+                Table->cancel();
+                throw;
             }
-            if (!plan.stop && plan.lastRow >= 0)
-                Table->setCurrentRow(shownRows[std::size_t(plan.lastRow)]);
-        } catch (...) {
-            Table->enableControls();
-            throw;
         }
-        Table->enableControls();
+        if (!plan.stop && plan.lastRow >= 0)
+            Table->setCurrentRow(shownRows[std::size_t(plan.lastRow)]);
     }
     if (plan.stop)
         throw EHata(PasteStopMessage(*plan.stop), QStringLiteral("EConvertError"));

@@ -350,7 +350,9 @@ void NumberEdit::keyPressEvent(QKeyEvent *event)
     QString inserted;
     bool pasting = false;
     if (!isReadOnly()) {
-        if (event->matches(QKeySequence::Paste)) {
+        // Paste is Ctrl+V or Shift+Insert; other keys skip the costly lookup.
+        if ((event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
+            event->matches(QKeySequence::Paste)) {
             // A spreadsheet's single cell comes with its line break: the
             // cell is what is pasted. A block does not fit one editor.
             const QString clip =
