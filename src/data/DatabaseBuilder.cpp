@@ -1,12 +1,14 @@
 #include "data/DatabaseBuilder.h"
 
 #include "data/DeliveredContent.h"
+#include "data/SchemaAdditions.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/ScriptRunner.h"
 #include "db/Transaction.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,6 +21,26 @@ QString SchemaScript()
 }
 
 namespace {
+
+void prepareConnection(db::Connection &connection, const DatabaseBuildOptions &options)
+{
+    connection.setUserName(QStringLiteral("SYSDBA"));
+    connection.setPassword(options.password);
+    connection.setDatabase(options.databasePath);
+    connection.setOption(QStringLiteral("ClientLibrary"), options.clientLibrary);
+    connection.setOption(QStringLiteral("Charset"), QStringLiteral("UTF8"));
+    connection.setOption(QStringLiteral("Protocol"), QStringLiteral("Local"));
+}
+
+QString freeBackupPath(const QString &path)
+{
+    const QString base =
+        path + QStringLiteral(".yedek-") + QDate::currentDate().toString(Qt::ISODate);
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = base + u'-' + QString::number(n);
+    return candidate;
+}
 
 void insertContent(db::Connection &connection)
 {
@@ -60,15 +82,12 @@ void BuildDatabase(const DatabaseBuildOptions &options)
     }
 
     db::Connection connection;
-    connection.setUserName(QStringLiteral("SYSDBA"));
-    connection.setPassword(options.password);
-    connection.setDatabase(options.databasePath);
-    connection.setOption(QStringLiteral("ClientLibrary"), options.clientLibrary);
-    connection.setOption(QStringLiteral("Charset"), QStringLiteral("UTF8"));
-    connection.setOption(QStringLiteral("Protocol"), QStringLiteral("Local"));
+    prepareConnection(connection, options);
     try {
         connection.createDatabase();
         db::runScript(connection, SchemaScript());
+        for (const SchemaAddition &addition : SchemaAdditions())
+            db::runScript(connection, addition.script);
         if (options.withContent)
             insertContent(connection);
         connection.disconnect();
@@ -77,4 +96,34 @@ void BuildDatabase(const DatabaseBuildOptions &options)
         QFile::remove(options.databasePath);
         throw;
     }
+}
+
+DatabaseUpgradeResult UpgradeDatabase(const DatabaseBuildOptions &options)
+{
+    if (!QFileInfo(options.databasePath).isFile())
+        throw db::Error(QStringLiteral("%1 bulunamadı.").arg(options.databasePath));
+    DatabaseUpgradeResult result;
+    db::Connection connection;
+    prepareConnection(connection, options);
+    try {
+        connection.connect();
+        if (MissingSchemaAdditions(connection).isEmpty()) {
+            connection.disconnect();
+            return result;
+        }
+        // The copy is of the file as it was, so the engine lets go of it first.
+        connection.disconnect();
+        result.backupPath = freeBackupPath(options.databasePath);
+        if (!QFile::copy(options.databasePath, result.backupPath)) {
+            throw db::Error(QStringLiteral("%1, %2 olarak yedeklenemedi; dosyaya dokunulmadı.")
+                                .arg(options.databasePath, result.backupPath));
+        }
+        connection.connect();
+        result.addedTables = AddMissingSchemaAdditions(connection);
+        connection.disconnect();
+    } catch (...) {
+        connection.disconnect();
+        throw;
+    }
+    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Creates a database file from the schema (compiled in from schema.sql) and,
 // when asked, fills it with the delivered content, through the same db layer
@@ -16,6 +17,20 @@ struct DatabaseBuildOptions
 
 // Throws db::Error on failure; a half-built file is removed.
 void BuildDatabase(const DatabaseBuildOptions &options);
+
+// What an upgrade did: the copy taken first (empty when nothing was
+// missing, so the file was left alone) and the tables it added.
+struct DatabaseUpgradeResult
+{
+    QString backupPath;
+    QStringList addedTables;
+};
+
+// Adds the tables of later releases to an existing file (databasePath)
+// after copying it to FILE.yedek-<yyyy-MM-dd> (or -2, -3 ... when that copy
+// exists). Runs again without change; never touches the existing tables.
+// Throws db::Error when the file is missing, cannot be copied or opened.
+DatabaseUpgradeResult UpgradeDatabase(const DatabaseBuildOptions &options);
 
 // The schema script as delivered.
 QString SchemaScript();

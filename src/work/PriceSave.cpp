@@ -10,6 +10,7 @@
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 #include <memory>
@@ -103,19 +104,34 @@ std::vector<TFiyatCakismasi> TFiyatKaydi::Run(db::Query &Update, db::Query &Read
     }
 
     std::vector<int> missed;
+    std::vector<TDegisim> changes;
     for (int row = 0; row < RowCount; ++row) {
+        const std::size_t before = changes.size();
         for (const TBinding &b : bindings) {
-            b.value->setValue(Current(row, b.field));
-            if (b.old)
-                b.old->setValue(Loaded(row, b.field));
+            const QVariant current = Current(row, b.field);
+            b.value->setValue(current);
+            if (b.old || FHistory.Insert) {
+                const QVariant loaded = Loaded(row, b.field);
+                if (b.old)
+                    b.old->setValue(loaded);
+                if (FHistory.Insert && !AyniDeger(current, loaded))
+                    changes.push_back({row, b.field});
+            }
         }
         id.setValue(Current(row, FIdField));
         Update.execute();
-        if (FCheck && (written ? written->isNull() : Update.rowsAffected() == 0))
-            missed.push_back(row);
+        if ((FCheck || FHistory.Insert) &&
+            (written ? written->isNull() : Update.rowsAffected() == 0)) {
+            // Nothing written, nothing to record.
+            changes.resize(before);
+            if (FCheck)
+                missed.push_back(row);
+        }
     }
-    if (missed.empty())
+    if (missed.empty()) {
+        WriteHistory(changes, Current, Loaded);
         return conflicts;
+    }
 
     // Rows not written: gone (no conflict, as without the check) or changed.
     Read.close();
@@ -137,6 +153,98 @@ std::vector<TFiyatCakismasi> TFiyatKaydi::Run(db::Query &Update, db::Query &Read
     }
     Read.close();
     return conflicts;
+}
+
+namespace {
+
+QString historyValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QString::number(d, 'g', QLocale::FloatingPointShortest) : QString();
+}
+
+QVariant historyValue(QStringView text)
+{
+    if (text.isEmpty())
+        return QVariant(QMetaType::fromType<double>());
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    return ok ? QVariant(d) : QVariant(QMetaType::fromType<double>());
+}
+
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return text;
+}
+
+} // namespace
+
+QString PriceHistoryInsertText()
+{
+    return QStringLiteral("INSERT INTO ZLV_FIYATGECMISI (LISTE, KULLANICI, ZAMAN, ADET, "
+                          "DEGISIKLIKLER) VALUES (:LISTE, :KULLANICI, :ZAMAN, :ADET, "
+                          ":DEGISIKLIKLER)");
+}
+
+QString PriceHistoryLine(int RowId, const QString &Column, const QVariant &Old, const QVariant &New,
+                         const QString &Size)
+{
+    return QString::number(RowId) + u'\t' + oneLine(Column) + u'\t' + historyValue(Old) + u'\t' +
+           historyValue(New) + u'\t' + oneLine(Size) + u'\n';
+}
+
+std::vector<TFiyatGecmisiHucresi> ParsePriceHistoryText(QStringView Text)
+{
+    std::vector<TFiyatGecmisiHucresi> cells;
+    for (QStringView line : Text.split(u'\n', Qt::SkipEmptyParts)) {
+        const QList<QStringView> parts = line.split(u'\t');
+        if (parts.size() < 5)
+            continue;
+        bool ok = false;
+        const int row = parts.at(0).toInt(&ok);
+        if (!ok)
+            continue;
+        cells.push_back({row, parts.at(1).toString(), historyValue(parts.at(2)),
+                         historyValue(parts.at(3)), parts.at(4).toString()});
+    }
+    return cells;
+}
+
+void TFiyatKaydi::WriteHistory(const std::vector<TDegisim> &Changes, const TValue &Current,
+                               const TValue &Loaded) const
+{
+    if (!FHistory.Insert || Changes.empty())
+        return;
+    QString text;
+    text.reserve(int(Changes.size()) * 40);
+    QString sizeRow;
+    int sizeRowIndex = -1;
+    for (const TDegisim &c : Changes) {
+        if (c.Row != sizeRowIndex) {
+            sizeRowIndex = c.Row;
+            sizeRow = FHistory.SizeText ? FHistory.SizeText(c.Row) : QString();
+        }
+        text += PriceHistoryLine(Current(c.Row, FIdField).toInt(), FFields.at(c.Field),
+                                 Loaded(c.Row, c.Field), Current(c.Row, c.Field), sizeRow);
+    }
+    db::Query &insert = *FHistory.Insert;
+    insert.close();
+    insert.setSql(PriceHistoryInsertText());
+    insert.paramByName(u"LISTE").setValue(FTable);
+    insert.paramByName(u"KULLANICI").setValue(FHistory.User.left(50));
+    insert.paramByName(u"ZAMAN").setValue(FHistory.Time.isValid() ? FHistory.Time
+                                                                  : QDateTime::currentDateTime());
+    insert.paramByName(u"ADET").setValue(int(Changes.size()));
+    insert.paramByName(u"DEGISIKLIKLER").setValue(text);
+    insert.execute();
+    insert.close();
 }
 
 void TFiyatKaydi::Overwrite(const std::vector<TFiyatCakismasi> &Cells, TValue &Current,

@@ -6,6 +6,7 @@
 // being overwritten. The caller owns the transaction; when any row conflicts
 // it rolls back, so nothing of the tab is written.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -56,6 +57,34 @@ private:
     std::vector<TFiyatCakismasi> FCells;
 };
 
+// What a save records of each price it writes, into the price history in
+// the save's own transaction: one record per save with the list (the table),
+// the user, one time and a line per changed cell (row ID, column, before,
+// after, the row's size text). Only cells whose value changed are recorded.
+struct TFiyatGecmisi
+{
+    db::Query *Insert = nullptr; // any query of the connection; its text is set here
+    QString User;
+    QDateTime Time;
+    std::function<QString(int Row)> SizeText;
+};
+
+// One recorded cell.
+struct TFiyatGecmisiHucresi
+{
+    int RowId = 0;
+    QString Column;
+    QVariant Old; // a null double when the cell was empty
+    QVariant New;
+    QString Size;
+};
+
+QString PriceHistoryInsertText();
+// One line of a save's record, and the lines read back (malformed ones skipped).
+QString PriceHistoryLine(int RowId, const QString &Column, const QVariant &Old, const QVariant &New,
+                         const QString &Size);
+std::vector<TFiyatGecmisiHucresi> ParsePriceHistoryText(QStringView Text);
+
 // Writes rows 0 .. RowCount-1 in the transaction of Update (a started one).
 // Current(row, field) is what to write, Loaded(row, field) what the tab loaded;
 // Fields are the data set's field names (price fields are found among them),
@@ -72,6 +101,8 @@ public:
                 bool Check = true);
 
     bool IsEmpty() const { return FPrices.empty(); }
+    // Records every written change (none when History.Insert is null).
+    void SetHistory(TFiyatGecmisi History) { FHistory = std::move(History); }
     const std::vector<int> &PriceFields() const { return FPrices; }
 
     std::vector<TFiyatCakismasi> Run(db::Query &Update, db::Query &Read, int RowCount,
@@ -90,6 +121,15 @@ private:
     int FIdField;
     bool FCheck;
     std::vector<int> FPrices;
+    TFiyatGecmisi FHistory;
+
+    struct TDegisim
+    {
+        int Row;
+        int Field;
+    };
+    void WriteHistory(const std::vector<TDegisim> &Changes, const TValue &Current,
+                      const TValue &Loaded) const;
 };
 
 // The engine's report that another transaction holds a row (an open save on

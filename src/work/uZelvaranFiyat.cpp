@@ -20,6 +20,7 @@
 #include "work/PasteParser.h"
 #include "work/PriceChangeBar.h"
 #include "work/PriceColumns.h"
+#include "work/PriceHistory.h"
 #include "work/PriceSave.h"
 #include "work/uDigerMalzKyt.h"
 #include "work/uZelvaranDegisenHucreler.h"
@@ -182,7 +183,15 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
     // On a server every row is written only where it still holds what the
     // tab loaded; the embedded file is open to this program alone.
     const bool server = DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote";
-    const TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index(), server);
+    TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index(), server);
+    // Every written change is recorded in the same transaction.
+    db::Query history;
+    if (PriceHistoryAvailable()) {
+        history.setConnection(DM->ConFbVelmora);
+        history.setTransaction(DM->QryDataislem->transaction());
+        save.SetHistory({&history, CurrentUser.UserName, QDateTime::currentDateTime(),
+                         [vt](int row) { return PriceRowSizeText(vt, row); }});
+    }
     const TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
     if (cells && cells->DataSet() != vt)
         cells = nullptr;

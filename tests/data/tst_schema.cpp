@@ -71,6 +71,8 @@ namespace {
 constexpr int Integer = 8;
 constexpr int Double = 27;
 constexpr int Varchar = 37;
+constexpr int Timestamp = 35;
+constexpr int Blob = 261;
 
 const QStringList ProfilePrices = {"HR_100", "HR_120", "HR_140", "HR_150", "HR_190", "HR_200",
                                    "HR_240", "HR_250", "HR_290", "HR_300", "HR_400", "HR_500",
@@ -128,6 +130,13 @@ QList<Column> expectedColumns()
       << Column{"ZLV_ISKELEBORU", "EBAT", Varchar, 10, true, ""};
     for (const QString &p : ScaffoldPrices)
         c << Column{"ZLV_ISKELEBORU", p, Double, 0, false, ""};
+    // The recorded price changes, added after the first delivered database.
+    c << Column{"ZLV_FIYATGECMISI", "ID", Integer, 0, true, ""}
+      << Column{"ZLV_FIYATGECMISI", "LISTE", Varchar, 31, true, ""}
+      << Column{"ZLV_FIYATGECMISI", "KULLANICI", Varchar, 50, true, ""}
+      << Column{"ZLV_FIYATGECMISI", "ZAMAN", Timestamp, 0, true, ""}
+      << Column{"ZLV_FIYATGECMISI", "ADET", Integer, 0, true, ""}
+      << Column{"ZLV_FIYATGECMISI", "DEGISIKLIKLER", Blob, 0, true, ""};
     return c;
 }
 } // namespace

@@ -1,6 +1,7 @@
 // velmora-dbinit: creates the delivered database from the schema and the
 // delivered price lists.
 //   velmora-dbinit [--force] [--empty] [--bundle DIR] FILE.FDB
+//   velmora-dbinit --upgrade [--bundle DIR] FILE.FDB   adds the later tables
 #include "data/DatabaseBuilder.h"
 #include "data/Settings.h"
 #include "db/Client.h"
@@ -27,7 +28,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption bundle(
         QStringLiteral("bundle"), QStringLiteral("FbDb503 klasörü."), QStringLiteral("DIR"),
         QCoreApplication::applicationDirPath() + QStringLiteral("/AppFolder/FbDb503"));
-    parser.addOptions({force, empty, bundle});
+    const QCommandLineOption upgrade(
+        QStringLiteral("upgrade"),
+        QStringLiteral("Var olan dosyaya eksik tabloları ekle (önce dosyayı yedekler)."));
+    parser.addOptions({force, empty, bundle, upgrade});
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("Oluşturulacak .FDB dosyası."));
     parser.process(app);
@@ -44,8 +48,19 @@ int main(int argc, char *argv[])
     options.overwrite = parser.isSet(force);
     int rc = 0;
     try {
-        BuildDatabase(options);
-        std::printf("%s\n", qPrintable(options.databasePath));
+        if (parser.isSet(upgrade)) {
+            const DatabaseUpgradeResult result = UpgradeDatabase(options);
+            if (result.addedTables.isEmpty()) {
+                std::printf("%s: güncel, değişiklik yok\n", qPrintable(options.databasePath));
+            } else {
+                std::printf("%s: yedek %s; eklenen tablolar: %s\n",
+                            qPrintable(options.databasePath), qPrintable(result.backupPath),
+                            qPrintable(result.addedTables.join(QStringLiteral(", "))));
+            }
+        } else {
+            BuildDatabase(options);
+            std::printf("%s\n", qPrintable(options.databasePath));
+        }
     } catch (const db::Error &e) {
         std::fprintf(stderr, "velmora-dbinit: %s\n", e.what());
         rc = 1;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Connection;
+}
+
+// Tables that came after the first delivered database. velmora-dbinit makes
+// them in a new file and adds them to an older one (--upgrade); the program
+// only looks whether they are there and, where not, leaves the commands that
+// need them disabled.
+struct SchemaAddition
+{
+    QString table;  // the table whose presence stands for the whole addition
+    QString script; // its statements, run in order by the script runner
+};
+
+const QList<SchemaAddition> &SchemaAdditions();
+
+// The recorded price changes: one row per cell a price save wrote.
+inline constexpr const char *PriceHistoryTable = "ZLV_FIYATGECMISI";
+
+// Whether a table exists in the connected database.
+bool TableExists(db::Connection &connection, const QString &table);
+// The additions' tables missing from the connected database, in order.
+QStringList MissingSchemaAdditions(db::Connection &connection);
+// Runs the script of every addition that is missing; returns their tables.
+QStringList AddMissingSchemaAdditions(db::Connection &connection);
+
+// What the program tells a user of an older database file.
+QString SchemaUpgradeHint();

@@ -1,0 +1,138 @@
+#include "work/PriceChange.h"
+
+#include "work/QuoteMath.h"
+
+#include <cmath>
+
+namespace {
+
+using Int128 = __int128;
+
+constexpr int Places = 4;         // a stored price's decimals
+constexpr qint64 Unit = 10000;    // 10^Places
+constexpr qint64 CentUnits = 100; // one cent in 10^-Places
+
+// num / den rounded half away from zero; den > 0.
+Int128 DivRound(Int128 num, Int128 den)
+{
+    Int128 q = num / den;
+    Int128 r = num % den;
+    if (r < 0)
+        r = -r;
+    if (2 * r >= den)
+        q += num < 0 ? -1 : 1;
+    return q;
+}
+
+// An exact rational num / den (in 10^-Places) rounded to the step.
+Int128 RoundToStep(Int128 num, Int128 den, int stepCents)
+{
+    const Int128 step = stepCents > 0 ? Int128(stepCents) * CentUnits : 1;
+    return DivRound(num, den * step) * step;
+}
+
+bool InRange(Int128 units)
+{
+    return units > 0 && units <= Int128(MaxMoneyCents) * CentUnits;
+}
+
+bool IsEmptyCell(const QVariant &cell)
+{
+    return !cell.isValid() || cell.isNull();
+}
+
+} // namespace
+
+const QList<int> &PriceRoundingSteps()
+{
+    static const QList<int> steps = {0, 1, 5, 10, 25, 50, 100, 500, 1000};
+    return steps;
+}
+
+QString PriceRoundingStepText(int stepCents)
+{
+    if (stepCents <= 0)
+        return QStringLiteral("Yuvarlama yok");
+    if (stepCents % 100 == 0)
+        return QString::number(stepCents / 100) + QStringLiteral(" ₺");
+    return QStringLiteral("%1,%2 ₺")
+        .arg(stepCents / 100)
+        .arg(stepCents % 100, 2, 10, QLatin1Char('0'));
+}
+
+TPriceChangeResult ApplyPriceChange(const QVariant &cell, const TPriceChange &change)
+{
+    if (IsEmptyCell(cell))
+        return {};
+    bool ok = false;
+    const double old = cell.toDouble(&ok);
+    if (!ok)
+        return {TPriceChangeOutcome::Refused, 0};
+    if (old == 0)
+        return {};
+    const std::optional<qint64> value = DecimalUnits(old, Places);
+    const std::optional<qint64> amount = DecimalUnits(change.amount, Places);
+    if (!value || !amount || *amount < 0)
+        return {TPriceChangeOutcome::Refused, 0};
+
+    Int128 num = 0;
+    Int128 den = 1;
+    switch (change.kind) {
+    case TPriceChangeKind::RaisePercent:
+    case TPriceChangeKind::LowerPercent: {
+        // value × (100 + p) / 100 with p at four places: den = 100 × 10^4.
+        const Int128 factor = change.kind == TPriceChangeKind::RaisePercent
+                                  ? Int128(100) * Unit + *amount
+                                  : Int128(100) * Unit - *amount;
+        num = Int128(*value) * factor;
+        den = Int128(100) * Unit;
+        break;
+    }
+    case TPriceChangeKind::AddAmount:
+        num = Int128(*value) + *amount;
+        break;
+    case TPriceChangeKind::SubtractAmount:
+        num = Int128(*value) - *amount;
+        break;
+    }
+    const Int128 result = RoundToStep(num, den, change.stepCents);
+    if (!InRange(result))
+        return {TPriceChangeOutcome::Refused, 0};
+    return {TPriceChangeOutcome::Changed, double(qint64(result)) / double(Unit)};
+}
+
+std::optional<double> PriceFromKgPrice(double kgPerMetre, double pricePerKg,
+                                       double surchargePercent, int stepCents)
+{
+    if (!std::isfinite(kgPerMetre) || kgPerMetre <= 0 || !std::isfinite(pricePerKg) ||
+        pricePerKg <= 0 || !std::isfinite(surchargePercent) || surchargePercent < 0)
+        return std::nullopt;
+    // The weight is no decimal a user typed (π, the formulas), so its product
+    // with the typed prices is rounded from the double, once.
+    const std::optional<qint64> kg = DecimalUnits(pricePerKg, Places);
+    const std::optional<qint64> surcharge = DecimalUnits(surchargePercent, Places);
+    if (!kg || !surcharge)
+        return std::nullopt;
+    const double exactKg = double(*kg) / double(Unit);
+    const double factor = 1.0 + double(*surcharge) / double(Unit) / 100.0;
+    const double price = kgPerMetre * exactKg * factor;
+    const std::optional<qint64> units = DecimalUnits(price, Places);
+    if (!units)
+        return std::nullopt;
+    const Int128 rounded = RoundToStep(*units, 1, stepCents > 0 ? stepCents : 1);
+    if (!InRange(rounded))
+        return std::nullopt;
+    return double(qint64(rounded)) / double(Unit);
+}
+
+void TPriceChangeSummary::add(double oldValue, double newValue)
+{
+    if (oldValue == newValue)
+        return;
+    const double delta = newValue - oldValue;
+    if (changed == 0 || delta < smallestChange)
+        smallestChange = delta;
+    if (changed == 0 || delta > largestChange)
+        largestChange = delta;
+    ++changed;
+}
