@@ -7,6 +7,7 @@
 #include "BenchPrices.h"
 #include "BenchSupport.h"
 
+#include "app/CurrentUser.h"
 #include "data/uDM.h"
 #include "db/Client.h"
 #include "db/MemTable.h"
@@ -22,6 +23,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLocale>
+
+#include <cmath>
 
 namespace {
 
@@ -49,6 +52,8 @@ int main(int argc, char *argv[])
     const QLocale tr(QLocale::Turkish, QLocale::Turkey);
     QLocale::setDefault(tr);
     ui::setMessageBoxResponder([](const ui::MessageBoxRequest &) { return QMessageBox::Yes; });
+    // A user who may edit prices, as after the login.
+    CurrentUser.EKLE = CurrentUser.DUZENLE = CurrentUser.SIL = CurrentUser.OKU = 1;
 
     velmora::test::AppTestFolder folder;
     if (!folder.create(velmora::test::AppTestFolder::Content::SchemaOnly)) {
@@ -90,6 +95,15 @@ int main(int argc, char *argv[])
                 form->PasteFromClipboard(tab.View, tab.VT);
                 tab.View->viewport()->repaint();
             }));
+            // Timing a paste that wrote nothing would flatter it: the last
+            // line's first price must be in the last row.
+            const double last = double((qint64(lines - 1) * 37) % 100000) / 100.0;
+            const QVariant got = tab.VT->value(lines - 1, tab.VT->fieldIndex(u"HR_100"));
+            if (!got.isValid() || std::abs(got.toDouble() - last) > 1e-9) {
+                std::fprintf(stderr, "bench_paste: the paste did not land (%s, not %.2f)\n",
+                             qPrintable(got.toString()), last);
+                return 1;
+            }
 
             double sink = 0;
             parse.round(

@@ -13,6 +13,7 @@
 #include "BenchPrices.h"
 #include "BenchSupport.h"
 
+#include "app/CurrentUser.h"
 #include "data/uDM.h"
 #include "db/Client.h"
 #include "db/Connection.h"
@@ -39,6 +40,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -178,7 +180,13 @@ int main(int argc, char *argv[])
     QLocale::setDefault(tr);
     // Leaving an edited tab asks about its unsaved prices, the save reports
     // its success: the boxes are answered at once.
-    ui::setMessageBoxResponder([](const ui::MessageBoxRequest &) { return QMessageBox::Yes; });
+    QString lastBox;
+    ui::setMessageBoxResponder([&lastBox](const ui::MessageBoxRequest &request) {
+        lastBox = request.text;
+        return QMessageBox::Yes;
+    });
+    // A user who may edit prices, as after the login.
+    CurrentUser.EKLE = CurrentUser.DUZENLE = CurrentUser.SIL = CurrentUser.OKU = 1;
 
     velmora::test::AppTestFolder folder;
     if (!folder.create(velmora::test::AppTestFolder::Content::SchemaOnly)) {
@@ -318,10 +326,16 @@ int main(int argc, char *argv[])
                     [&] {
                         form->barFiyatDuzenleClick();
                         sweep();
-                        return seconds([&] {
+                        lastBox.clear();
+                        const double t = seconds([&] {
                             form->barFiyatKaydetClick();
                             painted.View->viewport()->repaint();
                         });
+                        // Timing a refused save would flatter it.
+                        if (lastBox != QStringLiteral("Fiyatlar başarıyla kaydedildi."))
+                            throw std::runtime_error("the save did not succeed: " +
+                                                     lastBox.toStdString());
+                        return t;
                     },
                     [&] {
                         sweep();

@@ -9,10 +9,12 @@
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
 #include "work/PriceColumns.h"
+#include "work/PriceHistory.h"
 #include "work/PriceSave.h"
 #include "work/uZelvaran.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -171,16 +173,49 @@ TFiyatDegistiBar *FiyatDegistiBariEkle(TfrmZelvaran *Form)
     return bar;
 }
 
+// Who wrote each cell last and when, from the newest saves in the price
+// history; empty where the database has no history or the cell is not in it.
+static QHash<QPair<int, QString>, QString> lastWriters(const TTabBilgi &Info)
+{
+    QHash<QPair<int, QString>, QString> writers;
+    if (!PriceHistoryAvailable() || Info.TableName.isEmpty())
+        return writers;
+    try {
+        TFiyatGecmisiSuzgec filter;
+        filter.List = Info.TableName;
+        for (const TFiyatGecmisiSatiri &row : ReadPriceHistory(filter, 2000)) {
+            const QPair<int, QString> key(row.RowId, row.Column);
+            if (!writers.contains(key))
+                writers.insert(key,
+                               QStringLiteral("%1, %2").arg(
+                                   row.User, QLocale().toString(row.Time, QLocale::ShortFormat)));
+        }
+    } catch (const db::Error &) {
+        // The question matters more than its detail: ask without the names.
+        writers.clear();
+    }
+    return writers;
+}
+
 QString FiyatCakismasiMetni(const TTabBilgi &Info, const std::vector<TFiyatCakismasi> &Cells)
 {
     constexpr std::size_t shown = 12;
+    const QHash<QPair<int, QString>, QString> writers = lastWriters(Info);
+    const int idField = Info.VT->fieldIndex(u"ID");
     QStringList lines;
     for (std::size_t i = 0; i < Cells.size() && i < shown; ++i) {
         const TFiyatCakismasi &c = Cells[i];
         const QString field = Info.VT->fieldDef(c.Field).name;
-        lines << QStringLiteral("• %1, %2: yüklenen %3, şimdi %4, sizdeki %5")
-                     .arg(sizeText(*Info.VT, c.Row), PriceCaption(field), priceText(c.Loaded),
-                          priceText(c.Stored), priceText(c.Current));
+        QString line = QStringLiteral("• %1, %2: yüklenen %3, şimdi %4, sizdeki %5")
+                           .arg(sizeText(*Info.VT, c.Row), PriceCaption(field), priceText(c.Loaded),
+                                priceText(c.Stored), priceText(c.Current));
+        if (idField >= 0) {
+            const QString who =
+                writers.value(QPair<int, QString>(Info.VT->value(c.Row, idField).toInt(), field));
+            if (!who.isEmpty())
+                line += QStringLiteral(" (değiştiren: %1)").arg(who);
+        }
+        lines << line;
     }
     if (Cells.size() > shown)
         lines << QStringLiteral("… ve %1 hücre daha").arg(Cells.size() - shown);

@@ -256,7 +256,13 @@ void TfrmZelvaran::barFiyatKaydetClick()
     const std::optional<std::vector<TFiyatCakismasi>> overwrite =
         std::exchange(FiyatUzerineYaz(), {});
     // Ended before any question is asked: a save run again from there starts afresh.
-    std::optional<db::TransactionScope> scope(std::in_place, *DM->TransFbUpdate);
+    std::optional<db::TransactionScope> scope;
+    try {
+        scope.emplace(*DM->TransFbUpdate);
+    } catch (const std::exception &e) {
+        // A lost connection shows here first; it is reported like any failed save.
+        RaiseWithPrefix(QStringLiteral("Kayıt sırasında hata oluştu: "), e);
+    }
     const bool started = scope->started();
     try {
         // Inside a transaction not its own the save can still take back all of its rows.

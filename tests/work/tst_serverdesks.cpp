@@ -21,6 +21,7 @@
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -78,8 +79,9 @@ struct TDesk
         q.execute();
     }
 
-    // One price changed and saved as the program saves: checked update and
-    // the event, in one transaction.
+    // One price changed and saved as the program saves: the update, its
+    // history record by the other desk's user "Kasa", and the event, in one
+    // transaction.
     void savePrice(int id, const QString &field, double value) const
     {
         write->start();
@@ -87,6 +89,17 @@ struct TDesk
                 .arg(table, field)
                 .arg(value)
                 .arg(id));
+        db::Query history;
+        history.setConnection(connection.get());
+        history.setTransaction(write);
+        history.setSql(PriceHistoryInsertText());
+        history.paramByName(u"LISTE").setValue(table);
+        history.paramByName(u"KULLANICI").setValue(QStringLiteral("Kasa"));
+        history.paramByName(u"ZAMAN").setValue(QDateTime::currentDateTime());
+        history.paramByName(u"ADET").setValue(1);
+        history.paramByName(u"DEGISIKLIKLER")
+            .setValue(PriceHistoryLine(id, field, QVariant(), value, QString()));
+        history.execute();
         run(PostPriceEventText(table));
         write->commit();
     }
@@ -366,6 +379,9 @@ void TestServerDesks::otherDeskChangesCellInTheWindow()
     QVERIFY2(question.text.contains(caption + QStringLiteral(": yüklenen")),
              qPrintable(question.text));
     QVERIFY2(question.text.contains(QStringLiteral("şimdi 77,00")), qPrintable(question.text));
+    // And who changed it, from the price history.
+    QVERIFY2(question.text.contains(QStringLiteral("(değiştiren: Kasa, ")),
+             qPrintable(question.text));
     QCOMPARE(stored(id, otherField).toDouble(), expectedOther);
     QCOMPARE(stored(id, QStringLiteral("HR_100")).toDouble(), expectedMine);
     QCOMPARE(form->barFiyatKaydet->isEnabled(), editing);

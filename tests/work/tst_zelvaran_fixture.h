@@ -50,6 +50,22 @@ public:
 
     void exec(const QString &sql) { m_folder.exec(sql); }
 
+    // Runs and commits a statement on an attachment of its own, as another
+    // program (or the server's administrator) would.
+    void execElsewhere(const QString &sql)
+    {
+        std::unique_ptr<db::Connection> connection = m_folder.base().connect();
+        db::Transaction write;
+        write.setConnection(connection.get());
+        db::Query q;
+        q.setConnection(connection.get());
+        q.setTransaction(&write);
+        q.setSql(sql);
+        write.start();
+        q.execute();
+        write.commit();
+    }
+
     // Every row of a statement, read committed, as the window would see it.
     static QList<QVariantList> rows(const QString &sql)
     {

@@ -114,6 +114,8 @@ private slots:
     void editRights();
     void otherMaterialsGridSaveChecks_data();
     void otherMaterialsGridSaveChecks();
+    // Ends the data module's attachment: keep it last.
+    void lostConnectionIsReportedInTurkish();
 
 private:
     ZelvaranFixture m_fixture;
@@ -787,6 +789,30 @@ void TestZelvaranFiyat::otherMaterialsGridSaveChecks()
     QCOMPARE(view->focusedColumn(), view->columnIndexOfField(u"MALZEMEADI"));
     QCOMPARE(states(*form.get()), QStringLiteral("DED"));
     boxes.answer(QMessageBox::Yes);
+}
+
+void TestZelvaranFiyat::lostConnectionIsReportedInTurkish()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    db::MemTable *vt = form->vtProfil;
+    ui::GridView *view = form->grProfilDBTableView1;
+    form->barFiyatDuzenle->trigger();
+    typeInto(view, 0, "HR_200", 77.25);
+    // Another attachment ends the program's own, as a server shutting down would.
+    m_fixture.execElsewhere(
+        "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+    form->barFiyatKaydet->trigger();
+
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.startsWith(
+                 QStringLiteral("Kayıt sırasında hata oluştu: Veri tabanı bağlantısı kesildi.")),
+             qPrintable(boxes.last().text));
+    QVERIFY(!boxes.last().detail.isEmpty());
+    // The typed value and the edit mode stay for a save after reconnecting.
+    QCOMPARE(cellValue(vt, 0, "HR_200").toDouble(), 77.25);
+    QCOMPARE(editMode(view), QStringLiteral("editable"));
+    QVERIFY(form->HasUnsavedPrices());
 }
 
 QTEST_MAIN(TestZelvaranFiyat)

@@ -143,23 +143,30 @@ QStringList Service::validate(const QString &database) const
     spb.builder->insertString(&status, isc_spb_dbname, database.toUtf8().constData());
     spb.builder->insertInt(&status, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full);
     const QByteArray block = bufferOf(spb.builder, status);
-    try {
-        return run(block, {});
-    } catch (const Error &e) {
-        // What validation found comes back as the action's failure: the report.
-        const QString text = QString::fromUtf8(e.what());
-        if (!text.startsWith(QLatin1String("Summary of validation errors")))
-            throw;
-        QStringList report;
-        for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
-            QString item = line.trimmed();
-            if (item.startsWith(u'-'))
-                item = item.mid(1).trimmed();
-            if (!item.isEmpty())
-                report << item.simplified();
+    // Now and then the engine sends the summary without the counts after it;
+    // validation is only read, so it is asked again for the whole report.
+    QStringList report;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        try {
+            return run(block, {});
+        } catch (const Error &e) {
+            // What validation found comes back as the action's failure: the report.
+            const QString text = QString::fromUtf8(e.what());
+            if (!text.startsWith(QLatin1String("Summary of validation errors")))
+                throw;
+            report.clear();
+            for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
+                QString item = line.trimmed();
+                if (item.startsWith(u'-'))
+                    item = item.mid(1).trimmed();
+                if (!item.isEmpty())
+                    report << item.simplified();
+            }
+            if (report.size() > 1)
+                return report;
         }
-        return report;
     }
+    return report;
 }
 
 QStringList Service::validationErrors(const QStringList &report)
