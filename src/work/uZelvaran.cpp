@@ -149,10 +149,20 @@ void TfrmZelvaran::buildCommandBar()
         barFiyatGecmisi->setToolTip(SchemaUpgradeHint());
         barFiyatGecmisi->setStatusTip(SchemaUpgradeHint());
     }
-    if (auto *button = qobject_cast<QToolButton *>(bmZelvaran->widgetForAction(barFiyatDuzenle))) {
-        button->setMenu(tools);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
+    // A narrow arrow of its own: it stays usable in the edit mode, where
+    // "Fiyat Düzenle" is off, and the history's old values go back in there.
+    auto *toolsButton = new QToolButton(bmZelvaran);
+    toolsButton->setObjectName(QStringLiteral("btnFiyatAraclari"));
+    toolsButton->setAccessibleName(QStringLiteral("Fiyat Araçları"));
+    toolsButton->setToolTip(QStringLiteral("Fiyat Araçları"));
+    toolsButton->setMenu(tools);
+    toolsButton->setPopupMode(QToolButton::InstantPopup);
+    toolsButton->setArrowType(Qt::DownArrow);
+    toolsButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolsButton->setAutoRaise(true);
+    toolsButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    toolsButton->setFixedWidth(12);
+    bmZelvaran->insertWidget(barFiyatKaydet, toolsButton);
     bmZelvaran->addSeparator();
     // Connected by the quotation side of the window.
     barYeniTeklif = command("barYeniTeklif", QStringLiteral("Yeni Teklif"), iiYeni);

@@ -119,7 +119,7 @@ void TestZelvaran::commandBar()
     QVERIFY(help && close);
     QTRY_VERIFY(help->geometry().right() > bar->width() - 20);
     // A spacer stands between "Kapat" and "Yardım" at the window's width.
-    QVERIFY(help->x() > close->geometry().right() + 50);
+    QVERIFY(help->x() > close->geometry().right() + 20);
     QCOMPARE(form->barExceldenYapistir->shortcutContext(), Qt::WidgetWithChildrenShortcut);
 }
 
