@@ -12,18 +12,6 @@ constexpr int Places = 4;         // a stored price's decimals
 constexpr qint64 Unit = 10000;    // 10^Places
 constexpr qint64 CentUnits = 100; // one cent in 10^-Places
 
-// num / den rounded half away from zero; den > 0.
-Int128 DivRound(Int128 num, Int128 den)
-{
-    Int128 q = num / den;
-    Int128 r = num % den;
-    if (r < 0)
-        r = -r;
-    if (2 * r >= den)
-        q += num < 0 ? -1 : 1;
-    return q;
-}
-
 // An exact rational num / den (in 10^-Places) rounded to the step.
 Int128 RoundToStep(Int128 num, Int128 den, int stepCents)
 {

@@ -30,18 +30,6 @@ constexpr qint64 Pow10[] = {1,
                             1000000000000000000};
 constexpr int MaxPow10 = int(std::size(Pow10)) - 1;
 
-// num / den rounded half away from zero; den > 0.
-Int128 DivRound(Int128 num, Int128 den)
-{
-    Int128 q = num / den;
-    Int128 r = num % den;
-    if (r < 0)
-        r = -r;
-    if (2 * r >= den)
-        q += num < 0 ? -1 : 1;
-    return q;
-}
-
 bool Mul(Int128 a, Int128 b, Int128 &out)
 {
     return !__builtin_mul_overflow(a, b, &out);
@@ -53,6 +41,17 @@ bool InMoneyRange(Int128 v)
 }
 
 } // namespace
+
+__int128 DivRound(__int128 num, __int128 den)
+{
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r < 0)
+        r = -r;
+    if (2 * r >= den)
+        q += num < 0 ? -1 : 1;
+    return q;
+}
 
 std::optional<qint64> DecimalUnits(double value, int decimals)
 {

@@ -34,6 +34,10 @@ inline constexpr int SalesPriceDecimals = 2; // what the sales-price editor acce
 // same cents.
 inline constexpr qint64 MaxMoneyCents = 999'999'999'999'999;
 
+// num / den rounded half away from zero, the one rounding rule of money
+// arithmetic; den > 0.
+__int128 DivRound(__int128 num, __int128 den);
+
 // The decimal value of a double at a number of decimals (0 to 8), as an
 // integer count of 10^-decimals units. The double is read as its shortest
 // round-trip decimal form (what a user typed or sees), then rounded half away

@@ -45,8 +45,13 @@ void addRow(QFormLayout *form, const QString &caption, QWidget *input)
     form->addRow(label, input);
 }
 
-QDialogButtonBox *buttons(QDialog *dialog)
+// The form, the summary under it and the two buttons, as both dialogs lay them.
+void finishLayout(QDialog *dialog, QFormLayout *form, QLabel *&summary, QDialogButtonBox *&buttons)
 {
+    summary = new QLabel(dialog);
+    summary->setObjectName(QStringLiteral("lblOzet"));
+    summary->setWordWrap(true);
+    summary->setAccessibleName(QStringLiteral("Özet"));
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     box->setObjectName(QStringLiteral("btnlar"));
     box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Uygula"));
@@ -55,7 +60,11 @@ QDialogButtonBox *buttons(QDialog *dialog)
     box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnVazgec"));
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return box;
+    buttons = box;
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addWidget(summary);
+    layout->addWidget(box);
 }
 
 QString moneyText(double v)
@@ -129,16 +138,7 @@ TfrmTopluFiyat::TfrmTopluFiyat(const db::DataSet *Table, int FocusedRow, int Foc
     cmbYuvarlama = stepCombo(this, "cmbYuvarlama", 1);
     addRow(form, QStringLiteral("&Yuvarlama:"), cmbYuvarlama);
 
-    lblOzet = new QLabel(this);
-    lblOzet->setObjectName(QStringLiteral("lblOzet"));
-    lblOzet->setWordWrap(true);
-    lblOzet->setAccessibleName(QStringLiteral("Özet"));
-    btnlar = buttons(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(lblOzet);
-    layout->addWidget(btnlar);
+    finishLayout(this, form, lblOzet, btnlar);
 
     if (!priceFocused) {
         cmbKapsam->removeItem(cmbKapsam->findData(SeciliSutun));
@@ -216,15 +216,7 @@ TfrmKgFiyat::TfrmKgFiyat(const db::DataSet *Table, bool Pipes, QWidget *Parent)
     addRow(form, QStringLiteral("&Ek oran (boya vb., %):"), edtEkOran);
     cmbYuvarlama = stepCombo(this, "cmbYuvarlama", 1);
     addRow(form, QStringLiteral("&Yuvarlama:"), cmbYuvarlama);
-    lblOzet = new QLabel(this);
-    lblOzet->setObjectName(QStringLiteral("lblOzet"));
-    lblOzet->setWordWrap(true);
-    lblOzet->setAccessibleName(QStringLiteral("Özet"));
-    btnlar = buttons(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(lblOzet);
-    layout->addWidget(btnlar);
+    finishLayout(this, form, lblOzet, btnlar);
     for (ui::NumberEdit *e : {edtKgFiyat, edtEkOran})
         connect(e, &ui::NumberEdit::valueChanged, this, [this] { UpdateSummary(); });
     connect(cmbYuvarlama, &QComboBox::currentIndexChanged, this, [this] { UpdateSummary(); });

@@ -129,6 +129,7 @@ public:
     // The edit right for prices and rates; without it the toolkit's refusal
     // is shown and false returned.
     bool CheckEditRight() const;
+    bool PriceToolTab(TTabBilgi &Info);
     // The cells of a tab's shown data set written and not yet saved.
     TDegisenHucreler *ChangedCells(int Tab) const;
 

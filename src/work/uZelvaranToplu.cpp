@@ -76,19 +76,28 @@ void TfrmZelvaran::ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAta
     setCommandStates(false, true, false);
 }
 
+// What every price tool needs first: the tab, the edit right, price columns
+// and the open cell's value posted.
+bool TfrmZelvaran::PriceToolTab(TTabBilgi &Info)
+{
+    if (!GetActiveTabInfo(Info) || !CheckEditRight())
+        return false;
+    if (!HasPriceColumns(Info)) {
+        NoPriceColumns(this);
+        return false;
+    }
+    if (!Info.View->postEditor())
+        return false;
+    if (Info.VT->isEditing())
+        Info.VT->post();
+    return true;
+}
+
 void TfrmZelvaran::barTopluFiyatClick()
 {
     TTabBilgi Info;
-    if (!GetActiveTabInfo(Info) || !CheckEditRight())
+    if (!PriceToolTab(Info))
         return;
-    if (!HasPriceColumns(Info)) {
-        NoPriceColumns(this);
-        return;
-    }
-    if (!Info.View->postEditor())
-        return;
-    if (Info.VT->isEditing())
-        Info.VT->post();
     const int column = Info.View->focusedColumn();
     const int field = column >= 0 ? Info.VT->fieldIndex(Info.View->column(column).fieldName) : -1;
     TfrmTopluFiyat dialog(Info.VT, Info.View->focusedRow(), field, this);
@@ -100,16 +109,8 @@ void TfrmZelvaran::barTopluFiyatClick()
 void TfrmZelvaran::barKgFiyatClick()
 {
     TTabBilgi Info;
-    if (!GetActiveTabInfo(Info) || !CheckEditRight())
+    if (!PriceToolTab(Info))
         return;
-    if (!HasPriceColumns(Info)) {
-        NoPriceColumns(this);
-        return;
-    }
-    if (!Info.View->postEditor())
-        return;
-    if (Info.VT->isEditing())
-        Info.VT->post();
     TfrmKgFiyat dialog(Info.VT, IsPipeTab(Info), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -119,21 +120,13 @@ void TfrmZelvaran::barKgFiyatClick()
 void TfrmZelvaran::barFiyatGecmisiClick()
 {
     TTabBilgi Info;
-    if (!GetActiveTabInfo(Info) || !CheckEditRight())
+    if (!PriceToolTab(Info))
         return;
-    if (!HasPriceColumns(Info)) {
-        NoPriceColumns(this);
-        return;
-    }
     if (!PriceHistoryAvailable()) {
         ui::messageBox(this, SchemaUpgradeHint(), QStringLiteral("Tarvenis"),
                        QMessageBox::Information);
         return;
     }
-    if (!Info.View->postEditor())
-        return;
-    if (Info.VT->isEditing())
-        Info.VT->post();
     const int idField = Info.VT->fieldIndex(u"ID");
     const int row = Info.View->focusedRow();
     const int rowId = row >= 0 && idField >= 0 ? Info.VT->value(row, idField).toInt() : 0;
