@@ -1,5 +1,6 @@
 #pragma once
 
+#include "work/QuoteHeader.h"
 #include "work/QuoteStrip.h"
 
 #include <QList>
@@ -154,6 +155,7 @@ public:
 
     // One entry per tab of PriceTabs(), in tab order.
     std::vector<TTabBilgi> FTabList;
+    TQuoteHeader FQuoteHeader;
 
     TDosMove *DosMove = nullptr;
 
@@ -242,6 +244,8 @@ public:
     void barYardimClick();
     // Key is the typed character, changed in place before the box takes it.
     void txtUnvanSirketKeyPress(QChar &Key);
+    // The kept quotation being edited (empty number: a new one).
+    const TQuoteHeader &QuoteHeader() const { return FQuoteHeader; }
 
     // --- printing (uZelvaranRapor.cpp)
     void barTeklifYazdirClick();
