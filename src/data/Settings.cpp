@@ -300,6 +300,18 @@ void SetBackupKeepCount(int value)
     write("Backup/Keep", QString::number(qBound(1, value, 365)));
 }
 
+int QuoteValidityDays()
+{
+    bool ok = false;
+    const int value = read("Quotation/ValidityDays", QStringLiteral("7")).trimmed().toInt(&ok);
+    return ok ? qBound(1, value, 365) : 7;
+}
+
+void SetQuoteValidityDays(int value)
+{
+    write("Quotation/ValidityDays", QString::number(qBound(1, value, 365)));
+}
+
 QString LastAutomaticBackup()
 {
     return read("Backup/LastAutomatic", QString());

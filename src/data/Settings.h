@@ -56,4 +56,8 @@ void SetBackupKeepCount(int value);
 QString LastAutomaticBackup();
 void SetLastAutomaticBackup(const QString &value);
 
+// Days a kept quotation stays valid unless the user sets its date (default 7).
+int QuoteValidityDays();
+void SetQuoteValidityDays(int value);
+
 } // namespace Settings
