@@ -107,6 +107,12 @@ TfrmTeklifler::TfrmTeklifler(QWidget *Owner)
     resize(1100, 700);
 }
 
+TfrmTeklifler::~TfrmTeklifler()
+{
+    // The grid goes before its table and the commands it updates.
+    delete grTeklifler;
+}
+
 void TfrmTeklifler::buildToolBar()
 {
     bmTeklifler = new QToolBar(this);

@@ -40,6 +40,7 @@ public:
     using TZelvaranSaglayici = std::function<TfrmZelvaran *()>;
 
     explicit TfrmTeklifler(QWidget *Owner = nullptr);
+    ~TfrmTeklifler() override;
 
     void SetZelvaranSaglayici(TZelvaranSaglayici Saglayici) { FZelvaran = std::move(Saglayici); }
 

@@ -70,7 +70,7 @@ void TfrmZelvaran::buildKayitPanel(QWidget *Parent)
     pnlTeklifBaslik = new QWidget(Parent);
     pnlTeklifBaslik->setObjectName(QStringLiteral("pnlTeklifBaslik"));
     auto *row = new QHBoxLayout(pnlTeklifBaslik);
-    row->setContentsMargins(2, 0, 0, 0);
+    row->setContentsMargins(2, 0, 2, 2);
     row->setSpacing(6);
 
     auto *texts = new QVBoxLayout;
@@ -118,6 +118,16 @@ void TfrmZelvaran::buildKayitPanel(QWidget *Parent)
     btnTeklifiKaydet->setFont(Look::BarFont());
     btnTeklifiKaydet->setFocusPolicy(Qt::StrongFocus);
     btnTeklifiKaydet->setAccessibleName(QStringLiteral("Teklifi Kaydet"));
+    // Framed like a button, with the arrow of the menu beside the caption.
+    btnTeklifiKaydet->setStyleSheet(QStringLiteral(
+        "QToolButton#btnTeklifiKaydet { border: 1px solid #b7cff0; border-radius: 3px;"
+        " background-color: #f4f7fb; padding: 2px 22px 2px 6px; }"
+        "QToolButton#btnTeklifiKaydet:hover { background-color: #eaf2fd; }"
+        "QToolButton#btnTeklifiKaydet:disabled { color: #9aa1aa; }"
+        "QToolButton#btnTeklifiKaydet::menu-button { width: 18px;"
+        " border-left: 1px solid #b7cff0; background: transparent; }"
+        "QToolButton#btnTeklifiKaydet::menu-arrow { image: url(:/ui/icons/combo-arrow.svg);"
+        " width: 9px; height: 9px; }"));
     row->addWidget(btnTeklifiKaydet, 0, Qt::AlignVCenter);
 
     if (QuotationsAvailable()) {
