@@ -82,6 +82,7 @@ private slots:
     void twoConnectionsInterleaved();
     void twoConnectionsAtOnce();
 
+    void amountColumnsAreExactDecimals();
     void storeAndReopenExactly();
     void extremeAmountsExactly();
     void revisions();
@@ -296,6 +297,31 @@ void TestQuoteStore::twoConnectionsAtOnce()
         QCOMPARE(year2026, sorted);
     }
     QCOMPARE(ListQuotes(*m_con).size(), 2 * perDesk);
+}
+
+void TestQuoteStore::amountColumnsAreExactDecimals()
+{
+    // Every amount column is NUMERIC(18,4): a scaled 64-bit integer.
+    db::Query q;
+    q.setConnection(m_con.get());
+    q.setSql(QStringLiteral(
+        "SELECT TRIM(rf.RDB$RELATION_NAME) || '.' || TRIM(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, "
+        "f.RDB$FIELD_SCALE, f.RDB$FIELD_PRECISION FROM RDB$RELATION_FIELDS rf "
+        "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+        "WHERE rf.RDB$RELATION_NAME IN ('ZLV_TEKLIF', 'ZLV_TEKLIFSATIR') "
+        "AND (f.RDB$FIELD_SCALE <> 0 OR f.RDB$FIELD_TYPE IN (10, 27)) ORDER BY 1"));
+    q.open();
+    QStringList columns;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        columns << q.value(r, 0).toString();
+        QCOMPARE(q.value(r, 1).toInt(), 16);
+        QCOMPARE(q.value(r, 2).toInt(), -4);
+        QCOMPARE(q.value(r, 3).toInt(), 18);
+    }
+    QCOMPARE(columns, QStringList({"ZLV_TEKLIF.TOPLAM", "ZLV_TEKLIFSATIR.BIRIMFIYAT",
+                                   "ZLV_TEKLIFSATIR.ISKONTO", "ZLV_TEKLIFSATIR.ISKONTOLUFIYAT",
+                                   "ZLV_TEKLIFSATIR.KDVORAN", "ZLV_TEKLIFSATIR.MIKTAR",
+                                   "ZLV_TEKLIFSATIR.NETTUTAR", "ZLV_TEKLIFSATIR.SATISFIYAT"}));
 }
 
 void TestQuoteStore::storeAndReopenExactly()
