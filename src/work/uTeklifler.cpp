@@ -396,8 +396,11 @@ void TfrmTeklifler::fill()
                 expired += q.ValidUntil < today ? 1 : 0;
             }
         }
-        lblBilgi->setText(
-            QStringLiteral("%1 teklif, %2 tanesinin süresi geçmiş.").arg(latest).arg(expired));
+        lblBilgi->setText(latest == 0    ? QStringLiteral("Kayıtlı teklif yok.")
+                          : expired == 0 ? QStringLiteral("%1 teklif").arg(latest)
+                                         : QStringLiteral("%1 teklif (%2 tanesinin süresi geçmiş)")
+                                               .arg(latest)
+                                               .arg(expired));
     }
     updateCommands();
 }
