@@ -92,6 +92,7 @@ private slots:
     void tooLongTextsRefused();
 
     void upgradeAddsQuotations();
+    void upgradeCutShortRunsAgain();
 
 private:
     FbTestFolder m_folder;
@@ -528,6 +529,31 @@ void TestQuoteStore::upgradeAddsQuotations()
     const TStoredQuote stored = StoreNewQuote(*connection, quoteOn(QDate(2026, 9, 9)));
     QCOMPARE(stored.Number.text(), QStringLiteral("2026-0001"));
     QCOMPARE(LoadQuote(*connection, stored.Id)->Lines, quoteOn(QDate(2026, 9, 9)).Lines);
+}
+
+void TestQuoteStore::upgradeCutShortRunsAgain()
+{
+    // An upgrade that stopped before its last table: the next one runs the
+    // whole addition again and ends with every table in place.
+    FbTestFolder older;
+    QVERIFY2(older.create(), qPrintable(older.errorString()));
+    auto connection = older.connect();
+    makeOlderDatabase(*connection);
+    QString script;
+    for (const SchemaAddition &addition : SchemaAdditions()) {
+        if (addition.table == QLatin1String(QuoteLineTable))
+            script = addition.script;
+    }
+    const qsizetype last = script.indexOf(QStringLiteral("CREATE TABLE ZLV_TEKLIFSATIR"));
+    QVERIFY(last > 0);
+    db::runScript(*connection, script.left(last));
+    QVERIFY(TableExists(*connection, QString::fromLatin1(QuoteTable)));
+    QVERIFY(!QuotationsAvailable(*connection));
+    QCOMPARE(AddMissingSchemaAdditions(*connection),
+             QStringList{QString::fromLatin1(QuoteLineTable)});
+    QVERIFY(QuotationsAvailable(*connection));
+    QCOMPARE(StoreNewQuote(*connection, quoteOn(QDate(2026, 9, 10))).Number.text(),
+             QStringLiteral("2026-0001"));
 }
 
 QTEST_GUILESS_MAIN(TestQuoteStore)

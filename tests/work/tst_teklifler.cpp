@@ -87,7 +87,9 @@ bool runSaveDialog(QAction *action, const std::function<void(TfrmTeklifKaydet *)
                    bool accept = true)
 {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    // Dies with this call: a refusal before the dialog leaves no timer behind.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
         auto *dialog = qobject_cast<TfrmTeklifKaydet *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
@@ -119,6 +121,7 @@ class TestTeklifler : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void titleArea();
     void saveDialog();
@@ -145,6 +148,8 @@ private:
     ZelvaranFixture m_fixture;
     report::PreviewHandler m_oldPreview;
     int m_previews = 0;
+    // Takes away the notices every save shows, test by test.
+    std::unique_ptr<NoticeRecorder> m_notices;
 };
 
 void TestTeklifler::initTestCase()
@@ -165,6 +170,12 @@ void TestTeklifler::init()
     m_fixture.exec(QStringLiteral("ALTER SEQUENCE ZLV_TEKLIFNO_GEN RESTART WITH 0"));
     m_previews = 0;
     Settings::SetQuoteValidityDays(7);
+    m_notices = std::make_unique<NoticeRecorder>();
+}
+
+void TestTeklifler::cleanup()
+{
+    m_notices.reset();
 }
 
 void TestTeklifler::titleArea()
