@@ -88,7 +88,7 @@ void TfrmZelvaran::buildKayitPanel(QWidget *Parent)
     small.setBold(false);
     small.setPixelSize(11);
     lblTeklifBilgi->setFont(small);
-    lblTeklifBilgi->setStyleSheet(QStringLiteral("color: #5b6472;"));
+    lblTeklifBilgi->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(lblTeklifNo);
     texts->addWidget(lblTeklifBilgi);
     row->addLayout(texts, 1);
@@ -181,10 +181,15 @@ void TfrmZelvaran::updateQuoteTitle()
                                 locale.toString(h.ValidUntil, QStringLiteral("dd.MM.yyyy")));
         if (h.ValidUntil.isValid() && h.ValidUntil < QDate::currentDate())
             info += QStringLiteral(" (süresi geçmiş)");
+        // The panel is narrow: a change since the save says only that.
+        lblTeklifBilgi->setToolTip(info);
         if (!FQuoteUnchanged)
-            info += QStringLiteral(" · kaydedilmemiş değişiklik var");
+            info = QStringLiteral("Kaydedilmemiş değişiklik var");
         lblTeklifBilgi->setText(info);
     }
+    lblTeklifBilgi->setStyleSheet(h.IsStored() && !FQuoteUnchanged
+                                      ? QStringLiteral("color: #a15c00;")
+                                      : QStringLiteral("color: #5b6472;"));
     lblTeklifNo->setAccessibleName(lblTeklifNo->text());
     lblTeklifBilgi->setAccessibleName(lblTeklifBilgi->text());
 }

@@ -201,7 +201,7 @@ void TestTeklifler::titleArea()
 
     // A change shows until it is saved; the revision then names itself.
     priceLine(form.get(), QStringLiteral("X"), 10, 0, 1);
-    QVERIFY(form->lblTeklifBilgi->text().contains(QStringLiteral("kaydedilmemiş değişiklik")));
+    QCOMPARE(form->lblTeklifBilgi->text(), QStringLiteral("Kaydedilmemiş değişiklik var"));
     QVERIFY(runSaveDialog(form->barTeklifiKaydet, {}));
     QCOMPARE(form->lblTeklifNo->text(), QStringLiteral("Teklif %1 · Revizyon 1").arg(thisYear(1)));
 
