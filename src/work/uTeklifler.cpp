@@ -323,9 +323,10 @@ void TfrmTeklifler::showEvent(QShowEvent *Event)
     QWidget::showEvent(Event);
     // Inside the main window: read again whenever the tab comes forward, so a
     // quotation saved in the work window meanwhile is there.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        connect(sub, &QMdiSubWindow::aboutToActivate, this, Guarded([this] { Yenile(); }),
-                Qt::UniqueConnection);
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub && sub != FTab) {
+        FTab = sub;
+        connect(sub, &QMdiSubWindow::aboutToActivate, this, Guarded([this] { Yenile(); }));
     }
 }
 

@@ -97,4 +97,5 @@ private:
     QList<TStoredQuote> FTeklifler; // as read, every revision
     QList<int> FShown;              // rows of the table -> FTeklifler
     bool FAvailable = false;
+    QPointer<QWidget> FTab; // the main window's tab, once it is known
 };

@@ -729,9 +729,13 @@ void TestTeklifler::mainWindowOpensListAndWorkWindow()
     QVERIFY(work);
     QCOMPARE(work->vtTeklif->recordCount(), 4);
     QCOMPARE(main.tmmVelmora->activeSubWindow()->widget(), work);
+    // A quotation saved meanwhile is in the list when its tab comes forward.
+    QCOMPARE(list->grTekliflerDBTableView1->visibleRowCount(), 1);
+    QVERIFY(runSaveDialog(work->barFarkliKaydet, {}));
     // A second command brings the same list forward.
     main.barTekliflerClick();
     QCOMPARE(main.TekliflerForm.data(), list);
+    QCOMPARE(list->grTekliflerDBTableView1->visibleRowCount(), 2);
     QCOMPARE(main.tmmVelmora->subWindowList().size(), 2);
     // Without the read right the list does not open.
     list->barKapatClick();
