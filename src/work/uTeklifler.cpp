@@ -62,6 +62,8 @@ TfrmTeklifler::TfrmTeklifler(QWidget *Owner)
     layout->addWidget(bmTeklifler);
     layout->addWidget(gbBulPanel);
     layout->addWidget(grTeklifler, 1);
+    // The window takes the keyboard in its list: Enter opens, Delete deletes.
+    setFocusProxy(grTekliflerDBTableView1);
 
     connect(barAc, &QAction::triggered, this, Guarded([this] { barAcClick(); }));
     connect(barYazdir, &QAction::triggered, this, Guarded([this] { barYazdirClick(); }));
@@ -290,14 +292,6 @@ void TfrmTeklifler::buildGrid()
     toplam.kind = ui::GridColumn::Kind::Number;
     toplam.displayFormat = fmt::DisplayFormat(QStringLiteral(",0.00 ₺;-,0.00 ₺"));
     ui::GridColumn rev = column("REVIZYON", QStringLiteral("Rev."), 55, Qt::AlignCenter);
-    rev.displayTextHook = [this](const ui::GridColumn &, int row, const QString &text) {
-        if (row < 0 || row >= FShown.size())
-            return text;
-        const TStoredQuote &q = FTeklifler.at(FShown.at(row));
-        return q.isLatest() && q.RevisionCount > 1
-                   ? QStringLiteral("%1 / %2").arg(q.Revision).arg(q.RevisionCount)
-                   : text;
-    };
     ui::GridColumn filler;
     filler.name = view->objectName() + QStringLiteral("Bos");
     filler.width = 15;

@@ -527,7 +527,7 @@ void TestTeklifler::listShowsLatestAndExpiredApart()
     QCOMPARE(view->visibleRowCount(), 2);
     // Newest number first; the latest revision of each.
     QCOMPARE(view->displayText(0, view->columnIndexOfField(u"NUMARA")), expired.Number.text());
-    QCOMPARE(view->displayText(1, view->columnIndexOfField(u"REVIZYON")), QStringLiteral("1 / 2"));
+    QCOMPARE(view->displayText(1, view->columnIndexOfField(u"REVIZYON")), QStringLiteral("1"));
     QCOMPARE(view->displayText(1, view->columnIndexOfField(u"TOPLAM")), QStringLiteral("100,00 ₺"));
     QCOMPARE(view->displayText(1, view->columnIndexOfField(u"KULLANICI")), QStringLiteral("Admin"));
     QVERIFY(view->displayText(0, view->columnIndexOfField(u"GECERLILIK"))
@@ -694,7 +694,9 @@ void TestTeklifler::listKeyboard()
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     ui::GridView *view = list.grTekliflerDBTableView1;
-    view->setFocus();
+    // Focusing the window puts the keyboard in its list.
+    QCOMPARE(list.focusProxy(), view);
+    list.setFocus();
     QTest::keyClick(view, Qt::Key_Return);
     QCOMPARE(form->vtTeklif->recordCount(), 4);
 
