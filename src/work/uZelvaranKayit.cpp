@@ -228,10 +228,11 @@ void TfrmZelvaran::saveQuote(bool AsNew)
     db::Connection &con = *DM->ConFbVelmora;
 
     std::optional<TQuoteNumber> number;
+    std::optional<int> latest;
     if (!AsNew && FQuoteHeader.IsStored())
         number = TQuoteNumber::parse(FQuoteHeader.Number);
     if (number) {
-        const std::optional<int> latest = LatestQuoteRevision(con, *number);
+        latest = LatestQuoteRevision(con, *number);
         if (!latest) {
             if (!Ask(this, QStringLiteral("Teklif %1 artık kayıtlı değil (silinmiş). "
                                           "Yeni bir numarayla kaydedilsin mi?")
@@ -302,10 +303,9 @@ void TfrmZelvaran::saveQuote(bool AsNew)
     // A revision keeps the validity it had while that is still ahead.
     if (number && FQuoteHeader.ValidUntil.isValid() && FQuoteHeader.ValidUntil >= today)
         validUntil = FQuoteHeader.ValidUntil;
-    const QString numberText = number ? QStringLiteral("%1, revizyon %2")
-                                            .arg(number->text())
-                                            .arg(*LatestQuoteRevision(con, *number) + 1)
-                                      : QStringLiteral("Yeni numara (kayıtta verilir)");
+    const QString numberText =
+        number ? QStringLiteral("%1, revizyon %2").arg(number->text()).arg(latest.value_or(0) + 1)
+               : QStringLiteral("Yeni numara (kayıtta verilir)");
     const QString summary =
         QStringLiteral("%1 satır, toplam %2").arg(quote.Lines.size()).arg(MoneyText(*total));
     TfrmTeklifKaydet dialog(
