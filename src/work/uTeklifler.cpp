@@ -102,7 +102,9 @@ TfrmTeklifler::TfrmTeklifler(QWidget *Owner)
             a->setEnabled(false);
             a->setToolTip(QuoteUpgradeHint());
         }
-        lblBilgi->setText(QuoteUpgradeHint());
+        lblBilgi->setText(QStringLiteral("Veritabanında teklif tabloları yok "
+                                         "(velmora-dbinit --upgrade)."));
+        lblBilgi->setToolTip(QuoteUpgradeHint());
         grTekliflerDBTableView1->setEmptyText(QuoteUpgradeHint());
     }
     Yenile();
@@ -210,6 +212,7 @@ void TfrmTeklifler::buildSearchPanel()
     lblBilgi->setAccessibleName(QStringLiteral("Bilgi"));
     lblBilgi->setFont(Look::BarFont());
     lblBilgi->setWordWrap(true);
+    lblBilgi->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addSpacing(12);
     layout->addWidget(lblBilgi, 1);
 }

@@ -138,7 +138,9 @@ void TfrmZelvaran::buildKayitPanel(QWidget *Parent)
         for (QAction *a : {barTeklifiKaydet, barFarkliKaydet}) {
             a->setEnabled(false);
             a->setToolTip(QuoteUpgradeHint());
-            a->setStatusTip(QuoteUpgradeHint());
+            // The status bar takes one short line; the tooltip says it all.
+            a->setStatusTip(QStringLiteral("Veritabanında teklif tabloları yok "
+                                           "(velmora-dbinit --upgrade)"));
         }
         btnTeklifiKaydet->setToolTip(QuoteUpgradeHint());
     }

@@ -766,6 +766,9 @@ void TestTeklifler::olderDatabaseDisablesCommands()
     for (QAction *a : {form->barTeklifiKaydet, form->barFarkliKaydet}) {
         QVERIFY(!a->isEnabled());
         QVERIFY(a->toolTip().contains(QStringLiteral("velmora-dbinit --upgrade")));
+        // One short line in the status bar, which must not widen the window.
+        QVERIFY(a->statusTip().contains(QStringLiteral("velmora-dbinit --upgrade")));
+        QVERIFY(a->statusTip().size() < 80);
     }
     QVERIFY(!form->btnTeklifiKaydet->isEnabled());
     // The rest of the quotation works as before.
@@ -779,6 +782,7 @@ void TestTeklifler::olderDatabaseDisablesCommands()
     for (QAction *a : {list.barAc, list.barYazdir, list.barKopyala, list.barSil, list.barYenile})
         QVERIFY(!a->isEnabled());
     QVERIFY(list.lblBilgi->text().contains(QStringLiteral("velmora-dbinit --upgrade")));
+    QCOMPARE(list.grTekliflerDBTableView1->emptyText(), QuoteUpgradeHint());
     QCOMPARE(list.grTekliflerDBTableView1->visibleRowCount(), 0);
 }
 
