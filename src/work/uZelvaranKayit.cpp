@@ -100,6 +100,8 @@ void TfrmZelvaran::buildKayitPanel(QWidget *Parent)
     barTeklifiKaydet->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     barFarkliKaydet = new QAction(icons.value(iiKaydet), QStringLiteral("Farklı Kaydet"), this);
     barFarkliKaydet->setObjectName(QStringLiteral("barFarkliKaydet"));
+    barFarkliKaydet->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7));
+    barFarkliKaydet->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(barTeklifiKaydet);
     addAction(barFarkliKaydet);
 
@@ -132,7 +134,7 @@ void TfrmZelvaran::buildKayitPanel(QWidget *Parent)
 
     if (QuotationsAvailable()) {
         barTeklifiKaydet->setToolTip(QStringLiteral("Teklifi Kaydet (F7)"));
-        barFarkliKaydet->setToolTip(QStringLiteral("Yeni bir numarayla kaydet"));
+        barFarkliKaydet->setToolTip(QStringLiteral("Yeni bir numarayla kaydet (Shift+F7)"));
     } else {
         // An older database: the commands say how to get the tables.
         for (QAction *a : {barTeklifiKaydet, barFarkliKaydet}) {

@@ -125,6 +125,7 @@ private slots:
 
     void titleArea();
     void saveDialog();
+    void saveByKeyboard();
     void saveStoresExactly();
     void reopenGivesTheSameLines();
     void revisionAndSaveAs();
@@ -188,6 +189,7 @@ void TestTeklifler::titleArea()
     QCOMPARE(form->btnTeklifiKaydet->objectName(), QStringLiteral("btnTeklifiKaydet"));
     QVERIFY(!form->btnTeklifiKaydet->accessibleName().isEmpty());
     QCOMPARE(form->barTeklifiKaydet->shortcut(), QKeySequence(Qt::Key_F7));
+    QCOMPARE(form->barFarkliKaydet->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F7));
     // The window's caption stays as it is.
     QCOMPARE(form->windowTitle(), QStringLiteral("ZELVARAN"));
 
@@ -257,6 +259,41 @@ void TestTeklifler::saveDialog()
         QCOMPARE(d->txtNot->toPlainText(), QStringLiteral("Teslim: fabrikadan."));
     }));
     QCOMPARE(form->QuoteHeader().Number, thisYear(2));
+}
+
+void TestTeklifler::saveByKeyboard()
+{
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    addLines(form.get());
+    // F7 keeps it, Shift+F7 keeps it again under a new number, Enter saves in the dialog.
+    QStringList seen;
+    int focused = 0;
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_F7), QKeyCombination(Qt::ShiftModifier, Qt::Key_F7)}) {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->txtMiktar->setFocus();
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&] {
+            auto *dialog = qobject_cast<TfrmTeklifKaydet *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen << dialog->windowTitle();
+            // The keyboard starts in the validity date.
+            if (QTest::qWaitForWindowActive(dialog) &&
+                dialog->focusWidget() == dialog->edtGecerlilik)
+                ++focused;
+            QTest::keyClick(dialog->edtGecerlilik, Qt::Key_Return);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        QTest::keyClick(form->txtMiktar, key.key(), key.keyboardModifiers());
+    }
+    QCOMPARE(seen, QStringList({"Teklifi Kaydet", "Farklı Kaydet"}));
+    QCOMPARE(focused, 2);
+    QCOMPARE(form->QuoteHeader().Number, thisYear(2));
+    QCOMPARE(storedCount(), 2);
 }
 
 void TestTeklifler::saveStoresExactly()
