@@ -90,6 +90,7 @@ private slots:
     void pipesOnEveryPageWithHeadings();
     void narrowTemplateTellsWhatIsLeftOut();
     void designerGetsTheUsersFile();
+    void unreadableTemplate();
 
 private:
     ZelvaranFixture m_fixture;
@@ -364,6 +365,49 @@ void TestPriceListPrint::designerGetsTheUsersFile()
     QVERIFY(names.contains(PriceListRowsName(), Qt::CaseInsensitive));
     QVERIFY(names.contains(PriceListHeadingName(), Qt::CaseInsensitive));
     QCOMPARE(rows, form->vtProfil->recordCount());
+}
+
+void TestPriceListPrint::unreadableTemplate()
+{
+    const QByteArray junk = "<report version=\"1\"><band type=\"Nonsense\"";
+    {
+        QFile f(userTemplate());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(junk);
+    }
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    // Printing says so and prints nothing; the file stays as it is.
+    form->barFiyatListesiYazdir->trigger();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(m_documents.size(), 0);
+    QFile same(userTemplate());
+    QVERIFY(same.open(QIODevice::ReadOnly));
+    QCOMPARE(same.readAll(), junk);
+    same.close();
+
+    // Designing keeps the unreadable file aside and opens on the delivered layout.
+    QString path;
+    const report::DesignerHandler old =
+        report::setDesignerHandler([&](QWidget *, const QString &p, const report::DataBindings &) {
+            path = p;
+            return false;
+        });
+    form->barFiyatListesiDizayn->trigger();
+    report::setDesignerHandler(old);
+    QCOMPARE(boxes.count(), 2);
+    const QString kept = userTemplate() + QStringLiteral(".bozuk-") +
+                         QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QVERIFY2(boxes.last().text.contains(kept), qPrintable(boxes.last().text));
+    QFile aside(kept);
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), junk);
+    QCOMPARE(path, userTemplate());
+    report::Template now;
+    QVERIFY(report::loadTemplateFile(userTemplate(), &now));
+    QVERIFY(now == PriceListDefaultTemplate());
+    QFile::remove(kept);
 }
 
 QTEST_MAIN(TestPriceListPrint)
