@@ -117,10 +117,9 @@ std::vector<bool> pickedRows(const db::DataSet *table, const QList<int> &rows)
 }
 
 // Whether a cell lies in the scope chosen in the combo.
-bool inScope(const QComboBox *scope, const std::vector<bool> &rows, const QList<int> &fields,
-             int row, int field)
+bool inScope(int scope, const std::vector<bool> &rows, const QList<int> &fields, int row, int field)
 {
-    switch (scope->currentData().toInt()) {
+    switch (scope) {
     case TfrmTopluFiyat::SeciliSatir:
         return row >= 0 && row < int(rows.size()) && rows[std::size_t(row)];
     case TfrmTopluFiyat::SeciliSutun:
@@ -186,10 +185,11 @@ QList<TFiyatAtama> TfrmTopluFiyat::Plan() const
     QList<TFiyatAtama> plan;
     const TPriceChange change{TPriceChangeKind(cmbIslem->currentData().toInt()),
                               edtMiktar->value().toDouble(), cmbYuvarlama->currentData().toInt()};
+    const int scope = cmbKapsam->currentData().toInt();
     const std::vector<int> fields = priceFields(FTable);
     for (int row = 0; row < FTable->recordCount(); ++row) {
         for (int f : fields) {
-            if (!inScope(cmbKapsam, FPickedRows, FSelection.Fields, row, f))
+            if (!inScope(scope, FPickedRows, FSelection.Fields, row, f))
                 continue;
             const QVariant old = FTable->value(row, f);
             const TPriceChangeResult r = ApplyPriceChange(old, change);
@@ -207,10 +207,11 @@ void TfrmTopluFiyat::UpdateSummary()
     int refused = 0;
     const TPriceChange change{TPriceChangeKind(cmbIslem->currentData().toInt()),
                               edtMiktar->value().toDouble(), cmbYuvarlama->currentData().toInt()};
+    const int scope = cmbKapsam->currentData().toInt();
     const std::vector<int> fields = priceFields(FTable);
     for (int row = 0; row < FTable->recordCount(); ++row) {
         for (int f : fields) {
-            if (!inScope(cmbKapsam, FPickedRows, FSelection.Fields, row, f))
+            if (!inScope(scope, FPickedRows, FSelection.Fields, row, f))
                 continue;
             if (ApplyPriceChange(FTable->value(row, f), change).outcome ==
                 TPriceChangeOutcome::Refused)
@@ -286,10 +287,11 @@ QList<TFiyatAtama> TfrmKgFiyat::Plan(int *Unreadable) const
     const double kgPrice = edtKgFiyat->value().toDouble();
     const double surcharge = edtEkOran->value().toDouble();
     const int step = cmbYuvarlama->currentData().toInt();
+    const int scope = cmbKapsam->currentData().toInt();
     const std::vector<int> fields = priceFields(FTable);
     for (int row = 0; row < FTable->recordCount(); ++row) {
         for (int f : fields) {
-            if (!inScope(cmbKapsam, FPickedRows, FSelection.Fields, row, f))
+            if (!inScope(scope, FPickedRows, FSelection.Fields, row, f))
                 continue;
             const QVariant old = FTable->value(row, f);
             // Only sizes the supplier makes in that thickness hold a price.
