@@ -45,6 +45,19 @@ void loadPriceListTemplate(report::Report &Report)
     Report.setModel(PriceListDefaultTemplate());
 }
 
+// The report and its two data sets, made on the first print or design.
+void makePriceListReport(TfrmZelvaran &Form)
+{
+    if (!Form.rpFiyatListesi)
+        Form.rpFiyatListesi = std::make_shared<report::Report>();
+    if (!Form.vtFiyatListesi) {
+        Form.vtFiyatListesi = new db::MemTable(&Form);
+        Form.vtFiyatListesi->setObjectName(QStringLiteral("vtFiyatListesi"));
+        Form.vtFiyatListesiBaslik = new db::MemTable(&Form);
+        Form.vtFiyatListesiBaslik->setObjectName(QStringLiteral("vtFiyatListesiBaslik"));
+    }
+}
+
 QString proposedXlsxPath(const QString &Name)
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -69,14 +82,7 @@ void TfrmZelvaran::barFiyatListesiYazdirClick()
     if (!GetActiveTabInfo(Info) || !Info.View || !Info.View->postEditor())
         return;
     const TPriceListSheet sheet = PriceListSheetOf(*Info.View, listName(Info));
-    if (!rpFiyatListesi)
-        rpFiyatListesi = std::make_shared<report::Report>();
-    if (!vtFiyatListesi) {
-        vtFiyatListesi = new db::MemTable(this);
-        vtFiyatListesi->setObjectName(QStringLiteral("vtFiyatListesi"));
-        vtFiyatListesiBaslik = new db::MemTable(this);
-        vtFiyatListesiBaslik->setObjectName(QStringLiteral("vtFiyatListesiBaslik"));
-    }
+    makePriceListReport(*this);
     loadPriceListTemplate(*rpFiyatListesi);
     const int slotCount = PriceListSlotCount(rpFiyatListesi->model());
     const int columns = int(sheet.captions.size());
@@ -102,14 +108,7 @@ void TfrmZelvaran::barFiyatListesiDizaynClick()
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info) || !Info.View || !Info.View->postEditor())
         return;
-    if (!rpFiyatListesi)
-        rpFiyatListesi = std::make_shared<report::Report>();
-    if (!vtFiyatListesi) {
-        vtFiyatListesi = new db::MemTable(this);
-        vtFiyatListesi->setObjectName(QStringLiteral("vtFiyatListesi"));
-        vtFiyatListesiBaslik = new db::MemTable(this);
-        vtFiyatListesiBaslik->setObjectName(QStringLiteral("vtFiyatListesiBaslik"));
-    }
+    makePriceListReport(*this);
     const QString path = FiyatListesiRaporDosyasi();
     try {
         loadPriceListTemplate(*rpFiyatListesi);
