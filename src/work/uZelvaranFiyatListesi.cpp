@@ -138,7 +138,7 @@ void TfrmZelvaran::barFiyatListesiDizaynClick()
         *vtFiyatListesi, *vtFiyatListesiBaslik);
     rpFiyatListesi->bindDataSet(PriceListRowsName(), vtFiyatListesi);
     rpFiyatListesi->bindDataSet(PriceListHeadingName(), vtFiyatListesiBaslik);
-    report::designReport(this, path, rpFiyatListesi->bindings());
+    report::designReport(this, path, rpFiyatListesi->bindings(), PriceListDefaultTemplate());
 }
 
 void TfrmZelvaran::barExcelAktarClick()

@@ -5,6 +5,7 @@
 #include "tst_zelvaran_fixture.h"
 
 #include "data/AppFolder.h"
+#include "report/Designer.h"
 #include "report/Render.h"
 #include "report/Report.h"
 #include "report/TemplateFile.h"
@@ -91,6 +92,7 @@ private slots:
     void narrowTemplateTellsWhatIsLeftOut();
     void designerGetsTheUsersFile();
     void unreadableTemplate();
+    void designerResetsToThePriceList();
 
 private:
     ZelvaranFixture m_fixture;
@@ -408,6 +410,20 @@ void TestPriceListPrint::unreadableTemplate()
     QVERIFY(report::loadTemplateFile(userTemplate(), &now));
     QVERIFY(now == PriceListDefaultTemplate());
     QFile::remove(kept);
+}
+
+void TestPriceListPrint::designerResetsToThePriceList()
+{
+    MessageBoxRecorder boxes;
+    report::Template narrow = PriceListDefaultTemplate();
+    narrow.bands.pop_back();
+    report::saveTemplateFile(userTemplate(), narrow);
+    report::Designer designer(userTemplate(), report::DataBindings());
+    QVERIFY(designer.document()->model() == narrow);
+    designer.setDefaultTemplate(PriceListDefaultTemplate());
+    designer.resetToDefault();
+    QVERIFY(designer.document()->model() == PriceListDefaultTemplate());
+    QCOMPARE(boxes.count(), 0);
 }
 
 QTEST_MAIN(TestPriceListPrint)
