@@ -136,7 +136,11 @@ QString WritePriceListXlsx(const QString &Path, const QList<TPriceListSheet> &Sh
                                       sheet.numeric.value(c) ? money : text));
         }
         worksheet_freeze_panes(ws, 1, 0);
+        // Printed from the spreadsheet as on paper here: A4 landscape, the
+        // columns on one page's width, the headings on every page.
         worksheet_set_landscape(ws);
+        worksheet_set_paper(ws, 9);
+        worksheet_fit_to_pages(ws, 1, 0);
         keep(worksheet_repeat_rows(ws, 0, 0));
         for (qsizetype r = 0; r < sheet.rows.size() && error == LXW_NO_ERROR; ++r) {
             const QVariantList &values = sheet.rows.at(r);
