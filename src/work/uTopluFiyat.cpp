@@ -177,7 +177,7 @@ TfrmTopluFiyat::TfrmTopluFiyat(const db::DataSet *Table, const TFiyatSecimi &Sel
         connect(c, &QComboBox::currentIndexChanged, this, [this] { UpdateSummary(); });
     connect(edtMiktar, &ui::NumberEdit::valueChanged, this, [this] { UpdateSummary(); });
     UpdateSummary();
-    setMinimumWidth(420);
+    setMinimumWidth(480);
 }
 
 QList<TFiyatAtama> TfrmTopluFiyat::Plan() const
@@ -251,7 +251,7 @@ TfrmKgFiyat::TfrmKgFiyat(const db::DataSet *Table, bool Pipes, const TFiyatSecim
     for (QComboBox *c : {cmbKapsam, cmbYuvarlama})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { UpdateSummary(); });
     UpdateSummary();
-    setMinimumWidth(420);
+    setMinimumWidth(480);
 }
 
 std::optional<double> TfrmKgFiyat::KgPerMetre(const db::DataSet *Table, bool Pipes, int Row,
