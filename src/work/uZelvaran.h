@@ -148,6 +148,20 @@ public:
     // marked as changed, for the user to review and save or cancel.
     void ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAtama> &Writes);
 
+    // --- the price list printed and as a spreadsheet (uZelvaranFiyatListesi.cpp)
+    void barFiyatListesiYazdirClick();
+    void barFiyatListesiDizaynClick();
+    void barExcelAktarClick();
+    // The price list's template file.
+    static QString FiyatListesiRaporDosyasi();
+    QAction *barFiyatListesiYazdir = nullptr;
+    QAction *barFiyatListesiDizayn = nullptr;
+    QAction *barExcelAktar = nullptr;
+    // The rows and headings of the printed list, under the names the template reads.
+    db::MemTable *vtFiyatListesi = nullptr;
+    db::MemTable *vtFiyatListesiBaslik = nullptr;
+    std::shared_ptr<report::Report> rpFiyatListesi;
+
     // --- other materials (uZelvaranDigerMalz.cpp)
     void btnYeniMalzKayitClick();
     void btnMalzDuzenleClick();
