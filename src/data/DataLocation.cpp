@@ -20,6 +20,11 @@ QString TemplateRelativePath()
     return QStringLiteral("RAPORLAR/rpZelvaranTeklif.fr3");
 }
 
+QString FormalTemplateRelativePath()
+{
+    return QStringLiteral("RAPORLAR/rpZelvaranResmiTeklif.fr3");
+}
+
 namespace {
 
 QString withSeparator(const QString &folder)
@@ -76,6 +81,20 @@ TDataLocation ResolveDataLocation(const QString &ProgramFolder, bool ProgramFold
             place.Missing << file;
             continue;
         }
+        const QString error = copyOriginal(original, target);
+        if (!error.isEmpty()) {
+            place.Error = error;
+            return place;
+        }
+        place.Copied << file;
+    }
+    // Templates delivered later are copied when they come; without one the
+    // program prints from its built-in copy, so none is missed.
+    for (const QString &file : {FormalTemplateRelativePath()}) {
+        const QString target = place.Folder + file;
+        const QString original = program + file;
+        if (QFileInfo::exists(target) || !QFileInfo(original).isFile())
+            continue;
         const QString error = copyOriginal(original, target);
         if (!error.isEmpty()) {
             place.Error = error;
