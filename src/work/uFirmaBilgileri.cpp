@@ -40,13 +40,18 @@ const QString &caption()
     return text;
 }
 
-TLogoSecici &logoSecici()
+TLogoSecici defaultLogoSecici()
 {
-    static TLogoSecici secici = [](QWidget *Parent, const QString &Folder) {
+    return [](QWidget *Parent, const QString &Folder) {
         return QFileDialog::getOpenFileName(
             Parent, QStringLiteral("Logo Resmini Seçin"), Folder,
-            QStringLiteral("Resimler (*.png *.jpg *.jpeg *.bmp *.gif *.svg);;Tüm dosyalar (*)"));
+            QStringLiteral("Resimler (*.png *.jpg *.jpeg *.bmp *.gif);;Tüm dosyalar (*)"));
     };
+}
+
+TLogoSecici &logoSecici()
+{
+    static TLogoSecici secici = defaultLogoSecici();
     return secici;
 }
 
@@ -349,5 +354,6 @@ QAction *AddFirmaBilgileriCommand(QWidget *Owner, QMenu *Menu)
 
 void SetLogoSecici(TLogoSecici Secici)
 {
-    logoSecici() = std::move(Secici);
+    // An empty one brings the file dialog back.
+    logoSecici() = Secici ? std::move(Secici) : defaultLogoSecici();
 }

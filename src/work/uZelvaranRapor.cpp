@@ -58,12 +58,17 @@ QString FormalTemplateResource()
     return QStringLiteral(":/work/rpZelvaranResmiTeklif.fr3");
 }
 
-TPdfDosyaSecici &pdfDosyaSecici()
+TPdfDosyaSecici defaultPdfDosyaSecici()
 {
-    static TPdfDosyaSecici secici = [](QWidget *Parent, const QString &Proposed) {
+    return [](QWidget *Parent, const QString &Proposed) {
         return QFileDialog::getSaveFileName(Parent, pdfCaption(), Proposed,
                                             QStringLiteral("PDF dosyası (*.pdf)"));
     };
+}
+
+TPdfDosyaSecici &pdfDosyaSecici()
+{
+    static TPdfDosyaSecici secici = defaultPdfDosyaSecici();
     return secici;
 }
 
@@ -167,7 +172,8 @@ QString UnvanSirketZamanMetni(const QString &Unvan, const QDateTime &Zaman, cons
 
 void SetPdfDosyaSecici(TPdfDosyaSecici Secici)
 {
-    pdfDosyaSecici() = std::move(Secici);
+    // An empty one brings the save dialog back.
+    pdfDosyaSecici() = Secici ? std::move(Secici) : defaultPdfDosyaSecici();
 }
 
 void TfrmZelvaran::buildYazdirMenuleri()
