@@ -143,7 +143,7 @@ TfrmFirmaBilgileri::TfrmFirmaBilgileri(QWidget *Owner)
         edit->setObjectName(QLatin1String(name));
         edit->setMaxLength(maxLength);
         edit->setText(value.left(maxLength));
-        edit->setMinimumWidth(320);
+        edit->setMinimumWidth(420);
         return edit;
     };
     txtFirmaAdi = line("txtFirmaAdi", MaxNameLength, Settings::FirmName());
@@ -217,6 +217,7 @@ TfrmFirmaBilgileri::TfrmFirmaBilgileri(QWidget *Owner)
     auto *termsHint = new QLabel(
         QStringLiteral("Resmi teklifin altında yazılır; her satır ayrı bir madde olur."), this);
     termsHint->setObjectName(QStringLiteral("lblSartlarAciklama"));
+    termsHint->setStyleSheet(QStringLiteral("QLabel { font-weight: normal; color: #555b63; }"));
     termsHint->setBuddy(txtSartlar);
     termsLayout->addWidget(termsHint);
     termsLayout->addWidget(txtSartlar);
@@ -300,6 +301,8 @@ void TfrmFirmaBilgileri::btnLogoSecClick()
     QString folder = FLogoFile.isEmpty() ? QString() : QFileInfo(FLogoFile).absolutePath();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     const QString path = logoSecici()(this, folder);
     if (!path.isEmpty())
         SetLogoFile(path);

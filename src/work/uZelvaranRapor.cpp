@@ -198,6 +198,8 @@ void TfrmZelvaran::buildYazdirMenuleri()
     barResmiTeklif =
         item(mnuTeklifYazdir, "barResmiTeklif", QStringLiteral("Resmi Teklif (A4)"), iiOnizle);
     for (QAction *a : {barTeklifFisi, barResmiTeklif}) {
+        // The radio mark says which one "PDF Kaydet" writes with.
+        a->setIcon(QIcon());
         a->setCheckable(true);
         sablonlar->addAction(a);
     }
@@ -223,8 +225,14 @@ void TfrmZelvaran::buildYazdirMenuleri()
     barFisDizayn->setMenu(mnuRaporDizayn);
 
     for (QAction *a : {barTeklifYazdir, barFisDizayn}) {
-        if (auto *button = qobject_cast<QToolButton *>(bmZelvaran->widgetForAction(a)))
+        if (auto *button = qobject_cast<QToolButton *>(bmZelvaran->widgetForAction(a))) {
             button->setPopupMode(QToolButton::MenuButtonPopup);
+            // The skin draws no split part of its own: a narrow, flat arrow.
+            button->setStyleSheet(QStringLiteral(
+                "QToolButton { padding-right: 16px; }"
+                "QToolButton::menu-button { width: 14px; border: none; background: transparent; }"
+                "QToolButton::menu-button:hover { background-color: #d7e6fa; }"));
+        }
     }
 
     auto remember = [this](TTeklifSablonu Sablon) {
