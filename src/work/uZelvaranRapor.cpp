@@ -212,6 +212,14 @@ void TfrmZelvaran::buildYazdirMenuleri()
     mnuTeklifYazdir->addSeparator();
     barFirmaBilgileri =
         item(mnuTeklifYazdir, "barFirmaBilgileri", QStringLiteral("Firma Bilgileri…"), iiDuzenle);
+    // From the keyboard as well: the slip is F8, the formal offer Shift+F8,
+    // its PDF Ctrl+F8.
+    for (auto [a, key] : {std::pair{barResmiTeklif, QKeySequence(Qt::SHIFT | Qt::Key_F8)},
+                          std::pair{barPdfKaydet, QKeySequence(Qt::CTRL | Qt::Key_F8)}}) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
     mnuTeklifYazdir->setToolTipsVisible(true);
     barTeklifYazdir->setMenu(mnuTeklifYazdir);
 

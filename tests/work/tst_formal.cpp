@@ -14,6 +14,7 @@
 #include "support/NoticeRecorder.h"
 #include "ui/GridControl.h"
 #include "ui/GridView.h"
+#include "ui/NumberEdit.h"
 #include "work/QuoteMath.h"
 #include "work/uFirmaBilgileri.h"
 
@@ -505,6 +506,18 @@ void TestFormal::printMenu()
              QStringList{QStringLiteral("FİYAT TEKLİFİ")});
     QVERIFY(form->barResmiTeklif->isChecked());
     QCOMPARE(form->barFisDizayn->menu()->actions().size(), 2);
+
+    // And from the keyboard: Shift+F8 the formal offer, Ctrl+F8 its PDF.
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->txtMiktar->setFocus();
+    QTest::keyClick(form->txtMiktar, Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(m_previews.size(), 3);
+    QCOMPARE(m_previews.last().page.paper, report::Paper::A4);
+    m_answer = m_out.filePath(QStringLiteral("klavye.pdf"));
+    QTest::keyClick(form->txtMiktar, Qt::Key_F8, Qt::ControlModifier);
+    QCOMPARE(m_asked.size(), 1);
+    QVERIFY(QFileInfo(m_answer).isFile());
+    QCOMPARE(m_previews.size(), 3);
 }
 
 void TestFormal::emptyFirmAndQuotation()
