@@ -160,6 +160,7 @@ private slots:
     void logo_data();
     void logo();
     void missingFormalTemplateUsesBuiltIn();
+    void formalTemplateCopiedPerUser();
     void designerChoosesTemplate();
     void firmDialogSaves();
     void firmDialogRefuses();
@@ -606,6 +607,41 @@ void TestFormal::missingFormalTemplateUsesBuiltIn()
     QCOMPARE(m_previews.first().page.paper, report::Paper::A4);
     QCOMPARE(textsOf(m_previews.first(), QStringLiteral("Baslik")),
              QStringList{QStringLiteral("FİYAT TEKLİFİ")});
+}
+
+void TestFormal::formalTemplateCopiedPerUser()
+{
+    // An installed, read-only program folder: each user gets his own copy,
+    // and an older delivery without the formal template is not an error.
+    for (const bool delivered : {true, false}) {
+        QTemporaryDir program;
+        QTemporaryDir user;
+        QStringList originals{DatabaseRelativePath(), TemplateRelativePath()};
+        if (delivered)
+            originals << FormalTemplateRelativePath();
+        for (const QString &f : originals) {
+            QDir().mkpath(QFileInfo(program.filePath(f)).absolutePath());
+            QFile file(program.filePath(f));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("asıl");
+        }
+        const TDataLocation place = ResolveDataLocation(program.path(), false, user.path());
+        QVERIFY2(place.Error.isEmpty(), qPrintable(place.Error));
+        QVERIFY(place.Missing.isEmpty());
+        QCOMPARE(place.Copied.contains(FormalTemplateRelativePath()), delivered);
+        QCOMPARE(QFileInfo::exists(user.filePath(FormalTemplateRelativePath())), delivered);
+        // A later start keeps the user's copy as it is.
+        if (delivered) {
+            QFile mine(user.filePath(FormalTemplateRelativePath()));
+            QVERIFY(mine.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            mine.write("kullanıcının");
+            mine.close();
+            const TDataLocation again = ResolveDataLocation(program.path(), false, user.path());
+            QVERIFY(again.Copied.isEmpty());
+            QVERIFY(mine.open(QIODevice::ReadOnly));
+            QCOMPARE(mine.readAll(), QByteArray("kullanıcının"));
+        }
+    }
 }
 
 void TestFormal::designerChoosesTemplate()
