@@ -159,6 +159,7 @@ private slots:
     void emptyFirmAndQuotation();
     void logo_data();
     void logo();
+    void deliveredTemplateIsTheDesignersOwn();
     void missingFormalTemplateUsesBuiltIn();
     void formalTemplateCopiedPerUser();
     void designerChoosesTemplate();
@@ -594,6 +595,29 @@ void TestFormal::logo()
     report::Template t;
     QVERIFY(report::loadTemplateFile(TfrmZelvaran::ResmiTeklifRaporDosyasi(), &t));
     QVERIFY(t.findObject(u"FirmaLogo")->imageData.isEmpty());
+}
+
+void TestFormal::deliveredTemplateIsTheDesignersOwn()
+{
+    // The delivered file, the one laid beside the program and the built-in
+    // copy are the same, exactly as the designer writes them: saving it
+    // unchanged changes nothing.
+    auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray delivered =
+        bytes(QStringLiteral(VELMORA_SOURCE_DIR "/appfolder/RAPORLAR/rpZelvaranResmiTeklif.fr3"));
+    QVERIFY(!delivered.isEmpty());
+    QCOMPARE(bytes(QStringLiteral(VELMORA_BUILD_APPFOLDER "/RAPORLAR/rpZelvaranResmiTeklif.fr3")),
+             delivered);
+    QCOMPARE(bytes(QStringLiteral(":/work/rpZelvaranResmiTeklif.fr3")), delivered);
+    const report::Template t = report::readTemplate(delivered);
+    QCOMPARE(report::writeTemplate(t), delivered);
+    QCOMPARE(t.page.paper, report::Paper::A4);
+    const report::Band *heading = t.findBand(u"ColumnHeader1");
+    QVERIFY(heading && heading->everyPage);
+    QVERIFY(t.findObject(u"FirmaLogo") && t.findObject(u"FirmaLogo")->isImage());
 }
 
 void TestFormal::missingFormalTemplateUsesBuiltIn()
