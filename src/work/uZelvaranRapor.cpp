@@ -237,8 +237,8 @@ void TfrmZelvaran::buildYazdirMenuleri()
             button->setPopupMode(QToolButton::MenuButtonPopup);
             // The skin draws no split part of its own: a narrow, flat arrow.
             button->setStyleSheet(QStringLiteral(
-                "QToolButton { padding-right: 16px; }"
-                "QToolButton::menu-button { width: 14px; border: none; background: transparent; }"
+                "QToolButton { padding-right: 8px; }"
+                "QToolButton::menu-button { width: 11px; border: none; background: transparent; }"
                 "QToolButton::menu-button:hover { background-color: #d7e6fa; }"));
         }
     }
