@@ -131,6 +131,24 @@ QByteArray ReadLogoFile(const QString &Path, QString *Reason)
     return data;
 }
 
+QByteArray PrintableLogo(const QString &Path)
+{
+    const QByteArray data = ReadLogoFile(Path);
+    if (data.isEmpty())
+        return data;
+    QString reason;
+    QImage image = decodeLogo(data, &reason);
+    // 48 × 28 mm at 600 dpi is about 1130 × 660 pixels.
+    const QSize most(1200, 700);
+    if (image.isNull() || image.size().boundedTo(most) == image.size())
+        return data;
+    image = image.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG") ? png : data;
+}
+
 TfrmFirmaBilgileri::TfrmFirmaBilgileri(QWidget *Owner)
     : QDialog(Owner)
 {

@@ -66,3 +66,8 @@ void SetLogoSecici(TLogoSecici Secici);
 // Reads a logo file for printing: the picture's bytes, or empty (with the
 // reason in *Reason) when it is missing, unreadable or not an image.
 QByteArray ReadLogoFile(const QString &Path, QString *Reason = nullptr);
+
+// The logo as the offer embeds it: a PNG no larger than the box needs
+// (a photo of several megabytes would otherwise go into every PDF); empty
+// when the file does not read.
+QByteArray PrintableLogo(const QString &Path);

@@ -451,7 +451,7 @@ void TfrmZelvaran::TeklifRaporuHazirla(TTeklifSablonu Sablon, const QDateTime &Z
     // read prints without it, with no box.
     if (report::TextObject *logo = rpTeklif->findObject(QStringLiteral("FirmaLogo"))) {
         if (logo->isImage() && logo->imageData.isEmpty() && logo->imageFile.isEmpty())
-            logo->imageData = ReadLogoFile(Settings::FirmLogoFile());
+            logo->imageData = PrintableLogo(Settings::FirmLogoFile());
     }
 }
 

@@ -558,6 +558,7 @@ void TestFormal::logo_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("printed");
     QTest::newRow("a picture") << "png" << true;
+    QTest::newRow("a large photo, made smaller") << "large" << true;
     QTest::newRow("file gone") << "missing" << false;
     QTest::newRow("not a picture") << "text" << false;
     QTest::newRow("a folder") << "folder" << false;
@@ -572,6 +573,11 @@ void TestFormal::logo()
         QImage image(120, 60, QImage::Format_RGB32);
         image.fill(Qt::darkBlue);
         path += QStringLiteral(".png");
+        QVERIFY(image.save(path));
+    } else if (kind == u"large") {
+        QImage image(4000, 3000, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        path += QStringLiteral(".jpg");
         QVERIFY(image.save(path));
     } else if (kind == u"text") {
         QFile f(path);
@@ -591,6 +597,8 @@ void TestFormal::logo()
     const report::PlacedText *logo = itemOf(m_previews.last(), QStringLiteral("FirmaLogo"));
     QVERIFY(logo);
     QCOMPARE(!logo->image.isNull(), printed);
+    if (printed)
+        QVERIFY(logo->image.width() <= 1200 && logo->image.height() <= 700);
     // The template file itself never takes the picture.
     report::Template t;
     QVERIFY(report::loadTemplateFile(TfrmZelvaran::ResmiTeklifRaporDosyasi(), &t));
