@@ -208,7 +208,8 @@ void TfrmZelvaran::buildYazdirMenuleri()
     (FPdfSablonu == TTeklifSablonu::Fis ? barTeklifFisi : barResmiTeklif)->setChecked(true);
     mnuTeklifYazdir->addSeparator();
     barPdfKaydet = item(mnuTeklifYazdir, "barPdfKaydet", pdfCaption(), iiKaydet);
-    barPdfKaydet->setToolTip(QStringLiteral("Seçili şablonla, önizleme açmadan PDF dosyasına yazar"));
+    barPdfKaydet->setToolTip(
+        QStringLiteral("Seçili şablonla, önizleme açmadan PDF dosyasına yazar"));
     mnuTeklifYazdir->addSeparator();
     barFirmaBilgileri =
         item(mnuTeklifYazdir, "barFirmaBilgileri", QStringLiteral("Firma Bilgileri…"), iiDuzenle);
