@@ -53,6 +53,7 @@ fi
 for f in /opt/velmora/Velmora /opt/velmora/FbDb503/libfbclient.so.2 \
   /opt/velmora/FbDb503/plugins/libEngine12.so /opt/velmora/datalar/VELMORA.FDB \
   /opt/velmora/RAPORLAR/rpZelvaranTeklif.fr3 /opt/velmora/RAPORLAR/rpZelvaranResmiTeklif.fr3 \
+  /opt/velmora/RAPORLAR/rpFiyatListesi.fr3 \
   /opt/velmora/Tumu.ini; do
   grep -qx "$f" "$work/deb.txt" || fail "the package lacks $f"
 done

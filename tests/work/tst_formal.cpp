@@ -19,6 +19,7 @@
 #include "work/uFirmaBilgileri.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -148,6 +149,7 @@ private slots:
     void cleanup();
 
     void thirtyLinesTwoA4Pages();
+    void linesFromTheCalculator();
     void pdfNameAndFolder_data();
     void pdfNameAndFolder();
     void pdfWithTheSlip();
@@ -316,6 +318,50 @@ void TestFormal::thirtyLinesTwoA4Pages()
     QVERIFY(flat.contains(QStringLiteral("Teslimat Ocak ayının ilk haftası.")));
     QVERIFY(
         flat.contains(QStringLiteral("Teklif, belirtilen geçerlilik tarihine kadar geçerlidir.")));
+}
+
+void TestFormal::linesFromTheCalculator()
+{
+    OpenForm form;
+    auto add = [&form](const QString &size, double unit, double discount, double quantity) {
+        form->txtEbat->setText(size);
+        form->txtBirimFiyat->setValue(unit);
+        form->txtIskonto->setValue(discount);
+        form->txtKdvOrani->setValue(20);
+        form->txtMiktar->setValue(quantity);
+        form->barTeklifeEkleClick();
+    };
+    add(QStringLiteral("30x30 1,50 HR Profil"), 100, 20, 3);
+    add(QStringLiteral("40x40 2,00 HR Boyalı Profil"), 12.34, 15, 2.5);
+    // The same line at a sales price typed by hand: no discount to show.
+    form->chkSfKontrol->setChecked(true);
+    form->txtSatisFiyati->setValue(80);
+    form->barTeklifeEkleClick();
+    QCOMPARE(form->vtTeklif->recordCount(), 3);
+
+    form->barResmiTeklif->trigger();
+    QCOMPARE(m_previews.size(), 1);
+    const report::Document &doc = m_previews.first();
+    QCOMPARE(textsOf(doc, QStringLiteral("SatirMiktar")), (QStringList{"3", "2,5", "2,5"}));
+    QCOMPARE(textsOf(doc, QStringLiteral("SatirBirim")), (QStringList{"Boy", "Boy", "Boy"}));
+    QCOMPARE(textsOf(doc, QStringLiteral("SatirBirimFiyat")),
+             (QStringList{"600,00 ₺", "74,04 ₺", "66,67 ₺"}));
+    QCOMPARE(textsOf(doc, QStringLiteral("SatirIskonto")), (QStringList{"%20", "%15", "-"}));
+    QCOMPARE(textsOf(doc, QStringLiteral("SatirKdv")), (QStringList{"%20", "%20", "%20"}));
+    QCOMPARE(textsOf(doc, QStringLiteral("SatirTutar")),
+             (QStringList{"1.440,00 ₺", "157,33 ₺", "166,68 ₺"}));
+    QCOMPARE(textsOf(doc, QStringLiteral("AraToplam")), QStringList{"2.151,78 ₺"});
+    QCOMPARE(textsOf(doc, QStringLiteral("IskontoToplam")), QStringList{"387,77 ₺"});
+    QCOMPARE(textsOf(doc, QStringLiteral("KdvMatrahi")), QStringList{"1.764,01 ₺"});
+    QCOMPARE(textsOf(doc, QStringLiteral("KdvEtiket")), QStringList{"KDV (%20)"});
+    QCOMPARE(textsOf(doc, QStringLiteral("KdvToplam")), QStringList{"352,79 ₺"});
+    // The list's own total, and in words.
+    QCOMPARE(textsOf(doc, QStringLiteral("GenelToplam")), QStringList{"2.116,80 ₺"});
+    QCOMPARE(form->grTeklifDBTableView1->summaryText(
+                 form->grTeklifDBTableView1->columnIndexOfField(u"NetTutar")),
+             QStringLiteral("2.116,80 ₺"));
+    QCOMPARE(textsOf(doc, QStringLiteral("YaziIle")),
+             QStringList{"Yalnız İki Bin Yüz On Altı Türk Lirası Seksen Kuruş"});
 }
 
 void TestFormal::pdfNameAndFolder_data()
