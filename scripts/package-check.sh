@@ -52,7 +52,8 @@ if ! diff -u "$work/manifest.txt" "$work/deb.txt"; then
 fi
 for f in /opt/velmora/Velmora /opt/velmora/FbDb503/libfbclient.so.2 \
   /opt/velmora/FbDb503/plugins/libEngine12.so /opt/velmora/datalar/VELMORA.FDB \
-  /opt/velmora/RAPORLAR/rpZelvaranTeklif.fr3 /opt/velmora/RAPORLAR/rpFiyatListesi.fr3 \
+  /opt/velmora/RAPORLAR/rpZelvaranTeklif.fr3 /opt/velmora/RAPORLAR/rpZelvaranResmiTeklif.fr3 \
+  /opt/velmora/RAPORLAR/rpFiyatListesi.fr3 \
   /opt/velmora/Tumu.ini; do
   grep -qx "$f" "$work/deb.txt" || fail "the package lacks $f"
 done
@@ -191,7 +192,8 @@ if [ $namespaces = yes ] && [ -f "$cache/$suite/.complete" ]; then
     stop_program "$pid"
     cat "$work/program.log"
     stat -c "uid %u, mode %a: %n" "$root$home/.local/share/Kestrav/Velmora/datalar/VELMORA.FDB" \
-      "$root$home/.local/share/Kestrav/Velmora/RAPORLAR/rpZelvaranTeklif.fr3"
+      "$root$home/.local/share/Kestrav/Velmora/RAPORLAR/rpZelvaranTeklif.fr3" \
+      "$root$home/.local/share/Kestrav/Velmora/RAPORLAR/rpZelvaranResmiTeklif.fr3"
     # The installed originals are untouched.
     changed=$(chroot "$root" dpkg --verify velmora) || true
     [ -z "$changed" ] || { echo "installed files changed: $changed"; exit 1; }

@@ -14,6 +14,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Skin.h"
 #include "users/uUsers.h"
+#include "work/uFirmaBilgileri.h"
 #include "work/uTeklifler.h"
 #include "work/uZelvaran.h"
 
@@ -136,6 +137,7 @@ void TfrmMain::buildMenu()
     niKullanicilar = command(smAraclar, "niKullanicilar", QStringLiteral("Kullanıcılar"),
                              miKullanicilar, &TfrmMain::niKullanicilarClick);
     Yedek::AddYedekCommands(this, smAraclar);
+    AddFirmaBilgileriCommand(this, smAraclar);
     niHakkimizda = command(smAraclar, "niHakkimizda", QStringLiteral("Hakkımızda"), miHakkimizda,
                            &TfrmMain::niHakkimizdaClick);
     niWebSayfasi = command(smAraclar, "niWebSayfasi", QStringLiteral("Web Sayfası"), miWebSayfasi,

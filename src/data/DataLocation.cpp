@@ -20,6 +20,11 @@ QString TemplateRelativePath()
     return QStringLiteral("RAPORLAR/rpZelvaranTeklif.fr3");
 }
 
+QString FormalTemplateRelativePath()
+{
+    return QStringLiteral("RAPORLAR/rpZelvaranResmiTeklif.fr3");
+}
+
 namespace {
 
 QString withSeparator(const QString &folder)
@@ -67,22 +72,33 @@ TDataLocation ResolveDataLocation(const QString &ProgramFolder, bool ProgramFold
     }
     place.Folder = withSeparator(UserDataFolder);
     place.PerUser = true;
-    for (const QString &file : {DatabaseRelativePath(), TemplateRelativePath()}) {
+    // Copies one original unless the user has his copy; false after a failed
+    // copy. An optional file (a template delivered later, which the program
+    // can print without) is never counted as missing.
+    auto take = [&](const QString &file, bool needed) {
         const QString target = place.Folder + file;
         if (QFileInfo::exists(target))
-            continue;
+            return true;
         const QString original = program + file;
         if (!QFileInfo(original).isFile()) {
-            place.Missing << file;
-            continue;
+            if (needed)
+                place.Missing << file;
+            return true;
         }
         const QString error = copyOriginal(original, target);
         if (!error.isEmpty()) {
             place.Error = error;
-            return place;
+            return false;
         }
         place.Copied << file;
+        return true;
+    };
+    for (const QString &file : {DatabaseRelativePath(), TemplateRelativePath()}) {
+        if (!take(file, true))
+            return place;
     }
+    if (!take(FormalTemplateRelativePath(), false))
+        return place;
     // Without a template the report falls back to its built-in one; without
     // a database there is nothing to open, and the user's folder is the wrong
     // place to look for the cause.

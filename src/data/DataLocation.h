@@ -12,6 +12,8 @@
 // The files the program writes, relative to the data folder.
 QString DatabaseRelativePath();
 QString TemplateRelativePath();
+// The formal A4 quotation template delivered beside the default one.
+QString FormalTemplateRelativePath();
 
 struct TDataLocation
 {

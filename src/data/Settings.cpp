@@ -322,4 +322,115 @@ void SetLastAutomaticBackup(const QString &value)
     write("Backup/LastAutomatic", value);
 }
 
+QString FirmName()
+{
+    return read("Firm/Name", QString());
+}
+
+void SetFirmName(const QString &value)
+{
+    write("Firm/Name", value);
+}
+
+QString FirmAddress()
+{
+    return read("Firm/Address", QString());
+}
+
+void SetFirmAddress(const QString &value)
+{
+    write("Firm/Address", value);
+}
+
+QString FirmTaxOffice()
+{
+    return read("Firm/TaxOffice", QString());
+}
+
+void SetFirmTaxOffice(const QString &value)
+{
+    write("Firm/TaxOffice", value);
+}
+
+QString FirmTaxNumber()
+{
+    return read("Firm/TaxNumber", QString());
+}
+
+void SetFirmTaxNumber(const QString &value)
+{
+    write("Firm/TaxNumber", value);
+}
+
+QString FirmPhones()
+{
+    return read("Firm/Phones", QString());
+}
+
+void SetFirmPhones(const QString &value)
+{
+    write("Firm/Phones", value);
+}
+
+QString FirmEmail()
+{
+    return read("Firm/Email", QString());
+}
+
+void SetFirmEmail(const QString &value)
+{
+    write("Firm/Email", value);
+}
+
+QString FirmLogoFile()
+{
+    return read("Firm/LogoFile", QString());
+}
+
+void SetFirmLogoFile(const QString &value)
+{
+    write("Firm/LogoFile", value);
+}
+
+QString DefaultQuoteTerms()
+{
+    return QStringLiteral(
+        "Birim fiyatlara KDV dahil değildir; KDV toplamlarda ayrıca gösterilmiştir.\n"
+        "Teklif, belirtilen geçerlilik tarihine kadar geçerlidir.\n"
+        "Ödeme: sipariş onayında peşin.\n"
+        "Teslim: depo teslimi; nakliye ve sigorta alıcıya aittir.\n"
+        "Boy uzunlukları ve ağırlıklar üretici toleranslarına tabidir.");
+}
+
+QString QuoteTerms()
+{
+    return read("Quotation/Terms", DefaultQuoteTerms());
+}
+
+void SetQuoteTerms(const QString &value)
+{
+    write("Quotation/Terms", value);
+}
+
+QString QuotePdfFolder()
+{
+    return read("Quotation/PdfFolder", QString());
+}
+
+void SetQuotePdfFolder(const QString &value)
+{
+    write("Quotation/PdfFolder", value);
+}
+
+QString QuotePdfTemplate()
+{
+    const QString value = read("Quotation/PdfTemplate", QStringLiteral("formal")).trimmed();
+    return value == u"slip" ? value : QStringLiteral("formal");
+}
+
+void SetQuotePdfTemplate(const QString &value)
+{
+    write("Quotation/PdfTemplate", value == u"slip" ? value : QStringLiteral("formal"));
+}
+
 } // namespace Settings

@@ -60,4 +60,35 @@ void SetLastAutomaticBackup(const QString &value);
 int QuoteValidityDays();
 void SetQuoteValidityDays(int value);
 
+// The firm's details printed at the head of the formal quotation; empty
+// until the user fills them in "Firma Bilgileri".
+QString FirmName();
+void SetFirmName(const QString &value);
+QString FirmAddress(); // may span lines
+void SetFirmAddress(const QString &value);
+QString FirmTaxOffice();
+void SetFirmTaxOffice(const QString &value);
+QString FirmTaxNumber();
+void SetFirmTaxNumber(const QString &value);
+QString FirmPhones();
+void SetFirmPhones(const QString &value);
+QString FirmEmail();
+void SetFirmEmail(const QString &value);
+// An image file the user picked; a missing or unreadable one prints no logo.
+QString FirmLogoFile();
+void SetFirmLogoFile(const QString &value);
+
+// The terms printed under a formal quotation, with a default a trader can
+// send as it is.
+QString QuoteTerms();
+void SetQuoteTerms(const QString &value);
+QString DefaultQuoteTerms();
+
+// Where "PDF Kaydet" last wrote a quotation (empty: the documents folder),
+// and the template it writes with: "formal" (the default) or "slip".
+QString QuotePdfFolder();
+void SetQuotePdfFolder(const QString &value);
+QString QuotePdfTemplate();
+void SetQuotePdfTemplate(const QString &value);
+
 } // namespace Settings

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +20,7 @@ class QDateTime;
 class QLabel;
 class QLineEdit;
 class QLocale;
+class QMenu;
 class QPushButton;
 class QToolButton;
 class QScrollArea;
@@ -300,6 +302,40 @@ public:
     db::DataSource *dbTeklif = nullptr;
     std::shared_ptr<report::Report> rpTeklif;
 
+    // --- formal quotation, PDF and firm details (uZelvaranRapor.cpp)
+    enum class TTeklifSablonu { Fis, Resmi }; // "Teklif Fişi (A5)", "Resmi Teklif (A4)"
+    // Fills the template of that kind with the quotation and opens the
+    // preview; the plain print command is Fis.
+    void TeklifOnizle(TTeklifSablonu Sablon);
+    // "PDF Kaydet": the quotation with the chosen template (FPdfSablonu)
+    // written to a file the user names, without the preview; true when a
+    // file was written.
+    bool barPdfKaydetClick();
+    void barFirmaBilgileriClick();
+    // Opens the designer on the file of that template.
+    void TeklifDizayn(TTeklifSablonu Sablon);
+    // Loads the template of that kind into rpTeklif and binds and fills its
+    // data sets: the lines (dbTeklif), the formal offer's lines with their
+    // amounts (dbTeklifSatir), the firm (dbFirma) and the number, dates,
+    // customer, totals, terms and note (dbTeklifBilgi).
+    void TeklifRaporuHazirla(TTeklifSablonu Sablon, const QDateTime &Zaman);
+    // The file "PDF Kaydet" proposes, in the last folder used.
+    QString OnerilenPdfDosyasi() const;
+    static QString ResmiTeklifRaporDosyasi();
+    static QString TeklifSablonDosyasi(TTeklifSablonu Sablon);
+
+    TTeklifSablonu FPdfSablonu = TTeklifSablonu::Resmi;
+    QMenu *mnuTeklifYazdir = nullptr;
+    QAction *barTeklifFisi = nullptr;  // "Teklif Fişi (A5)"
+    QAction *barResmiTeklif = nullptr; // "Resmi Teklif (A4)"
+    QAction *barPdfKaydet = nullptr;
+    QAction *barFirmaBilgileri = nullptr;
+    QMenu *mnuRaporDizayn = nullptr;
+    QAction *barDizaynFis = nullptr;
+    QAction *barDizaynResmi = nullptr;
+    db::MemTable *vtTeklifSatir = nullptr;
+    db::MemTable *vtFirma = nullptr;
+    db::MemTable *vtTeklifBilgi = nullptr;
     // --- kept quotations (uZelvaranKayit.cpp)
     // "Teklifi Kaydet" (F7): a new number for a quotation never saved, the
     // next revision of a reopened one; "Farklı Kaydet": always a new number.
@@ -370,6 +406,12 @@ private:
     // FormCreate's steps for the quotation list and the sales-price editor.
     void FormCreateTeklif();
     void FormDestroyTeklif();
+
+    // --- formal quotation and PDF
+    void buildYazdirMenuleri();
+    // Fills the formal offer's data sets; false when the amounts could not
+    // be computed (the sums are then left empty).
+    bool teklifVerileriniDoldur(const QDateTime &Zaman);
     // The title area and the save commands above the customer title.
     void buildKayitPanel(QWidget *Parent);
     void updateQuoteTitle();
@@ -378,6 +420,11 @@ private:
     bool FQuoteUnchanged = false;
     bool FQuoteLoading = false;
 };
+
+// How "PDF Kaydet" asks where to write (a save dialog opened on the proposed
+// path); an empty answer cancels. Tests swap it.
+using TPdfDosyaSecici = std::function<QString(QWidget *Parent, const QString &Proposed)>;
+void SetPdfDosyaSecici(TPdfDosyaSecici Secici);
 
 // Program-wide state of the calculator, shared by every work window: the
 // text of the last size cell taken (empty at start-up, kept by "Yeni Teklif"

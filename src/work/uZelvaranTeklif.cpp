@@ -266,6 +266,7 @@ void TfrmZelvaran::connectTeklifCommands()
     connect(btnTeklifiYazdir, &QPushButton::clicked, this,
             Guarded([this] { btnTeklifiYazdirClick(); }));
     connect(barFisDizayn, &QAction::triggered, this, Guarded([this] { barFisDizaynClick(); }));
+    buildYazdirMenuleri();
 }
 
 void TfrmZelvaran::FormCreateTeklif()

@@ -155,8 +155,9 @@ void TestMainWindow::menu()
              QStringList({"barZelvaran=ZELVARAN", "barTeklifler=Teklifler",
                           "niKullanicilar=Kullanıcılar", "niVeritabaniYedekle=Veritabanı Yedekle",
                           "niYedektenGeriYukle=Yedekten Geri Yükle",
-                          "niYedekAyarlari=Yedekleme Ayarları", "niHakkimizda=Hakkımızda",
-                          "niWebSayfasi=Web Sayfası", "smiProgramiKapat=Programı Kapat"}));
+                          "niYedekAyarlari=Yedekleme Ayarları", "niFirmaBilgileri=Firma Bilgileri…",
+                          "niHakkimizda=Hakkımızda", "niWebSayfasi=Web Sayfası",
+                          "smiProgramiKapat=Programı Kapat"}));
 }
 
 void TestMainWindow::statusPanels()
