@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
 
 namespace ui {
@@ -264,15 +265,28 @@ QString DataSetModel::displayText(int row, int column, const QLocale &locale) co
 void DataSetModel::displayTextTo(int row, int column, const QLocale &locale, QString &text) const
 {
     const GridColumn &c = m_columns.at(column);
-    static const QVariant none;
-    const int field = c.kind != GridColumn::Kind::Check ? fieldIndex(column) : -1;
-    const QVariant &v = field >= 0 && m_dataSet ? m_dataSet->valueRef(row, field) : none;
-    if (isNull(v))
+    const int field = c.kind != GridColumn::Kind::Check && m_dataSet ? fieldIndex(column) : -1;
+    if (field < 0) {
         text.resize(0);
-    else if (c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty())
-        c.displayFormat.formatTo(v, locale, text);
-    else
-        text = plainText(v);
+    } else if (c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty()) {
+        const QVariant v = m_dataSet->value(row, field);
+        if (isNull(v))
+            text.resize(0);
+        else
+            c.displayFormat.formatTo(v, locale, text);
+    } else if (db::isTextKind(m_dataSet->fieldDef(field).kind)) {
+        // Straight from the data set's text storage into text's own.
+        const QStringView stored = m_dataSet->textRef(row, field);
+        text.resize(stored.size());
+        if (!stored.isEmpty())
+            std::copy(stored.begin(), stored.end(), text.begin());
+    } else {
+        const QVariant v = m_dataSet->value(row, field);
+        if (isNull(v))
+            text.resize(0);
+        else
+            text = plainText(v);
+    }
     if (c.displayTextHook) {
         QString hooked = c.displayTextHook(c, row, text);
         // A hook that keeps or empties the text leaves text's storage for
@@ -291,7 +305,7 @@ namespace {
 // through fmt::foldForSearch. Characters outside ASCII are asked once.
 enum class Folding { Itself, AsciiCapitals, Full };
 
-Folding foldingOf(const QString &text)
+Folding foldingOf(QStringView text)
 {
     static std::atomic<signed char> known[0x10000]; // 0 not asked, 1 itself, -1 not
     Folding folding = Folding::Itself;
@@ -334,23 +348,16 @@ bool containsShort(QStringView haystack, QStringView needle)
 
 } // namespace
 
-bool DataSetModel::showsFolded(int row, int column, QStringView foldedNeedle,
-                               const QLocale &locale) const
+namespace {
+
+bool holdsFolded(QStringView text, QStringView foldedNeedle, QString &lower)
 {
-    // Formatted cells share one buffer over a search instead of a text
-    // each; a plain text is the stored one, shared.
-    const GridColumn &c = m_columns.at(column);
-    QString plain;
-    QString &text =
-        c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty() ? m_searchText : plain;
-    displayTextTo(row, column, locale, text);
     if (text.isEmpty())
         return false;
     switch (foldingOf(text)) {
     case Folding::Itself:
         return containsShort(text, foldedNeedle);
     case Folding::AsciiCapitals: {
-        QString &lower = m_searchFolded;
         lower.resize(text.size());
         QChar *out = lower.data();
         for (const QChar ch : text) {
@@ -362,7 +369,24 @@ bool DataSetModel::showsFolded(int row, int column, QStringView foldedNeedle,
     case Folding::Full:
         break;
     }
-    return containsShort(fmt::foldForSearch(text), foldedNeedle);
+    return containsShort(fmt::foldForSearch(text.toString()), foldedNeedle);
+}
+
+} // namespace
+
+bool DataSetModel::showsFolded(int row, int column, QStringView foldedNeedle,
+                               const QLocale &locale) const
+{
+    const GridColumn &c = m_columns.at(column);
+    const int field = fieldIndex(column);
+    // A plain text is searched where the data set keeps it.
+    if (c.kind != GridColumn::Kind::Number && c.kind != GridColumn::Kind::Check &&
+        c.displayFormat.isEmpty() && !c.displayTextHook && field >= 0 && m_dataSet &&
+        db::isTextKind(m_dataSet->fieldDef(field).kind))
+        return holdsFolded(m_dataSet->textRef(row, field), foldedNeedle, m_searchFolded);
+    // The others share one buffer over a search instead of a text each.
+    displayTextTo(row, column, locale, m_searchText);
+    return holdsFolded(m_searchText, foldedNeedle, m_searchFolded);
 }
 
 bool DataSetModel::isChecked(int row, int column) const
