@@ -313,7 +313,7 @@ void TestMemTable::cellReadersAgree()
 void TestMemTable::snapshotKeepsTheRowsAsTaken()
 {
     db::MemTable table;
-    table.addField(QStringLiteral("EBAT1"), db::FieldKind::Text, 10);
+    table.addField(QStringLiteral("EBAT1"), db::FieldKind::Text, 20);
     table.addField(QStringLiteral("HR_100"), db::FieldKind::Double);
     table.open();
     addRow(table, {QStringLiteral("a"), 1.0});
