@@ -134,6 +134,26 @@ public:
     // Valid until the column changes.
     QStringView text(std::size_t row) const;
     bool isText() const { return m_store == Store::Text; }
+    // A number cell as a double without a QVariant; false for a null cell
+    // and for fields that hold no numbers.
+    bool number(std::size_t row, double &out) const
+    {
+        if (isNull(row))
+            return false;
+        switch (m_store) {
+        case Store::Double:
+            out = m_doubles[row];
+            return true;
+        case Store::Int32:
+            out = m_int32[row];
+            return m_kind != FieldKind::Boolean;
+        case Store::Int64:
+            out = double(m_int64[row]);
+            return true;
+        default:
+            return false;
+        }
+    }
     // Whether the cell holds value: both null, or the same type and value.
     bool holds(std::size_t row, const QVariant &value) const;
 

@@ -365,6 +365,21 @@ QStringView DataSet::textRef(int row, int field) const
     return m_columns[std::size_t(field)]->text(std::size_t(row));
 }
 
+bool DataSet::numberAt(int row, int field, double &out) const
+{
+    if (!isActive() || row < 0 || row >= int(m_rowIds.size()) || field < 0 ||
+        field >= int(m_fields.size()) || !isNumericKind(m_fields[std::size_t(field)].kind))
+        return false;
+    if (m_state == State::Edit && row == m_current && written(field)) {
+        const QVariant &v = m_buffer[std::size_t(field)];
+        if (!v.isValid() || v.isNull())
+            return false;
+        out = v.toDouble();
+        return true;
+    }
+    return m_columns[std::size_t(field)]->number(std::size_t(row), out);
+}
+
 QVariant DataSet::postedValue(int row, int field) const
 {
     if (row < 0 || row >= int(m_rowIds.size()) || field < 0 || field >= int(m_fields.size()))

@@ -167,6 +167,9 @@ public:
     // another kind), what value() holds as a string. Valid until the data
     // set changes.
     QStringView textRef(int row, int field) const;
+    // A number field's cell as a double without a QVariant; false for a
+    // null cell and for fields that hold no numbers.
+    bool numberAt(int row, int field, double &out) const;
     // Current row's value, or the edit buffer while editing.
     QVariant currentValue(int field) const;
     // A cell as posted (not the edit buffer).

@@ -268,6 +268,14 @@ void DataSetModel::displayTextTo(int row, int column, const QLocale &locale, QSt
     const int field = c.kind != GridColumn::Kind::Check && m_dataSet ? fieldIndex(column) : -1;
     if (field < 0) {
         text.resize(0);
+    } else if ((c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty()) &&
+               db::isNumericKind(m_dataSet->fieldDef(field).kind)) {
+        // Numbers straight from their storage, without a QVariant each.
+        double number = 0;
+        if (m_dataSet->numberAt(row, field, number))
+            c.displayFormat.formatTo(number, locale, text);
+        else
+            text.resize(0);
     } else if (c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty()) {
         const QVariant v = m_dataSet->value(row, field);
         if (isNull(v))
@@ -300,32 +308,35 @@ void DataSetModel::displayTextTo(int row, int column, const QLocale &locale, QSt
 
 namespace {
 
-// How a text folds for the search: as it is (digits, separators, lower-case
-// letters, the lira sign), by lower-casing its ASCII capitals only, or only
-// through fmt::foldForSearch. Characters outside ASCII are asked once.
-enum class Folding { Itself, AsciiCapitals, Full };
+// Each character's fold as fmt::foldForSearch folds it alone: one
+// character (often itself), nothing (a combining mark), or more than one,
+// when the whole text is folded the long way. Asked once per character.
+constexpr int foldLong = -1;
+constexpr int foldDropped = -2;
 
-Folding foldingOf(QStringView text)
+std::atomic<int> knownFolds[0x10000]; // 0 not asked, else the fold + 1
+
+int askFold(char16_t u)
 {
-    static std::atomic<signed char> known[0x10000]; // 0 not asked, 1 itself, -1 not
-    Folding folding = Folding::Itself;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            if (u >= u'A' && u <= u'Z')
-                folding = Folding::AsciiCapitals;
-            continue;
-        }
-        signed char k = known[u].load(std::memory_order_relaxed);
-        if (k == 0) {
-            const QString one(c);
-            k = !c.isSurrogate() && fmt::foldForSearch(one) == one ? 1 : -1;
-            known[u].store(k, std::memory_order_relaxed);
-        }
-        if (k < 0)
-            return Folding::Full;
+    int k = foldLong + 1;
+    if (!QChar::isSurrogate(u)) {
+        const QString folded = fmt::foldForSearch(QString(QChar(u)));
+        if (folded.isEmpty())
+            k = foldDropped + 1;
+        else if (folded.size() == 1 && QChar::combiningClass(folded.at(0).unicode()) == 0 &&
+                 !folded.at(0).isSurrogate())
+            k = folded.at(0).unicode() + 1;
     }
-    return folding;
+    knownFolds[u].store(k, std::memory_order_relaxed);
+    return k - 1;
+}
+
+inline int foldOf(char16_t u)
+{
+    if (u < 0x80)
+        return char16_t(u - u'A') < 26 ? u + 32 : u;
+    const int k = knownFolds[u].load(std::memory_order_relaxed);
+    return k ? k - 1 : askFold(u);
 }
 
 // Plain substring test; cell texts are short, where Qt's general search
@@ -350,26 +361,31 @@ bool containsShort(QStringView haystack, QStringView needle)
 
 namespace {
 
-bool holdsFolded(QStringView text, QStringView foldedNeedle, QString &lower)
+bool holdsFolded(QStringView text, QStringView foldedNeedle, QString &folded)
 {
-    if (text.isEmpty())
+    const qsizetype n = text.size();
+    if (n == 0)
         return false;
-    switch (foldingOf(text)) {
-    case Folding::Itself:
+    // Texts that fold to themselves, as formatted numbers and most sizes
+    // do, are searched as they are.
+    const char16_t *in = text.utf16();
+    qsizetype i = 0;
+    while (i < n && foldOf(in[i]) == int(in[i]))
+        ++i;
+    if (i == n)
         return containsShort(text, foldedNeedle);
-    case Folding::AsciiCapitals: {
-        lower.resize(text.size());
-        QChar *out = lower.data();
-        for (const QChar ch : text) {
-            const char16_t u = ch.unicode();
-            *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-        }
-        return containsShort(lower, foldedNeedle);
+    if (folded.size() < n)
+        folded.resize(n);
+    char16_t *const first = reinterpret_cast<char16_t *>(folded.data());
+    char16_t *out = std::copy(in, in + i, first);
+    for (; i < n; ++i) {
+        const int f = foldOf(in[i]);
+        if (f == foldLong)
+            return containsShort(fmt::foldForSearch(text.toString()), foldedNeedle);
+        if (f != foldDropped)
+            *out++ = char16_t(f);
     }
-    case Folding::Full:
-        break;
-    }
-    return containsShort(fmt::foldForSearch(text.toString()), foldedNeedle);
+    return containsShort(QStringView(first, out - first), foldedNeedle);
 }
 
 } // namespace
