@@ -301,7 +301,7 @@ bool DataSet::locate(QAnyStringView fieldName, const QVariant &value)
     const QVariant wanted = coerce(m_fields[std::size_t(f)], value);
     const Column &c = *m_columns[std::size_t(f)];
     for (std::size_t r = 0; r < c.size(); ++r) {
-        if (!c.isNull(r) && c.value(r) == wanted) {
+        if (c.holds(r, wanted)) {
             setCurrentRow(int(r));
             return true;
         }

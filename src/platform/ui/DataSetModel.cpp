@@ -266,7 +266,7 @@ void DataSetModel::displayTextTo(int row, int column, const QLocale &locale, QSt
 {
     const GridColumn &c = m_columns.at(column);
     const int field = c.kind != GridColumn::Kind::Check && m_dataSet ? fieldIndex(column) : -1;
-    if (field < 0) {
+    if (field < 0 || field >= m_dataSet->fieldCount()) {
         text.resize(0);
     } else if ((c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty()) &&
                db::isNumericKind(m_dataSet->fieldDef(field).kind)) {
@@ -398,7 +398,7 @@ bool DataSetModel::showsFolded(int row, int column, QStringView foldedNeedle,
     // A plain text is searched where the data set keeps it.
     if (c.kind != GridColumn::Kind::Number && c.kind != GridColumn::Kind::Check &&
         c.displayFormat.isEmpty() && !c.displayTextHook && field >= 0 && m_dataSet &&
-        db::isTextKind(m_dataSet->fieldDef(field).kind))
+        field < m_dataSet->fieldCount() && db::isTextKind(m_dataSet->fieldDef(field).kind))
         return holdsFolded(m_dataSet->textRef(row, field), foldedNeedle, m_searchFolded);
     // The others share one buffer over a search instead of a text each.
     displayTextTo(row, column, locale, m_searchText);
