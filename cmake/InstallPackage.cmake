@@ -31,7 +31,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libc6 (>= 2.36), libgcc-s1 (>= 3.0), libstdc++6 (>= 12), "
     "libqt6core6 (>= 6.4.2), libqt6gui6 (>= 6.4.2), libqt6widgets6 (>= 6.4.2), "
     "libqt6network6 (>= 6.4.2), libqt6printsupport6 (>= 6.4.2), libqt6svg6 (>= 6.4.2), "
-    "libpcre2-8-0 (>= 10.42), libsodium23 (>= 1.0.18), libicu72, "
+    "libpcre2-8-0 (>= 10.42), libsodium23 (>= 1.0.18), libxlsxwriter4 (>= 1.1.4), libicu72, "
     "fonts-liberation2, fonts-dejavu-core, qt6-translations-l10n")
 string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "breeze-icon-theme")

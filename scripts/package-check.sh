@@ -52,7 +52,8 @@ if ! diff -u "$work/manifest.txt" "$work/deb.txt"; then
 fi
 for f in /opt/velmora/Velmora /opt/velmora/FbDb503/libfbclient.so.2 \
   /opt/velmora/FbDb503/plugins/libEngine12.so /opt/velmora/datalar/VELMORA.FDB \
-  /opt/velmora/RAPORLAR/rpZelvaranTeklif.fr3 /opt/velmora/Tumu.ini; do
+  /opt/velmora/RAPORLAR/rpZelvaranTeklif.fr3 /opt/velmora/RAPORLAR/rpFiyatListesi.fr3 \
+  /opt/velmora/Tumu.ini; do
   grep -qx "$f" "$work/deb.txt" || fail "the package lacks $f"
 done
 # The delivered originals are root's and nobody else may change them.

@@ -14,6 +14,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Skin.h"
 #include "users/uUsers.h"
+#include "work/uTeklifler.h"
 #include "work/uZelvaran.h"
 
 #include <QAction>
@@ -127,6 +128,10 @@ void TfrmMain::buildMenu()
     smFirmalar = menu("smFirmalar", QStringLiteral("Firmalar"));
     barZelvaran = command(smFirmalar, "barZelvaran", QStringLiteral("ZELVARAN"), miZelvaran,
                           &TfrmMain::barZelvaranClick);
+    barTeklifler = command(smFirmalar, "barTeklifler", QStringLiteral("Teklifler"), miZelvaran,
+                           &TfrmMain::barTekliflerClick);
+    barTeklifler->setIcon(ui::themeIcon(QStringLiteral("document-multiple"),
+                                        QStringLiteral(":/app/icons/pricelist.svg")));
     smAraclar = menu("smAraclar", QStringLiteral("Araçlar"));
     niKullanicilar = command(smAraclar, "niKullanicilar", QStringLiteral("Kullanıcılar"),
                              miKullanicilar, &TfrmMain::niKullanicilarClick);
@@ -410,6 +415,23 @@ void TfrmMain::barZelvaranClick()
     if (!mayRead(this))
         return;
     OpenChildForm(ZelvaranForm, zelvaranFactory());
+}
+
+void TfrmMain::barTekliflerClick()
+{
+    if (!mayRead(this))
+        return;
+    const bool open = TekliflerForm;
+    auto *form = qobject_cast<TfrmTeklifler *>(
+        OpenChildForm(TekliflerForm, [](QWidget *Owner) { return new TfrmTeklifler(Owner); }));
+    if (!form || open)
+        return;
+    // A quotation opens into the one work window, which opens if need be.
+    form->SetZelvaranSaglayici([this]() -> TfrmZelvaran * {
+        if (!mayRead(this))
+            return nullptr;
+        return qobject_cast<TfrmZelvaran *>(OpenChildForm(ZelvaranForm, zelvaranFactory()));
+    });
 }
 
 void TfrmMain::niKullanicilarClick()

@@ -41,6 +41,7 @@ public:
     void FormDestroy();
 
     void barZelvaranClick();
+    void barTekliflerClick();
     void niKullanicilarClick();
     void niHakkimizdaClick();
     void niWebSayfasiClick();
@@ -76,6 +77,7 @@ public:
     QMenu *smAraclar = nullptr;
     QMenu *smCikis = nullptr;
     QAction *barZelvaran = nullptr;
+    QAction *barTeklifler = nullptr;
     QAction *niKullanicilar = nullptr;
     QAction *niHakkimizda = nullptr;
     QAction *niWebSayfasi = nullptr;
@@ -87,6 +89,7 @@ public:
     // The single open work window and user list.
     QPointer<QWidget> ZelvaranForm;
     QPointer<QWidget> UsersForm;
+    QPointer<QWidget> TekliflerForm;
 
 protected:
     bool event(QEvent *e) override;

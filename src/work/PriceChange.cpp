@@ -24,6 +24,19 @@ bool InRange(Int128 units)
     return units > 0 && units <= Int128(MaxMoneyCents) * CentUnits;
 }
 
+// The change's amount is the same for every cell of a bulk change: read it
+// as a decimal once, not once per cell.
+std::optional<qint64> AmountUnits(double amount)
+{
+    thread_local double last = 0;
+    thread_local std::optional<qint64> lastUnits = qint64(0);
+    if (amount != last || std::signbit(amount) != std::signbit(last)) {
+        lastUnits = DecimalUnits(amount, Places);
+        last = amount;
+    }
+    return lastUnits;
+}
+
 bool IsEmptyCell(const QVariant &cell)
 {
     return !cell.isValid() || cell.isNull();
@@ -59,7 +72,7 @@ TPriceChangeResult ApplyPriceChange(const QVariant &cell, const TPriceChange &ch
     if (old == 0)
         return {};
     const std::optional<qint64> value = DecimalUnits(old, Places);
-    const std::optional<qint64> amount = DecimalUnits(change.amount, Places);
+    const std::optional<qint64> amount = AmountUnits(change.amount);
     if (!value || !amount || *amount < 0)
         return {TPriceChangeOutcome::Refused, 0};
 

@@ -90,6 +90,45 @@ QString summaryText(const QList<TFiyatAtama> &plan, const db::DataSet *table, in
     return text;
 }
 
+// The scopes a selection allows, with the number of rows or columns each takes.
+QComboBox *scopeCombo(QWidget *parent, const TFiyatSecimi &selection)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("cmbKapsam"));
+    combo->addItem(QStringLiteral("Tüm sekme"), TfrmTopluFiyat::TumSekme);
+    if (!selection.Rows.isEmpty())
+        combo->addItem(QStringLiteral("Seçili satırlar (%1)").arg(selection.Rows.size()),
+                       TfrmTopluFiyat::SeciliSatir);
+    if (!selection.Fields.isEmpty())
+        combo->addItem(
+            QStringLiteral("Seçili kalınlık sütunları (%1)").arg(selection.Fields.size()),
+            TfrmTopluFiyat::SeciliSutun);
+    return combo;
+}
+
+std::vector<bool> pickedRows(const db::DataSet *table, const QList<int> &rows)
+{
+    std::vector<bool> picked(std::size_t(std::max(0, table->recordCount())), false);
+    for (int r : rows) {
+        if (r >= 0 && r < int(picked.size()))
+            picked[std::size_t(r)] = true;
+    }
+    return picked;
+}
+
+// Whether a cell lies in the scope chosen in the combo.
+bool inScope(int scope, const std::vector<bool> &rows, const QList<int> &fields, int row, int field)
+{
+    switch (scope) {
+    case TfrmTopluFiyat::SeciliSatir:
+        return row >= 0 && row < int(rows.size()) && rows[std::size_t(row)];
+    case TfrmTopluFiyat::SeciliSutun:
+        return fields.contains(field);
+    default:
+        return true;
+    }
+}
+
 std::vector<int> priceFields(const db::DataSet *table)
 {
     std::vector<int> fields;
@@ -102,12 +141,12 @@ std::vector<int> priceFields(const db::DataSet *table)
 
 } // namespace
 
-TfrmTopluFiyat::TfrmTopluFiyat(const db::DataSet *Table, int FocusedRow, int FocusedField,
+TfrmTopluFiyat::TfrmTopluFiyat(const db::DataSet *Table, const TFiyatSecimi &Selection,
                                QWidget *Parent)
     : QDialog(Parent)
     , FTable(Table)
-    , FFocusedRow(FocusedRow)
-    , FFocusedField(FocusedField)
+    , FSelection(Selection)
+    , FPickedRows(pickedRows(Table, Selection.Rows))
 {
     setObjectName(QStringLiteral("frmTopluFiyat"));
     setWindowTitle(QStringLiteral("Toplu Fiyat Değişikliği"));
@@ -115,13 +154,7 @@ TfrmTopluFiyat::TfrmTopluFiyat(const db::DataSet *Table, int FocusedRow, int Foc
     setFont(Look::MainFont());
     auto *form = new QFormLayout;
 
-    cmbKapsam = new QComboBox(this);
-    cmbKapsam->setObjectName(QStringLiteral("cmbKapsam"));
-    cmbKapsam->addItem(QStringLiteral("Tüm sekme"), TumSekme);
-    cmbKapsam->addItem(QStringLiteral("Seçili satır"), SeciliSatir);
-    cmbKapsam->addItem(QStringLiteral("Seçili kalınlık sütunu"), SeciliSutun);
-    const bool priceFocused = FocusedField >= 0 && FocusedField < Table->fieldCount() &&
-                              IsPriceField(Table->fieldDef(FocusedField).name);
+    cmbKapsam = scopeCombo(this, FSelection);
     addRow(form, QStringLiteral("&Hücreler:"), cmbKapsam);
 
     cmbIslem = new QComboBox(this);
@@ -140,17 +173,11 @@ TfrmTopluFiyat::TfrmTopluFiyat(const db::DataSet *Table, int FocusedRow, int Foc
 
     finishLayout(this, form, lblOzet, btnlar);
 
-    if (!priceFocused) {
-        cmbKapsam->removeItem(cmbKapsam->findData(SeciliSutun));
-    }
-    if (FocusedRow < 0)
-        cmbKapsam->removeItem(cmbKapsam->findData(SeciliSatir));
-
     for (QComboBox *c : {cmbKapsam, cmbIslem, cmbYuvarlama})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { UpdateSummary(); });
     connect(edtMiktar, &ui::NumberEdit::valueChanged, this, [this] { UpdateSummary(); });
     UpdateSummary();
-    setMinimumWidth(420);
+    setMinimumWidth(480);
 }
 
 QList<TFiyatAtama> TfrmTopluFiyat::Plan() const
@@ -161,10 +188,8 @@ QList<TFiyatAtama> TfrmTopluFiyat::Plan() const
     const int scope = cmbKapsam->currentData().toInt();
     const std::vector<int> fields = priceFields(FTable);
     for (int row = 0; row < FTable->recordCount(); ++row) {
-        if (scope == SeciliSatir && row != FFocusedRow)
-            continue;
         for (int f : fields) {
-            if (scope == SeciliSutun && f != FFocusedField)
+            if (!inScope(scope, FPickedRows, FSelection.Fields, row, f))
                 continue;
             const QVariant old = FTable->value(row, f);
             const TPriceChangeResult r = ApplyPriceChange(old, change);
@@ -183,11 +208,10 @@ void TfrmTopluFiyat::UpdateSummary()
     const TPriceChange change{TPriceChangeKind(cmbIslem->currentData().toInt()),
                               edtMiktar->value().toDouble(), cmbYuvarlama->currentData().toInt()};
     const int scope = cmbKapsam->currentData().toInt();
+    const std::vector<int> fields = priceFields(FTable);
     for (int row = 0; row < FTable->recordCount(); ++row) {
-        if (scope == SeciliSatir && row != FFocusedRow)
-            continue;
-        for (int f : priceFields(FTable)) {
-            if (scope == SeciliSutun && f != FFocusedField)
+        for (int f : fields) {
+            if (!inScope(scope, FPickedRows, FSelection.Fields, row, f))
                 continue;
             if (ApplyPriceChange(FTable->value(row, f), change).outcome ==
                 TPriceChangeOutcome::Refused)
@@ -200,16 +224,21 @@ void TfrmTopluFiyat::UpdateSummary()
     btnlar->button(QDialogButtonBox::Ok)->setEnabled(!plan.isEmpty());
 }
 
-TfrmKgFiyat::TfrmKgFiyat(const db::DataSet *Table, bool Pipes, QWidget *Parent)
+TfrmKgFiyat::TfrmKgFiyat(const db::DataSet *Table, bool Pipes, const TFiyatSecimi &Selection,
+                         QWidget *Parent)
     : QDialog(Parent)
     , FTable(Table)
     , FPipes(Pipes)
+    , FSelection(Selection)
+    , FPickedRows(pickedRows(Table, Selection.Rows))
 {
     setObjectName(QStringLiteral("frmKgFiyat"));
     setWindowTitle(QStringLiteral("Kg fiyatından hesapla"));
     setAccessibleName(windowTitle());
     setFont(Look::MainFont());
     auto *form = new QFormLayout;
+    cmbKapsam = scopeCombo(this, FSelection);
+    addRow(form, QStringLiteral("&Hücreler:"), cmbKapsam);
     edtKgFiyat = numberEdit(this, "edtKgFiyat", 4);
     addRow(form, QStringLiteral("&Kg fiyatı (₺/kg):"), edtKgFiyat);
     edtEkOran = numberEdit(this, "edtEkOran", 2);
@@ -219,9 +248,10 @@ TfrmKgFiyat::TfrmKgFiyat(const db::DataSet *Table, bool Pipes, QWidget *Parent)
     finishLayout(this, form, lblOzet, btnlar);
     for (ui::NumberEdit *e : {edtKgFiyat, edtEkOran})
         connect(e, &ui::NumberEdit::valueChanged, this, [this] { UpdateSummary(); });
-    connect(cmbYuvarlama, &QComboBox::currentIndexChanged, this, [this] { UpdateSummary(); });
+    for (QComboBox *c : {cmbKapsam, cmbYuvarlama})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { UpdateSummary(); });
     UpdateSummary();
-    setMinimumWidth(420);
+    setMinimumWidth(480);
 }
 
 std::optional<double> TfrmKgFiyat::KgPerMetre(const db::DataSet *Table, bool Pipes, int Row,
@@ -257,8 +287,12 @@ QList<TFiyatAtama> TfrmKgFiyat::Plan(int *Unreadable) const
     const double kgPrice = edtKgFiyat->value().toDouble();
     const double surcharge = edtEkOran->value().toDouble();
     const int step = cmbYuvarlama->currentData().toInt();
+    const int scope = cmbKapsam->currentData().toInt();
+    const std::vector<int> fields = priceFields(FTable);
     for (int row = 0; row < FTable->recordCount(); ++row) {
-        for (int f : priceFields(FTable)) {
+        for (int f : fields) {
+            if (!inScope(scope, FPickedRows, FSelection.Fields, row, f))
+                continue;
             const QVariant old = FTable->value(row, f);
             // Only sizes the supplier makes in that thickness hold a price.
             if (old.isNull() || old.toDouble() == 0)
@@ -286,4 +320,23 @@ void TfrmKgFiyat::UpdateSummary()
                                  QStringLiteral("Ölçüsü sayı olarak okunamayan %1 hücreye "
                                                 "dokunulmayacak.")));
     btnlar->button(QDialogButtonBox::Ok)->setEnabled(!plan.isEmpty());
+}
+
+QString FiyatHucresiIpucu(const db::DataSet *Table, int Row, int Field)
+{
+    if (!Table || Row < 0 || Row >= Table->recordCount() || Field < 0 ||
+        Field >= Table->fieldCount() || !IsPriceField(Table->fieldDef(Field).name))
+        return QString();
+    const QVariant price = Table->value(Row, Field);
+    bool ok = false;
+    const double p = price.isNull() ? 0 : price.toDouble(&ok);
+    if (!ok || !(p > 0))
+        return QString();
+    const bool pipes = Table->fieldIndex(u"EBAT") >= 0;
+    const std::optional<double> kg = TfrmKgFiyat::KgPerMetre(Table, pipes, Row, Field);
+    if (!kg || !(*kg > 0))
+        return QString();
+    const QLocale locale;
+    return QStringLiteral("%1 kg/m\n%2 ₺/kg")
+        .arg(locale.toString(*kg, 'f', 2), locale.toString(p / *kg, 'f', 2));
 }

@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QDialogButtonBox;
@@ -21,6 +22,15 @@ class DataSet;
 namespace ui {
 class NumberEdit;
 }
+
+// The grid's selection in the tab's terms: the data-set rows of the
+// selected cells and the price fields among their columns, each in the
+// order the grid shows them.
+struct TFiyatSecimi
+{
+    QList<int> Rows;
+    QList<int> Fields;
+};
 
 // A cell of the tab and the value planned for it.
 struct TFiyatAtama
@@ -36,10 +46,11 @@ class TfrmTopluFiyat : public QDialog
     Q_OBJECT
 
 public:
-    // FocusedRow and FocusedField: the grid's focused cell (-1 when none),
-    // for the "selected row" and "selected column" scopes.
-    TfrmTopluFiyat(const db::DataSet *Table, int FocusedRow, int FocusedField, QWidget *Parent);
+    // Selection: for the "selected rows" and "selected thickness columns"
+    // scopes, offered only when it holds rows or price fields.
+    TfrmTopluFiyat(const db::DataSet *Table, const TFiyatSecimi &Selection, QWidget *Parent);
 
+    // Also the scopes of the price from a price per kilogram.
     enum TKapsam { TumSekme, SeciliSatir, SeciliSutun };
     QList<TFiyatAtama> Plan() const;
 
@@ -54,8 +65,8 @@ private:
     void UpdateSummary();
 
     const db::DataSet *FTable;
-    int FFocusedRow;
-    int FFocusedField;
+    TFiyatSecimi FSelection;
+    std::vector<bool> FPickedRows;
 };
 
 class TfrmKgFiyat : public QDialog
@@ -64,13 +75,15 @@ class TfrmKgFiyat : public QDialog
 
 public:
     // Pipes: sizes are outer diameters ("48,3"); else profiles ("40x40").
-    TfrmKgFiyat(const db::DataSet *Table, bool Pipes, QWidget *Parent);
+    TfrmKgFiyat(const db::DataSet *Table, bool Pipes, const TFiyatSecimi &Selection,
+                QWidget *Parent);
 
     QList<TFiyatAtama> Plan(int *Unreadable = nullptr) const;
     // The weight per metre of a row at a price field, when it can be read.
     static std::optional<double> KgPerMetre(const db::DataSet *Table, bool Pipes, int Row,
                                             int Field);
 
+    QComboBox *cmbKapsam = nullptr; // TfrmTopluFiyat::TKapsam
     ui::NumberEdit *edtKgFiyat = nullptr;
     ui::NumberEdit *edtEkOran = nullptr;
     QComboBox *cmbYuvarlama = nullptr;
@@ -82,4 +95,11 @@ private:
 
     const db::DataSet *FTable;
     bool FPipes;
+    TFiyatSecimi FSelection;
+    std::vector<bool> FPickedRows;
 };
+
+// The tooltip of a price cell: the weight per metre of its size and wall
+// thickness and the price per kilogram its price implies. Empty for cells
+// without a price and for sizes that cannot be read as numbers.
+QString FiyatHucresiIpucu(const db::DataSet *Table, int Row, int Field);

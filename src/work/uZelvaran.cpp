@@ -143,6 +143,12 @@ void TfrmZelvaran::buildCommandBar()
     barTopluFiyat = tool("barTopluFiyat", QStringLiteral("Toplu Fiyat Değişikliği"), iiDuzenle);
     barKgFiyat = tool("barKgFiyat", QStringLiteral("Kg fiyatından hesapla"), iiHesapla);
     barFiyatGecmisi = tool("barFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"), iiBul);
+    tools->addSeparator();
+    barFiyatListesiYazdir =
+        tool("barFiyatListesiYazdir", QStringLiteral("Fiyat Listesi Yazdır"), iiYazdir);
+    barFiyatListesiDizayn =
+        tool("barFiyatListesiDizayn", QStringLiteral("Fiyat Listesi Dizayn"), iiDizayn);
+    barExcelAktar = tool("barExcelAktar", QStringLiteral("Excel'e Aktar"), iiKaydet);
     if (!PriceHistoryAvailable()) {
         // An older database: the command says how to get it.
         barFiyatGecmisi->setEnabled(false);
@@ -192,6 +198,11 @@ void TfrmZelvaran::buildCommandBar()
     connect(barKgFiyat, &QAction::triggered, this, Guarded([this] { barKgFiyatClick(); }));
     connect(barFiyatGecmisi, &QAction::triggered, this,
             Guarded([this] { barFiyatGecmisiClick(); }));
+    connect(barFiyatListesiYazdir, &QAction::triggered, this,
+            Guarded([this] { barFiyatListesiYazdirClick(); }));
+    connect(barFiyatListesiDizayn, &QAction::triggered, this,
+            Guarded([this] { barFiyatListesiDizaynClick(); }));
+    connect(barExcelAktar, &QAction::triggered, this, Guarded([this] { barExcelAktarClick(); }));
     connect(barKapat, &QAction::triggered, this, Guarded([this] { barKapatClick(); }));
     connect(barYardim, &QAction::triggered, this, Guarded([this] { barYardimClick(); }));
 }

@@ -148,6 +148,20 @@ public:
     // marked as changed, for the user to review and save or cancel.
     void ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAtama> &Writes);
 
+    // --- the price list printed and as a spreadsheet (uZelvaranFiyatListesi.cpp)
+    void barFiyatListesiYazdirClick();
+    void barFiyatListesiDizaynClick();
+    void barExcelAktarClick();
+    // The price list's template file.
+    static QString FiyatListesiRaporDosyasi();
+    QAction *barFiyatListesiYazdir = nullptr;
+    QAction *barFiyatListesiDizayn = nullptr;
+    QAction *barExcelAktar = nullptr;
+    // The rows and headings of the printed list, under the names the template reads.
+    db::MemTable *vtFiyatListesi = nullptr;
+    db::MemTable *vtFiyatListesiBaslik = nullptr;
+    std::shared_ptr<report::Report> rpFiyatListesi;
+
     // --- other materials (uZelvaranDigerMalz.cpp)
     void btnYeniMalzKayitClick();
     void btnMalzDuzenleClick();
@@ -286,6 +300,27 @@ public:
     db::DataSource *dbTeklif = nullptr;
     std::shared_ptr<report::Report> rpTeklif;
 
+    // --- kept quotations (uZelvaranKayit.cpp)
+    // "Teklifi Kaydet" (F7): a new number for a quotation never saved, the
+    // next revision of a reopened one; "Farklı Kaydet": always a new number.
+    void barTeklifiKaydetClick();
+    void barFarkliKaydetClick();
+    // Loads a stored revision into the quotation list, after the question
+    // when lines would be lost. AsCopy loads its title and lines as a new,
+    // unnumbered quotation. False when nothing was loaded.
+    bool OpenStoredQuote(qint64 Id, bool AsCopy = false);
+    // Forgets the kept quotation: the list is a new one from now on.
+    void ResetQuoteHeader();
+    // The quotation list holds exactly what was last saved or reopened.
+    bool QuoteUnchangedSinceStored() const { return FQuoteUnchanged; }
+
+    QWidget *pnlTeklifBaslik = nullptr;
+    QLabel *lblTeklifNo = nullptr;
+    QLabel *lblTeklifBilgi = nullptr;
+    QToolButton *btnTeklifiKaydet = nullptr;
+    QAction *barTeklifiKaydet = nullptr;
+    QAction *barFarkliKaydet = nullptr;
+
     // ===== end of the quotation side =====
 
 protected:
@@ -335,6 +370,13 @@ private:
     // FormCreate's steps for the quotation list and the sales-price editor.
     void FormCreateTeklif();
     void FormDestroyTeklif();
+    // The title area and the save commands above the customer title.
+    void buildKayitPanel(QWidget *Parent);
+    void updateQuoteTitle();
+    void quoteContentChanged();
+    void saveQuote(bool AsNew);
+    bool FQuoteUnchanged = false;
+    bool FQuoteLoading = false;
 };
 
 // Program-wide state of the calculator, shared by every work window: the

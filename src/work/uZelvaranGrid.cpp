@@ -16,6 +16,7 @@
 #include "ui/GridView.h"
 #include "ui/WrapTabWidget.h"
 #include "work/PriceColumns.h"
+#include "work/uTopluFiyat.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QKeyEvent>
@@ -132,6 +133,13 @@ void TfrmZelvaran::setupGrid(ui::GridView *View, const QString &Caption)
         handled = key == 0;
     });
     View->setRefreshHandler(Guarded([this] { refreshCurrentTab(); }));
+    // A price cell tells its weight per metre and the price per kilogram.
+    View->setCellToolTipHandler([View](int row, int column) {
+        const db::DataSet *shown = View->dataSet();
+        if (!shown || column < 0 || column >= View->columnCount())
+            return QString();
+        return FiyatHucresiIpucu(shown, row, shown->fieldIndex(View->column(column).fieldName));
+    });
 
     auto *grid = qobject_cast<ui::GridControl *>(View->parentWidget());
     if (!grid)

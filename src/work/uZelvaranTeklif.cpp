@@ -166,6 +166,12 @@ void TfrmZelvaran::buildTeklifPanel()
     vtTeklif->addField(QStringLiteral("SatisFiyat"), db::FieldKind::Double);
     vtTeklif->addField(QStringLiteral("Miktar"), db::FieldKind::Double);
     vtTeklif->addField(QStringLiteral("NetTutar"), db::FieldKind::Double);
+    // What the line was priced from, kept with it for saving and for
+    // templates: unit price, discount and VAT percentages, discounted price.
+    vtTeklif->addField(QStringLiteral("BirimFiyat"), db::FieldKind::Double);
+    vtTeklif->addField(QStringLiteral("Iskonto"), db::FieldKind::Double);
+    vtTeklif->addField(QStringLiteral("KdvOrani"), db::FieldKind::Double);
+    vtTeklif->addField(QStringLiteral("IskontoluFiyat"), db::FieldKind::Double);
     DsTeklif = new db::DataSource(this, vtTeklif);
     DsTeklif->setObjectName(QStringLiteral("DsTeklif"));
 
@@ -242,6 +248,8 @@ void TfrmZelvaran::buildTeklifPanel()
     rpTeklif = std::make_shared<report::Report>();
     rpTeklif->setModel(report::defaultTemplate());
 
+    buildKayitPanel(pnlTeklif);
+    layout->insertWidget(0, pnlTeklifBaslik);
     connectTeklifCommands();
 }
 
@@ -297,6 +305,11 @@ void TfrmZelvaran::barTeklifeEkleClick()
         vtTeklif->fieldByName(u"SatisFiyat").setValue(line.satisFiyat);
         vtTeklif->fieldByName(u"Miktar").setValue(line.miktar);
         vtTeklif->fieldByName(u"NetTutar").setValue(line.netTutar);
+        auto number = [](const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); };
+        vtTeklif->fieldByName(u"BirimFiyat").setValue(number(FHesap->unitPrice()));
+        vtTeklif->fieldByName(u"Iskonto").setValue(number(FHesap->discount()));
+        vtTeklif->fieldByName(u"KdvOrani").setValue(number(FHesap->vat()));
+        vtTeklif->fieldByName(u"IskontoluFiyat").setValue(number(FHesap->discountedPrice()));
         vtTeklif->post();
     } catch (...) {
         vtTeklif->cancel();
@@ -311,7 +324,8 @@ bool TfrmZelvaran::HasQuotationLines() const
 
 bool TfrmZelvaran::ConfirmQuotationDiscard()
 {
-    if (!HasQuotationLines())
+    // A kept quotation as it was saved or reopened loses nothing.
+    if (!HasQuotationLines() || FQuoteUnchanged)
         return true;
     return ui::messageBox(this, QStringLiteral("Teklifteki satırlar silinecek. Devam edilsin mi?"),
                           QStringLiteral("Onay"), QMessageBox::Question,
@@ -341,6 +355,7 @@ void TfrmZelvaran::barYeniTeklifClick()
     vtTeklif->close();
     vtTeklif->clearRows();
     vtTeklif->open();
+    ResetQuoteHeader();
 }
 
 void TfrmZelvaran::btnIskKaydetClick()

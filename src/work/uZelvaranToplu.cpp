@@ -39,6 +39,20 @@ bool IsPipeTab(const TTabBilgi &Info)
     return Info.VT->fieldIndex(u"EBAT") >= 0;
 }
 
+// The grid's selected cells as rows and price fields of the tab's table.
+TFiyatSecimi SelectionOf(const TTabBilgi &Info)
+{
+    TFiyatSecimi selection;
+    selection.Rows = Info.View->selectedRows();
+    for (int column : Info.View->selectedColumns()) {
+        const QString &name = Info.View->column(column).fieldName;
+        const int field = IsPriceField(name) ? Info.VT->fieldIndex(name) : -1;
+        if (field >= 0)
+            selection.Fields.append(field);
+    }
+    return selection;
+}
+
 } // namespace
 
 void TfrmZelvaran::ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAtama> &Writes)
@@ -98,9 +112,7 @@ void TfrmZelvaran::barTopluFiyatClick()
     TTabBilgi Info;
     if (!PriceToolTab(Info))
         return;
-    const int column = Info.View->focusedColumn();
-    const int field = column >= 0 ? Info.VT->fieldIndex(Info.View->column(column).fieldName) : -1;
-    TfrmTopluFiyat dialog(Info.VT, Info.View->focusedRow(), field, this);
+    TfrmTopluFiyat dialog(Info.VT, SelectionOf(Info), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyPriceWrites(Info, dialog.Plan());
@@ -111,7 +123,7 @@ void TfrmZelvaran::barKgFiyatClick()
     TTabBilgi Info;
     if (!PriceToolTab(Info))
         return;
-    TfrmKgFiyat dialog(Info.VT, IsPipeTab(Info), this);
+    TfrmKgFiyat dialog(Info.VT, IsPipeTab(Info), SelectionOf(Info), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyPriceWrites(Info, dialog.Plan());

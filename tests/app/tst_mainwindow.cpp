@@ -152,8 +152,8 @@ void TestMainWindow::menu()
     }
     QCOMPARE(bars, QStringList({"Firmalar", "Araçlar", "Çıkış"}));
     QCOMPARE(commands,
-             QStringList({"barZelvaran=ZELVARAN", "niKullanicilar=Kullanıcılar",
-                          "niVeritabaniYedekle=Veritabanı Yedekle",
+             QStringList({"barZelvaran=ZELVARAN", "barTeklifler=Teklifler",
+                          "niKullanicilar=Kullanıcılar", "niVeritabaniYedekle=Veritabanı Yedekle",
                           "niYedektenGeriYukle=Yedekten Geri Yükle",
                           "niYedekAyarlari=Yedekleme Ayarları", "niHakkimizda=Hakkımızda",
                           "niWebSayfasi=Web Sayfası", "smiProgramiKapat=Programı Kapat"}));

@@ -73,6 +73,9 @@ constexpr int Double = 27;
 constexpr int Varchar = 37;
 constexpr int Timestamp = 35;
 constexpr int Blob = 261;
+constexpr int SmallInt = 7;
+constexpr int Date = 12;
+constexpr int BigInt = 16; // NUMERIC(18,4) as well: exact, scaled
 
 const QStringList ProfilePrices = {"HR_100", "HR_120", "HR_140", "HR_150", "HR_190", "HR_200",
                                    "HR_240", "HR_250", "HR_290", "HR_300", "HR_400", "HR_500",
@@ -137,6 +140,27 @@ QList<Column> expectedColumns()
       << Column{"ZLV_FIYATGECMISI", "ZAMAN", Timestamp, 0, true, ""}
       << Column{"ZLV_FIYATGECMISI", "ADET", Integer, 0, true, ""}
       << Column{"ZLV_FIYATGECMISI", "DEGISIKLIKLER", Blob, 0, true, ""};
+    c << Column{"ZLV_TEKLIFYIL", "YIL", SmallInt, 0, true, ""}
+      << Column{"ZLV_TEKLIFYIL", "TABAN", BigInt, 0, true, ""};
+    c << Column{"ZLV_TEKLIF", "ID", Integer, 0, true, ""}
+      << Column{"ZLV_TEKLIF", "NUMARA", Varchar, 20, true, ""}
+      << Column{"ZLV_TEKLIF", "YIL", SmallInt, 0, true, ""}
+      << Column{"ZLV_TEKLIF", "SIRANO", Integer, 0, true, ""}
+      << Column{"ZLV_TEKLIF", "REVIZYON", Integer, 0, true, ""}
+      << Column{"ZLV_TEKLIF", "TARIH", Date, 0, true, ""}
+      << Column{"ZLV_TEKLIF", "KAYITZAMANI", Timestamp, 0, true, ""}
+      << Column{"ZLV_TEKLIF", "GECERLILIK", Date, 0, true, ""}
+      << Column{"ZLV_TEKLIF", "UNVAN", Varchar, 250, true, ""}
+      << Column{"ZLV_TEKLIF", "KULLANICI", Varchar, 50, true, ""}
+      << Column{"ZLV_TEKLIF", "TOPLAM", BigInt, 0, true, ""}
+      << Column{"ZLV_TEKLIF", "ACIKLAMA", Varchar, 1000, true, ""};
+    c << Column{"ZLV_TEKLIFSATIR", "ID", Integer, 0, true, ""}
+      << Column{"ZLV_TEKLIFSATIR", "TEKLIFID", Integer, 0, true, ""}
+      << Column{"ZLV_TEKLIFSATIR", "SIRA", Integer, 0, true, ""}
+      << Column{"ZLV_TEKLIFSATIR", "EBAT", Varchar, 50, true, ""};
+    for (const char *amount :
+         {"BIRIMFIYAT", "ISKONTO", "KDVORAN", "ISKONTOLUFIYAT", "SATISFIYAT", "MIKTAR", "NETTUTAR"})
+        c << Column{"ZLV_TEKLIFSATIR", QLatin1String(amount), BigInt, 0, true, ""};
     return c;
 }
 } // namespace

@@ -55,6 +55,15 @@ QString dumpOriginalTables(db::Connection &connection)
     return out;
 }
 
+// The tables of every addition, as a file made before all of them misses them.
+QStringList allAdditionTables()
+{
+    QStringList tables;
+    for (const SchemaAddition &addition : SchemaAdditions())
+        tables << addition.table;
+    return tables;
+}
+
 } // namespace
 
 int TestSchemaUpgrade::runDbinit(const QStringList &args, QString *output)
@@ -96,8 +105,7 @@ void TestSchemaUpgrade::upgradeAddsMissingTablesOnce()
                                      "INSERT INTO ZLV_KBORU (EBAT, HR_150) VALUES ('48,3', 90.5);\n"
                                      "INSERT INTO SIS_USERS (KULLANICIADI) VALUES ('Admin');\n"
                                      "COMMIT;\n"));
-        QCOMPARE(MissingSchemaAdditions(*connection),
-                 QStringList{QString::fromLatin1(PriceHistoryTable)});
+        QCOMPARE(MissingSchemaAdditions(*connection), allAdditionTables());
         before = dumpOriginalTables(*connection);
     }
     const QStringList args = {QStringLiteral("--upgrade"), QStringLiteral("--bundle"),
@@ -115,8 +123,7 @@ void TestSchemaUpgrade::upgradeAddsMissingTablesOnce()
         QVERIFY(QFile::remove(copy.databasePath()));
         QVERIFY(QFile::copy(backup, copy.databasePath()));
         auto connection = copy.connect();
-        QCOMPARE(MissingSchemaAdditions(*connection),
-                 QStringList{QString::fromLatin1(PriceHistoryTable)});
+        QCOMPARE(MissingSchemaAdditions(*connection), allAdditionTables());
         QCOMPARE(dumpOriginalTables(*connection), before);
     }
     {

@@ -43,11 +43,12 @@ void priceLine(TfrmZelvaran *form, const QString &size, double unit, double quan
     form->txtMiktar->setValue(quantity);
 }
 
+// The four fields the report reads, of every line.
 QList<QVariantList> lines(TfrmZelvaran *form)
 {
     QList<QVariantList> out;
     for (int r = 0; r < form->vtTeklif->recordCount(); ++r)
-        out << velmora::test::tableRow(form->vtTeklif, r);
+        out << velmora::test::tableRow(form->vtTeklif, r).mid(0, 4);
     return out;
 }
 
@@ -159,9 +160,11 @@ void TestTeklif::quoteList()
     db::MemTable *t = form->vtTeklif;
     QVERIFY(t->isActive());
     QCOMPARE(t->recordCount(), 0);
-    QCOMPARE(t->fieldCount(), 4);
-    const QStringList names{"Ebat", "SatisFiyat", "Miktar", "NetTutar"};
-    for (int f = 0; f < 4; ++f) {
+    // The report's four fields first, then what each line was priced from.
+    QCOMPARE(t->fieldCount(), 8);
+    const QStringList names{"Ebat",       "SatisFiyat", "Miktar",   "NetTutar",
+                            "BirimFiyat", "Iskonto",    "KdvOrani", "IskontoluFiyat"};
+    for (int f = 0; f < 8; ++f) {
         QCOMPARE(t->fieldDef(f).name, names[f]);
         QCOMPARE(t->fieldDef(f).kind, f == 0 ? db::FieldKind::Text : db::FieldKind::Double);
     }
@@ -215,6 +218,9 @@ void TestTeklif::addLine()
     form->barTeklifeEkleClick();
     QCOMPARE(lines(form.get()).last(), (QVariantList{QStringLiteral("X"), 5712.18, 2.5, 14280.45}));
     QCOMPARE(footerTotal(form.get()), QStringLiteral("17.736,45 ₺"));
+    // And what it was priced from: unit price, discount, VAT, discounted price.
+    QCOMPARE(velmora::test::tableRow(form->vtTeklif, 2).mid(4),
+             (QVariantList{1220.55, 35.0, 20.0, 4760.15}));
 }
 
 void TestTeklif::addByShortcutAndButton()

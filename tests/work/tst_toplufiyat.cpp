@@ -17,9 +17,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 
@@ -34,7 +36,10 @@ template<typename Dialog>
 bool runDialog(QAction *action, const std::function<void(Dialog *)> &fill, bool accept)
 {
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    // Owned here: when no dialog came up, it must not fire into a later one.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
@@ -47,6 +52,7 @@ bool runDialog(QAction *action, const std::function<void(Dialog *)> &fill, bool 
         else
             dialog->reject();
     });
+    timer.start(0);
     action->trigger();
     return seen;
 }
@@ -79,6 +85,12 @@ private slots:
     void cancelledDialogLeavesTheTab();
     void kgPriceForPipes();
     void withoutEditRightNoDialog();
+    void toolsOnTheSelection_data();
+    void toolsOnTheSelection();
+    void columnScopeNeedsAPriceColumn();
+    void priceCellTooltip_data();
+    void priceCellTooltip();
+    void priceCellTooltipOnTheGrid();
 
 private:
     ZelvaranFixture m_fixture;
@@ -261,6 +273,188 @@ void TestTopluFiyat::withoutEditRightNoDialog()
         form->barKgFiyat, [](TfrmKgFiyat *) {}, true));
     QCOMPARE(boxes.count(), 2);
     QCOMPARE(tableRows(form->vtProfil), before);
+}
+
+void TestTopluFiyat::toolsOnTheSelection_data()
+{
+    QTest::addColumn<bool>("kg"); // the price from ₺/kg, else the bulk change
+    QTest::addColumn<int>("scope");
+    QTest::newRow("bulk change, selected rows") << false << int(TfrmTopluFiyat::SeciliSatir);
+    QTest::newRow("bulk change, selected thickness columns")
+        << false << int(TfrmTopluFiyat::SeciliSutun);
+    QTest::newRow("from ₺/kg, selected rows") << true << int(TfrmTopluFiyat::SeciliSatir);
+    QTest::newRow("from ₺/kg, selected thickness columns")
+        << true << int(TfrmTopluFiyat::SeciliSutun);
+    QTest::newRow("from ₺/kg, whole tab") << true << int(TfrmTopluFiyat::TumSekme);
+}
+
+void TestTopluFiyat::toolsOnTheSelection()
+{
+    QFETCH(bool, kg);
+    QFETCH(int, scope);
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    db::MemTable *vt = form->vtProfil;
+    ui::GridView *view = form->grProfilDBTableView1;
+    // Sorted, so the rows picked are not the first of the table.
+    view->sortByColumn(view->columnIndexOfField(u"EBAT1"), Qt::DescendingOrder);
+    const QList<QVariantList> before = tableRows(vt);
+    view->selectCells(view->dataRowAt(2), view->columnIndexOfField(u"HR_150"), view->dataRowAt(5),
+                      view->columnIndexOfField(u"HR_250"));
+    const QSet<int> rows{view->dataRowAt(2), view->dataRowAt(3), view->dataRowAt(4),
+                         view->dataRowAt(5)};
+    const QSet<int> fields{vt->fieldIndex(u"HR_150"), vt->fieldIndex(u"HR_190"),
+                           vt->fieldIndex(u"HR_200"), vt->fieldIndex(u"HR_240"),
+                           vt->fieldIndex(u"HR_250")};
+    QStringList offered;
+    auto fill = [&](QComboBox *combo) {
+        for (int i = 0; i < combo->count(); ++i)
+            offered << combo->itemText(i);
+        choose(combo, scope);
+    };
+    if (kg) {
+        QVERIFY(runDialog<TfrmKgFiyat>(
+            form->barKgFiyat,
+            [&](TfrmKgFiyat *d) {
+                fill(d->cmbKapsam);
+                d->edtKgFiyat->setValue(42.0);
+                choose(d->cmbYuvarlama, 1);
+            },
+            true));
+    } else {
+        QVERIFY(runDialog<TfrmTopluFiyat>(
+            form->barTopluFiyat,
+            [&](TfrmTopluFiyat *d) {
+                fill(d->cmbKapsam);
+                choose(d->cmbIslem, int(TPriceChangeKind::RaisePercent));
+                d->edtMiktar->setValue(10.0);
+                choose(d->cmbYuvarlama, 1);
+            },
+            true));
+    }
+    QCOMPARE(offered,
+             (QStringList{QStringLiteral("Tüm sekme"), QStringLiteral("Seçili satırlar (4)"),
+                          QStringLiteral("Seçili kalınlık sütunları (5)")}));
+    int changed = 0;
+    for (int r = 0; r < vt->recordCount(); ++r) {
+        for (int f = 0; f < vt->fieldCount(); ++f) {
+            const QVariant old = before[r][f];
+            const bool inScope = IsPriceField(vt->fieldDef(f).name) &&
+                                 (scope == TfrmTopluFiyat::TumSekme ||
+                                  (scope == TfrmTopluFiyat::SeciliSatir && rows.contains(r)) ||
+                                  (scope == TfrmTopluFiyat::SeciliSutun && fields.contains(f)));
+            const bool hasPrice = !old.isNull() && old.toDouble() != 0;
+            std::optional<double> expected;
+            if (inScope && hasPrice) {
+                if (kg) {
+                    if (const std::optional<double> w = TfrmKgFiyat::KgPerMetre(vt, false, r, f))
+                        expected = PriceFromKgPrice(*w, 42.0, 0, 1);
+                } else {
+                    expected =
+                        ApplyPriceChange(old, {TPriceChangeKind::RaisePercent, 10.0, 1}).value;
+                }
+            }
+            if (expected) {
+                QCOMPARE(vt->value(r, f).toDouble(), *expected);
+                changed += *expected != old.toDouble();
+            } else {
+                QVERIFY2(velmora::test::sameValue(vt->value(r, f), old),
+                         qPrintable(QStringLiteral("row %1, %2").arg(r).arg(vt->fieldDef(f).name)));
+            }
+        }
+    }
+    QVERIFY(changed >= 3);
+}
+
+void TestTopluFiyat::columnScopeNeedsAPriceColumn()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    ui::GridView *view = form->grProfilDBTableView1;
+    view->selectCells(0, view->columnIndexOfField(u"EBAT1"), 1, view->columnIndexOfField(u"EBAT2"));
+    QStringList offered;
+    QVERIFY(runDialog<TfrmTopluFiyat>(
+        form->barTopluFiyat,
+        [&](TfrmTopluFiyat *d) {
+            for (int i = 0; i < d->cmbKapsam->count(); ++i)
+                offered << d->cmbKapsam->itemText(i);
+        },
+        false));
+    QCOMPARE(offered,
+             (QStringList{QStringLiteral("Tüm sekme"), QStringLiteral("Seçili satırlar (2)")}));
+}
+
+void TestTopluFiyat::priceCellTooltip_data()
+{
+    QTest::addColumn<QString>("sizeField");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("priceField");
+    QTest::addColumn<QVariant>("price");
+    QTest::addColumn<QString>("tooltip");
+    // 40x40x2: (2·80 − 8) · 2 · 0,00785 = 2,3864 kg/m; 50 / 2,3864 = 20,95.
+    QTest::newRow("profile 40x40, 2,00")
+        << "EBAT1"
+        << "40x40"
+        << "HR_200" << QVariant(50.0) << QStringLiteral("2,39 kg/m\n20,95 ₺/kg");
+    // 48,3 x 3: π · 45,3 · 3 · 0,00785 = 3,3515 kg/m; 100 / 3,3515 = 29,84.
+    QTest::newRow("pipe 48,3, 3,00")
+        << "EBAT"
+        << "48,3"
+        << "HR_300" << QVariant(100.0) << QStringLiteral("3,35 kg/m\n29,84 ₺/kg");
+    QTest::newRow("no price") << "EBAT"
+                              << "48,3"
+                              << "HR_300" << QVariant() << QString();
+    QTest::newRow("price 0") << "EBAT"
+                             << "48,3"
+                             << "HR_300" << QVariant(0.0) << QString();
+    QTest::newRow("size not a number") << "EBAT1"
+                                       << "özel"
+                                       << "HR_200" << QVariant(50.0) << QString();
+    QTest::newRow("wall too thick for the size") << "EBAT"
+                                                 << "5"
+                                                 << "HR_300" << QVariant(10.0) << QString();
+}
+
+void TestTopluFiyat::priceCellTooltip()
+{
+    QFETCH(QString, sizeField);
+    QFETCH(QString, size);
+    QFETCH(QString, priceField);
+    QFETCH(QVariant, price);
+    QFETCH(QString, tooltip);
+    db::MemTable t;
+    t.addField(sizeField, db::FieldKind::Text, 50);
+    t.addField(priceField, db::FieldKind::Double);
+    t.open();
+    t.append();
+    t.field(0).setValue(size);
+    t.field(1).setValue(price);
+    t.post();
+    QCOMPARE(FiyatHucresiIpucu(&t, 0, 1), tooltip);
+    // A size cell has none.
+    QCOMPARE(FiyatHucresiIpucu(&t, 0, 0), QString());
+}
+
+void TestTopluFiyat::priceCellTooltipOnTheGrid()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    form->cxPageControl1->setCurrentWidget(form->tsBorular);
+    db::MemTable *vt = form->vtBorular;
+    ui::GridView *view = form->grBorularDBTableView1;
+    vt->setCurrentRow(0);
+    vt->edit();
+    vt->fieldByName(u"EBAT").setValue(QStringLiteral("48,3"));
+    vt->fieldByName(u"HR_300").setValue(100.0);
+    vt->post();
+    const QModelIndex index =
+        view->model()->index(view->visualRowOf(0), view->columnIndexOfField(u"HR_300"));
+    view->scrollTo(index);
+    const QRect shown = view->visualRect(index);
+    QVERIFY(!shown.isEmpty());
+    QHelpEvent help(QEvent::ToolTip, shown.center(), view->viewport()->mapToGlobal(shown.center()));
+    QApplication::sendEvent(view->viewport(), &help);
+    QCOMPARE(QToolTip::text(), QStringLiteral("3,35 kg/m\n29,84 ₺/kg"));
 }
 
 QTEST_MAIN(TestTopluFiyat)

@@ -484,7 +484,7 @@ void Designer::newReport()
 
 void Designer::resetToDefault()
 {
-    Template t = defaultTemplate();
+    Template t = m_default ? *m_default : defaultTemplate();
     t.folder = QFileInfo(m_path).absolutePath();
     m_doc.change(t, texts().resetDefault, Selection());
 }
@@ -608,6 +608,17 @@ bool designReport(QWidget *parent, const QString &path, const DataBindings &bind
     if (const DesignerHandler &handler = designerHandler())
         return handler(parent, path, bindings);
     Designer designer(path, bindings, parent);
+    designer.exec();
+    return designer.savedOnce();
+}
+
+bool designReport(QWidget *parent, const QString &path, const DataBindings &bindings,
+                  const Template &defaultTemplate)
+{
+    if (const DesignerHandler &handler = designerHandler())
+        return handler(parent, path, bindings);
+    Designer designer(path, bindings, parent);
+    designer.setDefaultTemplate(defaultTemplate);
     designer.exec();
     return designer.savedOnce();
 }

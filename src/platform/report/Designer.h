@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -50,6 +51,8 @@ public:
 
     void newReport();
     void resetToDefault();
+    // What resetToDefault() brings back; the built-in default template unless set.
+    void setDefaultTemplate(const Template &t) { m_default = t; }
     void addText();
     // A new image object in the selected band; its picture is chosen in the
     // property panel.
@@ -98,6 +101,7 @@ private:
     QTimer m_previewTimer;
     bool m_savedOnce = false;
     bool m_shown = false;
+    std::optional<Template> m_default;
 };
 
 } // namespace report

@@ -73,6 +73,10 @@ private:
 // them, or sample lines where they are empty. Returns true when the file was
 // saved.
 bool designReport(QWidget *parent, const QString &path, const DataBindings &bindings);
+// The same for a template of its own kind: "reset to the default" in the
+// designer brings back defaultTemplate instead of the built-in one.
+bool designReport(QWidget *parent, const QString &path, const DataBindings &bindings,
+                  const Template &defaultTemplate);
 
 // Tests of windows that print install these in place of the modal preview
 // and designer, so that nothing blocks; each returns the handler it

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -1058,6 +1059,93 @@ void GridView::copySelection() const
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(selectionText());
+}
+
+QList<int> GridView::selectedRows() const
+{
+    QList<int> rows;
+    const QItemSelection selection =
+        selectionModel() ? selectionModel()->selection() : QItemSelection();
+    if (selection.isEmpty()) {
+        if (const int row = focusedRow(); row >= 0)
+            rows.append(row);
+        return rows;
+    }
+    // Ranges may overlap; a flag per shown row keeps each row once, in order.
+    std::vector<bool> picked(std::size_t(std::max(0, m_rows->rowCount())), false);
+    for (const QItemSelectionRange &range : selection) {
+        for (int v = std::max(0, range.top()); v <= range.bottom() && v < int(picked.size()); ++v)
+            picked[std::size_t(v)] = true;
+    }
+    for (int v = 0; v < int(picked.size()); ++v) {
+        if (!picked[std::size_t(v)])
+            continue;
+        if (const int row = m_rows->sourceRow(v); row >= 0)
+            rows.append(row);
+    }
+    return rows;
+}
+
+QList<int> GridView::selectedColumns() const
+{
+    QList<int> columns;
+    const QItemSelection selection =
+        selectionModel() ? selectionModel()->selection() : QItemSelection();
+    if (selection.isEmpty()) {
+        if (const int column = focusedColumn(); column >= 0)
+            columns.append(column);
+        return columns;
+    }
+    QSet<int> picked;
+    for (const QItemSelectionRange &range : selection) {
+        for (int c = range.left(); c <= range.right(); ++c)
+            picked.insert(c);
+    }
+    for (int c : visualColumns()) {
+        if (picked.contains(c))
+            columns.append(c);
+    }
+    return columns;
+}
+
+void GridView::selectCells(int fromRow, int fromColumn, int toRow, int toColumn)
+{
+    const int first = visualRowOf(fromRow);
+    const int last = visualRowOf(toRow);
+    if (first < 0 || last < 0 || fromColumn < 0 || fromColumn >= columnCount() || toColumn < 0 ||
+        toColumn >= columnCount())
+        return;
+    setFocusedRow(toRow);
+    setFocusedColumn(toColumn);
+    const int top = std::min(first, last);
+    const int bottom = std::max(first, last);
+    const int left = std::min(m_header->visualIndex(fromColumn), m_header->visualIndex(toColumn));
+    const int right = std::max(m_header->visualIndex(fromColumn), m_header->visualIndex(toColumn));
+    QItemSelection selection;
+    for (int v = left; v <= right; ++v) {
+        const int logical = m_header->logicalIndex(v);
+        if (logical < 0 || m_header->isSectionHidden(logical))
+            continue;
+        selection.select(m_rows->index(top, logical), m_rows->index(bottom, logical));
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+bool GridView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && m_cellToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const int row = index.isValid() ? m_rows->sourceRow(index.row()) : -1;
+        if (row >= 0) {
+            const QString text = m_cellToolTip(row, index.column());
+            if (!text.isEmpty()) {
+                QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+                return true;
+            }
+        }
+    }
+    return QTableView::viewportEvent(event);
 }
 
 int GridView::focusedRow() const

@@ -195,6 +195,22 @@ public:
     QString selectionText() const;
     void copySelection() const;
 
+    // The selection as commands that work on "the selected rows" or "the
+    // selected columns" read it: the data-set rows the selected cells lie in,
+    // and the descriptor indexes of their columns, each in the order shown.
+    // Without a selection, the focused row and column; empty when none.
+    QList<int> selectedRows() const;
+    QList<int> selectedColumns() const;
+    // Selects the block between two cells (data-set rows, descriptor
+    // indexes) in the order shown, as a shift-click would, and focuses the
+    // second one. Does nothing when a cell is filtered out.
+    void selectCells(int fromRow, int fromColumn, int toRow, int toColumn);
+
+    // Text for the tooltip of a cell (data-set row, descriptor index). An
+    // empty text leaves the grid's own tooltip (the whole text of a cut cell).
+    using CellToolTipHandler = std::function<QString(int row, int column)>;
+    void setCellToolTipHandler(CellToolTipHandler handler) { m_cellToolTip = std::move(handler); }
+
     // Commits an open cell editor; false when its value was refused.
     bool postEditor();
     bool isCellEditing() const;
@@ -244,6 +260,7 @@ protected:
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     // Marks a stretch in which the user moves the focused cell; the
@@ -323,6 +340,7 @@ private:
     int m_askedKey = 0;
     Qt::KeyboardModifiers m_askedModifiers;
     bool m_askedHandled = false;
+    CellToolTipHandler m_cellToolTip;
 };
 
 } // namespace ui

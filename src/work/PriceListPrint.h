@@ -1,0 +1,66 @@
+#pragma once
+
+// A tab as a price list: the grid's columns and rows taken as the grid shows
+// them, for the printed list and the spreadsheet export.
+//
+// The printed list's template has numbered column slots, because the tabs
+// have different numbers of columns and the designer edits fixed objects:
+// the column header band holds [dbFiyatListesiBaslik."Baslik1"] …, the data
+// band [dbFiyatListesi."Sutun1"] …, and dbFiyatListesiBaslik also gives the
+// list's name as "Liste". Before a print the slots the tab does not fill are
+// dropped and the used ones widened, in the proportions the template gives
+// them, to the span all slots take in the template.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace db {
+class MemTable;
+}
+namespace report {
+struct Template;
+}
+namespace ui {
+class GridView;
+}
+
+struct TPriceListSheet
+{
+    QString name;         // the list's name (the tab's caption)
+    QStringList captions; // the shown columns' captions, in the order shown
+    QList<bool> numeric;  // per column: numbers (prices) rather than texts
+    QList<int> widths;    // per column: the grid's width, in pixels
+    // Per row shown, in the order shown; per column a text, a number, or
+    // null where the grid shows an empty cell (no price: NULL or 0).
+    QList<QVariantList> rows;
+};
+
+// The bound columns the grid shows (hidden ones left out) and its rows as
+// filtered and sorted.
+TPriceListSheet PriceListSheetOf(const ui::GridView &View, const QString &Name);
+
+// The names the template reads.
+QString PriceListRowsName();    // "dbFiyatListesi"
+QString PriceListHeadingName(); // "dbFiyatListesiBaslik"
+// Slots the delivered template has: the most columns a tab shows.
+constexpr int PriceListDefaultSlots = 20;
+
+// The column slot an object belongs to (1-based), 0 when it has none.
+int PriceListSlotOf(const QString &ObjectText);
+// The highest slot the template's data band uses.
+int PriceListSlotCount(const report::Template &Template);
+// Drops the cells of slots above Columns and shares the span of all slots
+// among the rest in the template's proportions.
+void FitPriceListTemplate(report::Template &Template, int Columns);
+
+// Fills the two data sets the template reads (closed or open; their fields
+// are made anew): Slots columns at least, more when the sheet has more.
+void FillPriceListTables(const TPriceListSheet &Sheet, int Slots, db::MemTable &Rows,
+                         db::MemTable &Heading);
+
+// The delivered template as the program knows it: A4 landscape, the firm's
+// line, the list's name and the date on every page, the column headings on
+// every page, page numbers. Used when the file is missing.
+report::Template PriceListDefaultTemplate();

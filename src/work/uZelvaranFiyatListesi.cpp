@@ -1,0 +1,200 @@
+// The current tab as a printed price list through its own template, the
+// designer on that template, and the lists as an .xlsx workbook.
+#include "work/uZelvaran.h"
+
+#include "common/uHata.h"
+#include "data/AppFolder.h"
+#include "data/DataLocation.h"
+#include "db/MemTable.h"
+#include "report/Report.h"
+#include "report/TemplateFile.h"
+#include "ui/GridView.h"
+#include "ui/MessageBox.h"
+#include "work/PriceColumns.h"
+#include "work/PriceListExport.h"
+#include "work/PriceListPrint.h"
+
+#include <QAction>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString templateRelativePath()
+{
+    return QStringLiteral("RAPORLAR/rpFiyatListesi.fr3");
+}
+
+QString listName(const TTabBilgi &Info)
+{
+    return Info.Tanim ? Info.Tanim->tabCaption : QString();
+}
+
+// The template as the user has it: his file, else the delivered original,
+// else the built-in copy. A file that cannot be read throws.
+void loadPriceListTemplate(report::Report &Report)
+{
+    Report.clear();
+    if (Report.loadFromFile(TfrmZelvaran::FiyatListesiRaporDosyasi()))
+        return;
+    if (Report.loadFromFile(AppFolder() + templateRelativePath()))
+        return;
+    Report.setModel(PriceListDefaultTemplate());
+}
+
+// The report and its two data sets, made on the first print or design.
+void makePriceListReport(TfrmZelvaran &Form)
+{
+    if (!Form.rpFiyatListesi)
+        Form.rpFiyatListesi = std::make_shared<report::Report>();
+    if (!Form.vtFiyatListesi) {
+        Form.vtFiyatListesi = new db::MemTable(&Form);
+        Form.vtFiyatListesi->setObjectName(QStringLiteral("vtFiyatListesi"));
+        Form.vtFiyatListesiBaslik = new db::MemTable(&Form);
+        Form.vtFiyatListesiBaslik->setObjectName(QStringLiteral("vtFiyatListesiBaslik"));
+    }
+}
+
+QString proposedXlsxPath(const QString &Name)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString file =
+        Name + u' ' + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".xlsx");
+    file.replace(u'/', u'-');
+    return QDir(folder).filePath(file);
+}
+
+} // namespace
+
+QString TfrmZelvaran::FiyatListesiRaporDosyasi()
+{
+    return DataFolder() + templateRelativePath();
+}
+
+void TfrmZelvaran::barFiyatListesiYazdirClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info) || !Info.View || !Info.View->postEditor())
+        return;
+    const TPriceListSheet sheet = PriceListSheetOf(*Info.View, listName(Info));
+    makePriceListReport(*this);
+    loadPriceListTemplate(*rpFiyatListesi);
+    const int slotCount = PriceListSlotCount(rpFiyatListesi->model());
+    const int columns = int(sheet.captions.size());
+    if (columns > slotCount) {
+        ui::messageBox(this,
+                       QStringLiteral("Fiyat listesi şablonunda %1 sütunluk yer var; listenin son "
+                                      "%2 sütunu basılmayacak. Şablonu \"Fiyat Listesi Dizayn\" "
+                                      "ile genişletebilirsiniz.")
+                           .arg(slotCount)
+                           .arg(columns - slotCount),
+                       QStringLiteral("Fiyat Listesi Yazdır"), QMessageBox::Information);
+    }
+    FitPriceListTemplate(rpFiyatListesi->model(), columns);
+    FillPriceListTables(sheet, slotCount, *vtFiyatListesi, *vtFiyatListesiBaslik);
+    rpFiyatListesi->bindDataSet(PriceListRowsName(), vtFiyatListesi);
+    rpFiyatListesi->bindDataSet(PriceListHeadingName(), vtFiyatListesiBaslik);
+    rpFiyatListesi->prepare();
+    rpFiyatListesi->showPreview(this);
+}
+
+void TfrmZelvaran::barFiyatListesiDizaynClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info) || !Info.View || !Info.View->postEditor())
+        return;
+    makePriceListReport(*this);
+    const QString path = FiyatListesiRaporDosyasi();
+    try {
+        loadPriceListTemplate(*rpFiyatListesi);
+    } catch (const std::exception &e) {
+        // The designer opens on the delivered layout; the unreadable file is
+        // kept beside it for whoever wants to mend it by hand.
+        const QString kept = path + QStringLiteral(".bozuk-") +
+                             QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        QFile::remove(kept);
+        const bool moved = QFile::rename(path, kept);
+        ShowErrorBox(ErrorText(e) +
+                     (moved ? QStringLiteral("\nOkunamayan şablon %1 adıyla saklandı.").arg(kept)
+                            : QString()));
+        if (!moved)
+            return;
+        rpFiyatListesi->setModel(PriceListDefaultTemplate());
+    }
+    // The designer edits the user's own file; it starts as the template printed.
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        report::saveTemplateFile(path, rpFiyatListesi->model());
+    }
+    // The designer's preview shows the current tab.
+    const TPriceListSheet sheet = PriceListSheetOf(*Info.View, listName(Info));
+    FillPriceListTables(
+        sheet, std::max(PriceListSlotCount(rpFiyatListesi->model()), PriceListDefaultSlots),
+        *vtFiyatListesi, *vtFiyatListesiBaslik);
+    rpFiyatListesi->bindDataSet(PriceListRowsName(), vtFiyatListesi);
+    rpFiyatListesi->bindDataSet(PriceListHeadingName(), vtFiyatListesiBaslik);
+    report::designReport(this, path, rpFiyatListesi->bindings(), PriceListDefaultTemplate());
+}
+
+void TfrmZelvaran::barExcelAktarClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info) || !Info.View || !Info.View->postEditor())
+        return;
+    const QString caption = QStringLiteral("Excel'e Aktar");
+    ui::MessageBoxRequest ask;
+    ask.parent = this;
+    ask.text = QStringLiteral("Fiyat listesi bir Excel dosyasına aktarılacak. Yalnız bu sekme mi, "
+                              "yoksa her sekme bir sayfada olmak üzere tüm sekmeler mi?");
+    ask.caption = caption;
+    ask.icon = QMessageBox::Question;
+    ask.buttons = QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::Cancel;
+    ask.defaultButton = QMessageBox::Yes;
+    ask.buttonTexts = {{QMessageBox::Yes, QStringLiteral("Yalnız bu sekme")},
+                       {QMessageBox::YesToAll, QStringLiteral("Tüm sekmeler")},
+                       {QMessageBox::Cancel, QStringLiteral("Vazgeç")}};
+    const QMessageBox::StandardButton answer = ui::messageBox(ask);
+    if (answer != QMessageBox::Yes && answer != QMessageBox::YesToAll)
+        return;
+    const bool all = answer == QMessageBox::YesToAll;
+    QString path = ChooseXlsxFile(
+        this, proposedXlsxPath(all ? QStringLiteral("Fiyat Listeleri")
+                                   : listName(Info) + QStringLiteral(" Fiyat Listesi")));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+
+    QList<TPriceListSheet> sheets;
+    if (!all) {
+        sheets << PriceListSheetOf(*Info.View, listName(Info));
+    } else {
+        for (const TTabBilgi &tab : FTabList) {
+            // The tab in front as it is shown; the others as the database has them.
+            if (tab.TabSheet != Info.TabSheet)
+                reloadTab(tab);
+            sheets << PriceListSheetOf(*tab.View, listName(tab));
+        }
+    }
+    QString detail;
+    const QString error = WritePriceListXlsx(path, sheets, &detail);
+    if (!error.isEmpty()) {
+        ui::MessageBoxRequest box;
+        box.parent = this;
+        box.text = error;
+        box.caption = caption;
+        box.icon = QMessageBox::Critical;
+        box.detail = detail;
+        ui::messageBox(box);
+        return;
+    }
+    ui::messageBox(this,
+                   QStringLiteral("Fiyat listesi Excel dosyasına aktarıldı:\n%1")
+                       .arg(QDir::toNativeSeparators(path)),
+                   caption, QMessageBox::Information);
+}
