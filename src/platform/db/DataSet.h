@@ -159,9 +159,10 @@ public:
 
     // --- direct access for views (no state change)
     QVariant value(int row, int field) const;
-    // The same as a reference, for callers that keep QVariant references;
-    // a null value when there is no such cell. Valid until the next call or
-    // a change of the data set.
+    // The same as a reference: into the edit buffer, else to a copy kept
+    // until the next call or a change of the data set; a null value when
+    // there is no such cell. Loops over many cells read textRef() and
+    // numberAt() instead, which build no QVariant.
     const QVariant &valueRef(int row, int field) const;
     // A text field's cell without a copy (an empty view for a null cell or
     // another kind), what value() holds as a string. Valid until the data
