@@ -115,8 +115,6 @@ double rawFetch(Firebird::IAttachment *att, Firebird::IStatement *stmt, std::siz
         meta->release();
         tra->commit(&st);
         *cells = numbers.size() + texts.size();
-        if (qEnvironmentVariableIsSet("EXP"))
-            std::fprintf(stderr, "  raw fetchNext loop %.1f\n", 0.0);
     });
 }
 

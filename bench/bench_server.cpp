@@ -140,9 +140,7 @@ void measure(TSide &side, TDM &dm)
         for (int f = 0; f < vt->fieldCount(); ++f)
             names << vt->fieldDef(f).name;
         const int id = vt->fieldIndex(u"ID");
-        const TFiyatKaydi::TValue value = [vt](int r, int f) {
-            return vt->postedRow(r)[std::size_t(f)];
-        };
+        const TFiyatKaydi::TValue value = [vt](int r, int f) { return vt->postedValue(r, f); };
         auto loop = [&](bool check) {
             const TFiyatKaydi save(info.TableName, names, id, check);
             db::Query update;

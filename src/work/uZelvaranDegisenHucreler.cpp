@@ -32,6 +32,8 @@ void TDegisenHucreler::Note(int Row, int Field, const QVariant &Original)
 {
     if (Row < 0 || Field < 0)
         return;
+    if (FNotedRows.empty() && FDataSet && FDataSet->isActive())
+        FLoaded = FDataSet->snapshot();
     if (std::size_t(Row) >= FRows.size()) {
         // Grows by doubling, up to the data set's rows.
         std::size_t size = FRows.size() * 2;
@@ -40,13 +42,8 @@ void TDegisenHucreler::Note(int Row, int Field, const QVariant &Original)
         FRows.resize(std::max(std::size_t(Row) + 1, size));
     }
     TOriginalRow &o = FRows[std::size_t(Row)];
-    if (o.Noted.isEmpty()) {
-        // The row as posted is the loaded one for every cell not written
-        // yet; holding it costs a reference.
-        if (FDataSet && FDataSet->isActive() && Row < FDataSet->recordCount())
-            o.Values = FDataSet->postedRow(Row);
+    if (o.Noted.isEmpty())
         FNotedRows.push_back(Row);
-    }
     const qsizetype word = Field / 64;
     if (word >= o.Noted.size())
         o.Noted.resize(word + 1, 0);
@@ -54,12 +51,15 @@ void TDegisenHucreler::Note(int Row, int Field, const QVariant &Original)
     if (o.Noted[word] & bit)
         return;
     o.Noted[word] |= bit;
-    if (Field >= o.Values.size())
-        o.Values.resize(Field + 1);
-    // Only a cell written before it was noted makes the copy its own.
-    const QVariant &kept = std::as_const(o.Values)[Field];
-    if (kept.typeId() != Original.typeId() || !AyniDeger(kept, Original))
-        o.Values[Field] = Original;
+    // Only a cell written before it was noted needs a value of its own.
+    if (!FLoaded.holds(Row, Field, Original))
+        FOwnValues.insert(CellKey(Row, Field), Original);
+}
+
+QVariant TDegisenHucreler::LoadedValue(int Row, int Field) const
+{
+    const auto own = FOwnValues.constFind(CellKey(Row, Field));
+    return own != FOwnValues.cend() ? *own : FLoaded.value(Row, Field);
 }
 
 bool TDegisenHucreler::IsChanged(int Row, int Field) const
@@ -69,13 +69,13 @@ bool TDegisenHucreler::IsChanged(int Row, int Field) const
     const TOriginalRow *o = Original(Row);
     if (!o || !o->IsNoted(Field))
         return false;
-    return !AyniDeger(FDataSet->value(Row, Field), o->Values.at(Field));
+    return !AyniDeger(FDataSet->value(Row, Field), LoadedValue(Row, Field));
 }
 
 QVariant TDegisenHucreler::Loaded(int Row, int Field) const
 {
-    if (const TOriginalRow *o = Original(Row); o && o->IsNoted(Field) && Field < o->Values.size())
-        return o->Values.at(Field);
+    if (const TOriginalRow *o = Original(Row); o && o->IsNoted(Field))
+        return LoadedValue(Row, Field);
     return FDataSet ? FDataSet->value(Row, Field) : QVariant();
 }
 
@@ -83,11 +83,12 @@ bool TDegisenHucreler::HasChanges() const
 {
     if (!FDataSet)
         return false;
+    const int fields = FDataSet->fieldCount();
     for (const int row : FNotedRows) {
         const TOriginalRow &o = FRows[std::size_t(row)];
-        for (qsizetype field = 0; field < o.Values.size(); ++field) {
-            if (o.IsNoted(int(field)) &&
-                !AyniDeger(FDataSet->value(row, int(field)), o.Values.at(field)))
+        for (int field = 0; field < fields; ++field) {
+            if (o.IsNoted(field) &&
+                !AyniDeger(FDataSet->value(row, field), LoadedValue(row, field)))
                 return true;
         }
     }
@@ -100,8 +101,9 @@ void TDegisenHucreler::Clear()
     FRows.shrink_to_fit();
     FNotedRows.clear();
     FNotedRows.shrink_to_fit();
+    FLoaded = db::Snapshot();
+    FOwnValues.clear();
     FEditRow = -1;
-    FEditOriginal.clear();
 }
 
 void TDegisenHucreler::DataSetReset()
@@ -114,24 +116,16 @@ void TDegisenHucreler::StateChanged()
 {
     if (!FDataSet)
         return;
-    if (FDataSet->state() != db::DataSet::State::Edit) {
-        FEditRow = -1;
-        FEditOriginal.clear();
-        return;
-    }
-    if (FEditRow == FDataSet->currentRow())
-        return;
-    // Entering the edit state copies the row; nothing is changed yet.
-    FEditRow = FDataSet->currentRow();
-    FEditOriginal = FDataSet->postedRow(FEditRow);
+    FEditRow = FDataSet->state() == db::DataSet::State::Edit ? FDataSet->currentRow() : -1;
 }
 
 void TDegisenHucreler::EditValueChanged(int Field)
 {
     if (!FDataSet || FEditRow < 0 || FEditRow != FDataSet->currentRow() || Field < 0 ||
-        Field >= FEditOriginal.size())
+        Field >= FDataSet->fieldCount())
         return;
-    Note(FEditRow, Field, std::as_const(FEditOriginal)[Field]);
+    // Until the post, the posted row is the one before the edit.
+    Note(FEditRow, Field, FDataSet->postedValue(FEditRow, Field));
 }
 
 TDegisenHucreler::TKeep::TKeep(TDegisenHucreler *Cells)

@@ -2,6 +2,7 @@
 
 #include "db/DataSet.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVarLengthArray>
@@ -15,9 +16,10 @@
 // pasted or cleared) and counts as changed while its value differs from that.
 // A reload of the data set forgets every note.
 //
-// One original row is kept per written row, shared with the row as it was
-// posted, so a paste of many rows costs a reference per row and a bit per
-// cell, not a copy per cell.
+// The loaded values are a snapshot of the data set taken at the first note
+// (a reference per field; a field is copied once when it is first written),
+// so a paste of many rows costs a bit per cell, not a copy per cell. Only a
+// cell noted with a value the snapshot does not hold keeps a value of its own.
 class TDegisenHucreler : public QObject
 {
     Q_OBJECT
@@ -52,10 +54,9 @@ public:
     };
 
 private:
-    // A written row as it was loaded, and which of its cells were written.
+    // Which cells of a written row were written.
     struct TOriginalRow
     {
-        db::DataSet::Row Values;
         QVarLengthArray<quint64, 1> Noted;
 
         bool IsNoted(int Field) const
@@ -72,18 +73,27 @@ private:
         const TOriginalRow &o = FRows[std::size_t(Row)];
         return o.Noted.isEmpty() ? nullptr : &o;
     }
+    QVariant LoadedValue(int Row, int Field) const;
     void DataSetReset();
     void StateChanged();
     void EditValueChanged(int Field);
+
+    static quint64 CellKey(int Row, int Field)
+    {
+        return (quint64(quint32(Row)) << 32) | quint32(Field);
+    }
 
     QPointer<db::DataSet> FDataSet;
     // Indexed by row; rows never written hold nothing.
     std::vector<TOriginalRow> FRows;
     std::vector<int> FNotedRows;
+    // The posted rows at the first note, and the noted cells whose loaded
+    // value it does not hold.
+    db::Snapshot FLoaded;
+    QHash<quint64, QVariant> FOwnValues;
     int FKeep = 0;
-    // The row being edited through the grid, as it was before the edit.
+    // The row being edited through the grid.
     int FEditRow = -1;
-    db::DataSet::Row FEditOriginal;
 };
 
 // Two values are the same price: both empty, or equal.

@@ -200,10 +200,10 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
     int writing = -1;
     TFiyatKaydi::TValue current = [vt, &writing](int row, int field) {
         writing = row;
-        return vt->postedRow(row)[std::size_t(field)];
+        return vt->postedValue(row, field);
     };
     TFiyatKaydi::TValue loaded = [vt, cells](int row, int field) {
-        return cells ? cells->Loaded(row, field) : vt->postedRow(row)[std::size_t(field)];
+        return cells ? cells->Loaded(row, field) : vt->postedValue(row, field);
     };
     if (Overwrite)
         TFiyatKaydi::Overwrite(*Overwrite, current, loaded);

@@ -1,5 +1,6 @@
 #include "db/DataSet.h"
 
+#include "db/Columns.h"
 #include "db/Error.h"
 #include "fmt/Numbers.h"
 
@@ -176,7 +177,8 @@ void DataSet::close()
 {
     if (!isActive())
         return;
-    m_buffer.clear();
+    m_buffer.clear(); // values left from the last edit
+    m_written.clear();
     setActiveDirect(false);
     m_current = -1;
     m_eof = m_bof = true;
@@ -209,12 +211,12 @@ void DataSet::moveTo(int row, bool notify)
 void DataSet::setCurrentRow(int row)
 {
     checkBrowse();
-    if (m_rows.empty()) {
+    if (m_rowIds.empty()) {
         m_eof = m_bof = true;
         moveTo(-1, true);
         return;
     }
-    row = std::clamp(row, 0, int(m_rows.size()) - 1);
+    row = std::clamp(row, 0, int(m_rowIds.size()) - 1);
     m_eof = m_bof = false;
     moveTo(row, true);
 }
@@ -222,7 +224,7 @@ void DataSet::setCurrentRow(int row)
 void DataSet::first()
 {
     checkBrowse();
-    if (m_rows.empty()) {
+    if (m_rowIds.empty()) {
         m_eof = m_bof = true;
         moveTo(-1, true);
         return;
@@ -235,12 +237,12 @@ void DataSet::first()
 void DataSet::last()
 {
     checkBrowse();
-    if (m_rows.empty()) {
+    if (m_rowIds.empty()) {
         m_eof = m_bof = true;
         moveTo(-1, true);
         return;
     }
-    moveTo(int(m_rows.size()) - 1, true);
+    moveTo(int(m_rowIds.size()) - 1, true);
     m_eof = true;
     m_bof = false;
 }
@@ -248,7 +250,7 @@ void DataSet::last()
 void DataSet::next()
 {
     checkBrowse();
-    if (m_current + 1 < int(m_rows.size())) {
+    if (m_current + 1 < int(m_rowIds.size())) {
         moveTo(m_current + 1, true);
         m_bof = false;
         m_eof = false;
@@ -276,12 +278,12 @@ void DataSet::prior()
 void DataSet::moveBy(int distance)
 {
     checkBrowse();
-    if (m_rows.empty())
+    if (m_rowIds.empty())
         return;
     const long target = long(m_current) + distance;
     if (target < 0) {
         first();
-    } else if (target >= long(m_rows.size())) {
+    } else if (target >= long(m_rowIds.size())) {
         last();
     } else {
         setCurrentRow(int(target));
@@ -297,9 +299,9 @@ bool DataSet::locate(QAnyStringView fieldName, const QVariant &value)
     if (!value.isValid() || value.isNull())
         return false;
     const QVariant wanted = coerce(m_fields[std::size_t(f)], value);
-    for (std::size_t r = 0; r < m_rows.size(); ++r) {
-        const QVariant &v = std::as_const(m_rows[r])[qsizetype(f)];
-        if (v.isValid() && !v.isNull() && v == wanted) {
+    const Column &c = *m_columns[std::size_t(f)];
+    for (std::size_t r = 0; r < c.size(); ++r) {
+        if (c.holds(r, wanted)) {
             setCurrentRow(int(r));
             return true;
         }
@@ -332,32 +334,119 @@ void DataSet::gotoBookmark(Bookmark bookmark)
 
 QVariant DataSet::value(int row, int field) const
 {
-    if (!isActive() || row < 0 || row >= int(m_rows.size()) || field < 0 ||
+    if (!isActive() || row < 0 || row >= int(m_rowIds.size()) || field < 0 ||
         field >= int(m_fields.size()))
         return QVariant();
-    if (isEditing() && m_state == State::Edit && row == m_current)
+    if (m_state == State::Edit && row == m_current && written(field))
         return m_buffer[std::size_t(field)];
-    return m_rows[std::size_t(row)][std::size_t(field)];
+    return m_columns[std::size_t(field)]->value(std::size_t(row));
 }
 
 const QVariant &DataSet::valueRef(int row, int field) const
 {
-    static const QVariant none;
-    if (!isActive() || row < 0 || row >= int(m_rows.size()) || field < 0 ||
+    if (isActive() && m_state == State::Edit && row == m_current && field >= 0 &&
+        field < int(m_fields.size()) && written(field))
+        return m_buffer[std::size_t(field)];
+    m_refValue = value(row, field);
+    return m_refValue;
+}
+
+QStringView DataSet::textRef(int row, int field) const
+{
+    if (!isActive() || row < 0 || row >= int(m_rowIds.size()) || field < 0 ||
         field >= int(m_fields.size()))
-        return none;
-    if (m_state == State::Edit && row == m_current)
-        return m_buffer[qsizetype(field)];
-    return m_rows[std::size_t(row)][qsizetype(field)];
+        return QStringView();
+    if (m_state == State::Edit && row == m_current && written(field)) {
+        const QVariant &v = m_buffer[std::size_t(field)];
+        if (v.typeId() == QMetaType::QString)
+            return *static_cast<const QString *>(v.constData());
+        return QStringView();
+    }
+    return m_columns[std::size_t(field)]->text(std::size_t(row));
+}
+
+bool DataSet::numberAt(int row, int field, double &out) const
+{
+    if (!isActive() || row < 0 || row >= int(m_rowIds.size()) || field < 0 ||
+        field >= int(m_fields.size()) || !isNumericKind(m_fields[std::size_t(field)].kind))
+        return false;
+    if (m_state == State::Edit && row == m_current && written(field)) {
+        const QVariant &v = m_buffer[std::size_t(field)];
+        if (!v.isValid() || v.isNull())
+            return false;
+        out = v.toDouble();
+        return true;
+    }
+    return m_columns[std::size_t(field)]->number(std::size_t(row), out);
+}
+
+QVariant DataSet::postedValue(int row, int field) const
+{
+    if (row < 0 || row >= int(m_rowIds.size()) || field < 0 || field >= int(m_fields.size()))
+        return QVariant();
+    return m_columns[std::size_t(field)]->value(std::size_t(row));
+}
+
+DataSet::Row DataSet::postedRow(int row) const
+{
+    Row values;
+    values.reserve(qsizetype(m_fields.size()));
+    for (int f = 0; f < int(m_fields.size()); ++f)
+        values.append(postedValue(row, f));
+    return values;
+}
+
+Snapshot DataSet::snapshot() const
+{
+    Snapshot s;
+    s.m_columns.assign(m_columns.begin(), m_columns.end());
+    s.m_rows = m_rowIds.size();
+    return s;
+}
+
+QVariant Snapshot::value(int row, int field) const
+{
+    if (row < 0 || std::size_t(row) >= m_rows || field < 0 || field >= int(m_columns.size()))
+        return QVariant();
+    return m_columns[std::size_t(field)]->value(std::size_t(row));
+}
+
+bool Snapshot::holds(int row, int field, const QVariant &value) const
+{
+    if (row < 0 || std::size_t(row) >= m_rows || field < 0 || field >= int(m_columns.size()))
+        return false;
+    return m_columns[std::size_t(field)]->holds(std::size_t(row), value);
 }
 
 QVariant DataSet::currentValue(int field) const
 {
     if (field < 0 || field >= int(m_fields.size()))
         return QVariant();
-    if (isEditing())
-        return m_buffer[std::size_t(field)];
+    if (m_state == State::Insert)
+        return written(field) ? m_buffer[std::size_t(field)] : QVariant();
     return value(m_current, field);
+}
+
+void DataSet::clearBuffer()
+{
+    // Only the marks go: a value left behind is never read without its
+    // mark, and the buffer keeps its storage from row to row, so a bulk
+    // edit of many rows allocates it once.
+    const std::size_t n = m_fields.size();
+    if (m_buffer.size() != n || m_written.size() != n) {
+        m_buffer.assign(n, QVariant());
+        m_written.assign(n, 0);
+        return;
+    }
+    std::fill(m_written.begin(), m_written.end(), 0);
+}
+
+Column &DataSet::writableColumn(int field)
+{
+    std::shared_ptr<Column> &c = m_columns[std::size_t(field)];
+    if (c.use_count() > 1)
+        c = std::make_shared<Column>(*c);
+    return *c;
 }
 
 void DataSet::append()
@@ -365,7 +454,7 @@ void DataSet::append()
     checkActive();
     if (isEditing())
         post();
-    m_buffer = Row(qsizetype(m_fields.size()));
+    clearBuffer();
     m_state = State::Insert;
     if (!controlsDisabled())
         emit stateChanged();
@@ -376,11 +465,11 @@ void DataSet::edit()
     checkActive();
     if (isEditing())
         return;
-    if (m_rows.empty() || m_current < 0) {
+    if (m_rowIds.empty() || m_current < 0) {
         append();
         return;
     }
-    m_buffer = m_rows[std::size_t(m_current)];
+    clearBuffer();
     m_state = State::Edit;
     if (!controlsDisabled())
         emit stateChanged();
@@ -390,18 +479,32 @@ void DataSet::post()
 {
     if (!isEditing())
         return;
-    checkRow(m_buffer);
+    checkRequired();
     if (m_state == State::Edit) {
-        m_rows[std::size_t(m_current)] = std::move(m_buffer);
-        m_buffer.clear();
+        for (std::size_t f = 0; f < m_fields.size(); ++f) {
+            if (!m_written[f])
+                continue;
+            // A field shared with another data set is copied only for a
+            // value it does not hold yet.
+            const QVariant &v = m_buffer[f];
+            if (m_columns[f].use_count() > 1 && m_columns[f]->holds(std::size_t(m_current), v))
+                continue;
+            writableColumn(int(f)).set(std::size_t(m_current), v);
+        }
+        clearBuffer();
         m_state = State::Browse;
         emitIfEnabled(&DataSet::rowChanged, m_current);
     } else {
-        m_rows.push_back(std::move(m_buffer));
+        for (std::size_t f = 0; f < m_fields.size(); ++f) {
+            if (m_written[f])
+                writableColumn(int(f)).append(m_buffer[f]);
+            else
+                writableColumn(int(f)).appendNull();
+        }
         m_rowIds.push_back(m_nextId++);
-        m_buffer.clear();
+        clearBuffer();
         m_state = State::Browse;
-        m_current = int(m_rows.size()) - 1;
+        m_current = int(m_rowIds.size()) - 1;
         m_eof = m_bof = false;
         emitIfEnabled(&DataSet::rowInserted, m_current);
         emitIfEnabled(&DataSet::currentRowChanged, m_current);
@@ -415,7 +518,7 @@ void DataSet::cancel()
     if (!isEditing())
         return;
     const bool wasEdit = m_state == State::Edit;
-    m_buffer.clear();
+    clearBuffer();
     m_state = State::Browse;
     if (wasEdit)
         emitIfEnabled(&DataSet::rowChanged, m_current);
@@ -431,16 +534,17 @@ void DataSet::deleteRecord()
         return;
     }
     cancel();
-    if (m_current < 0 || m_current >= int(m_rows.size()))
+    if (m_current < 0 || m_current >= int(m_rowIds.size()))
         throw Error(QStringLiteral("Cannot perform this operation on an empty dataset"));
     const int removed = m_current;
-    m_rows.erase(m_rows.begin() + removed);
+    for (std::size_t f = 0; f < m_columns.size(); ++f)
+        writableColumn(int(f)).remove(std::size_t(removed));
     m_rowIds.erase(m_rowIds.begin() + removed);
-    if (m_rows.empty()) {
+    if (m_rowIds.empty()) {
         m_current = -1;
         m_eof = m_bof = true;
     } else {
-        m_current = std::min(removed, int(m_rows.size()) - 1);
+        m_current = std::min(removed, int(m_rowIds.size()) - 1);
     }
     emitIfEnabled(&DataSet::rowRemoved, removed);
     emitIfEnabled(&DataSet::currentRowChanged, m_current);
@@ -448,13 +552,7 @@ void DataSet::deleteRecord()
 
 void DataSet::clearRows()
 {
-    m_buffer.clear();
-    if (isEditing())
-        m_state = State::Browse;
-    m_rows.clear();
-    m_rowIds.clear();
-    m_current = -1;
-    m_eof = m_bof = true;
+    clearRowsDirect();
     notifyReset();
 }
 
@@ -499,6 +597,7 @@ void DataSet::setEditValue(int field, const QVariant &value)
     }
     const FieldDef &def = m_fields[std::size_t(field)];
     m_buffer[std::size_t(field)] = coerce(def, value);
+    m_written[std::size_t(field)] = 1;
     if (controlsDisabled())
         m_pendingReset = true;
     else
@@ -508,78 +607,105 @@ void DataSet::setEditValue(int field, const QVariant &value)
 void DataSet::setFieldDefs(QList<FieldDef> defs)
 {
     m_fields.assign(defs.begin(), defs.end());
-    for (Row &row : m_rows) {
-        if (row.size() != qsizetype(m_fields.size()))
-            row.resize(qsizetype(m_fields.size()));
+    // A field keeps its values where its kind stays; a new one is null.
+    const std::size_t rows = m_rowIds.size();
+    m_columns.resize(m_fields.size());
+    for (std::size_t f = 0; f < m_fields.size(); ++f) {
+        std::shared_ptr<Column> &c = m_columns[f];
+        if (!c || c->kind() != m_fields[f].kind) {
+            c = std::make_shared<Column>(m_fields[f].kind);
+            c->resize(rows);
+        }
     }
+    if (m_buffer.size() != m_fields.size())
+        clearBuffer();
     notifyReset();
 }
 
 void DataSet::clearFieldDefs()
 {
     m_fields.clear();
-    m_rows.clear();
+    m_columns.clear();
     m_rowIds.clear();
     m_buffer.clear();
+    m_written.clear();
     m_current = -1;
     notifyReset();
 }
 
 void DataSet::reserveRows(std::size_t count)
 {
-    m_rows.reserve(count);
+    for (std::size_t f = 0; f < m_columns.size(); ++f)
+        writableColumn(int(f)).reserve(count);
     m_rowIds.reserve(count);
 }
 
-void DataSet::appendRowDirect(Row row)
+void DataSet::appendRowDirect(const Row &row)
 {
-    if (row.size() != qsizetype(m_fields.size()))
-        row.resize(qsizetype(m_fields.size()));
-    m_rows.push_back(std::move(row));
+    for (std::size_t f = 0; f < m_columns.size(); ++f) {
+        Column &c = writableColumn(int(f));
+        if (qsizetype(f) < row.size())
+            c.append(row[qsizetype(f)]);
+        else
+            c.appendNull();
+    }
     m_rowIds.push_back(m_nextId++);
 }
 
 void DataSet::clearRowsDirect()
 {
     m_buffer.clear();
+    m_written.clear();
     if (isEditing())
         m_state = State::Browse;
-    m_rows.clear();
+    // Storage another data set shares stays with it; fresh columns hold
+    // nothing until rows come.
+    for (std::size_t f = 0; f < m_columns.size(); ++f)
+        m_columns[f] = std::make_shared<Column>(m_fields[f].kind);
     m_rowIds.clear();
     m_current = -1;
     m_eof = m_bof = true;
 }
 
-std::vector<DataSet::Row> DataSet::takeRowsDirect()
+std::vector<std::shared_ptr<Column>> DataSet::takeColumnsDirect()
 {
-    std::vector<Row> rows = std::move(m_rows);
+    std::vector<std::shared_ptr<Column>> columns = m_columns;
     clearRowsDirect();
-    return rows;
+    return columns;
 }
 
-void DataSet::replaceRowsDirect(std::vector<Row> rows, std::vector<Bookmark> ids, int current)
+void DataSet::replaceColumnsDirect(std::vector<std::shared_ptr<Column>> columns,
+                                   std::size_t rowCount, std::vector<Bookmark> ids, int current)
 {
-    m_buffer.clear();
+    clearBuffer();
     if (isEditing())
         m_state = State::Browse;
-    if (ids.size() != rows.size()) {
+    if (ids.size() != rowCount) {
         // Fresh bookmarks in the storage of the old ones.
         ids.swap(m_rowIds);
-        ids.resize(rows.size());
+        ids.resize(rowCount);
         for (Bookmark &id : ids)
             id = m_nextId++;
     }
-    for (Row &row : rows) {
-        if (row.size() != qsizetype(m_fields.size()))
-            row.resize(qsizetype(m_fields.size()));
+    columns.resize(m_fields.size());
+    for (std::size_t f = 0; f < m_fields.size(); ++f) {
+        std::shared_ptr<Column> &c = columns[f];
+        if (!c || c->kind() != m_fields[f].kind) {
+            c = std::make_shared<Column>(m_fields[f].kind);
+            c->resize(rowCount);
+        } else if (c->size() != rowCount) {
+            if (c.use_count() > 1)
+                c = std::make_shared<Column>(*c);
+            c->resize(rowCount);
+        }
     }
-    m_rows = std::move(rows);
+    m_columns = std::move(columns);
     m_rowIds = std::move(ids);
-    if (m_rows.empty()) {
+    if (m_rowIds.empty()) {
         m_current = -1;
         m_eof = m_bof = true;
     } else {
-        m_current = std::clamp(current, 0, int(m_rows.size()) - 1);
+        m_current = std::clamp(current, 0, int(m_rowIds.size()) - 1);
         m_bof = m_current == 0;
         m_eof = false;
     }
@@ -595,16 +721,24 @@ void DataSet::setActiveDirect(bool active)
 
 void DataSet::resetCursor()
 {
-    m_current = m_rows.empty() ? -1 : 0;
+    m_current = m_rowIds.empty() ? -1 : 0;
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = m_rowIds.empty();
 }
 
-void DataSet::checkRow(const Row &row) const
+void DataSet::checkRequired() const
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        const QVariant &v = row[i];
-        if (m_fields[i].required && (!v.isValid() || v.isNull()))
+        if (!m_fields[i].required)
+            continue;
+        bool null = true;
+        if (m_written[i]) {
+            const QVariant &v = m_buffer[i];
+            null = !v.isValid() || v.isNull();
+        } else if (m_state == State::Edit) {
+            null = m_columns[i]->isNull(std::size_t(m_current));
+        }
+        if (null)
             throw Error(QStringLiteral("Field '%1' must have a value").arg(m_fields[i].name));
     }
 }

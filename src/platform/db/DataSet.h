@@ -4,8 +4,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -40,7 +42,26 @@ struct FieldDef
     bool readOnly = false;
 };
 
+class Column;
 class DataSet;
+
+// The posted rows of a data set at one moment; see DataSet::snapshot().
+class Snapshot
+{
+public:
+    Snapshot() = default;
+    int rowCount() const { return int(m_rows); }
+    int fieldCount() const { return int(m_columns.size()); }
+    // A null value outside the rows and fields.
+    QVariant value(int row, int field) const;
+    // Whether the cell holds value: both null, or the same type and value.
+    bool holds(int row, int field, const QVariant &value) const;
+
+private:
+    friend class DataSet;
+    std::vector<std::shared_ptr<const Column>> m_columns;
+    std::size_t m_rows = 0;
+};
 
 // A light handle on one field of a data set, reading and writing the current
 // row (or the row being edited). Copyable; invalid when default-constructed.
@@ -90,9 +111,7 @@ class DataSet : public QObject
 public:
     enum class State { Inactive, Browse, Edit, Insert };
     using Bookmark = quint64; // 0 is never a valid bookmark
-    // Rows are implicitly shared: copying a data set's rows into another (a
-    // working copy of a list) costs a reference each; a row is copied only
-    // when one side changes it.
+    // One row's values in field order (the edit buffer, a row copied out).
     using Row = QList<QVariant>;
 
     explicit DataSet(QObject *parent = nullptr);
@@ -117,8 +136,8 @@ public:
     virtual void close();
 
     // --- navigation (rows counted from 0 by currentRow, from 1 by recNo)
-    int recordCount() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
+    int recordCount() const { return int(m_rowIds.size()); }
+    bool isEmpty() const { return m_rowIds.empty(); }
     int currentRow() const { return m_current; }
     void setCurrentRow(int row);
     int recNo() const { return m_current + 1; }
@@ -140,16 +159,31 @@ public:
 
     // --- direct access for views (no state change)
     QVariant value(int row, int field) const;
-    // The same without a copy, for loops over many cells; a null value when
-    // there is no such cell. Valid until the data set changes.
+    // The same as a reference: into the edit buffer, else to a copy kept
+    // until the next call or a change of the data set; a null value when
+    // there is no such cell. Loops over many cells read textRef() and
+    // numberAt() instead, which build no QVariant.
     const QVariant &valueRef(int row, int field) const;
+    // A text field's cell without a copy (an empty view for a null cell or
+    // another kind), what value() holds as a string. Valid until the data
+    // set changes.
+    QStringView textRef(int row, int field) const;
+    // A number field's cell as a double without a QVariant; false for a
+    // null cell and for fields that hold no numbers.
+    bool numberAt(int row, int field, double &out) const;
     // Current row's value, or the edit buffer while editing.
     QVariant currentValue(int field) const;
-    // A row as posted (not the edit buffer), for copying rows in bulk.
-    const Row &postedRow(int row) const { return m_rows.at(std::size_t(row)); }
-    // Rows another data set no longer needs, offered as storage for this
-    // one's next fill; the default just lets them go.
-    virtual void recycleRows(std::vector<Row> &&rows) { rows.clear(); }
+    // A cell as posted (not the edit buffer).
+    QVariant postedValue(int row, int field) const;
+    // A row as posted, copied out cell by cell.
+    Row postedRow(int row) const;
+    // The posted rows as they are now, unchanged by later changes of the
+    // data set (which copy the fields they write); taking one costs a
+    // reference per field.
+    Snapshot snapshot() const;
+    // Field storage another data set no longer needs, offered for this
+    // one's next fill; the default just lets it go.
+    virtual void recycleColumns(std::vector<std::shared_ptr<Column>> &&columns) { columns.clear(); }
 
     // --- editing
     void append();
@@ -179,20 +213,25 @@ signals:
 
 protected:
     friend class Field;
+    friend class MemTable;
     void setEditValue(int field, const QVariant &value);
 
     // For subclasses that define structure and fill rows.
     void setFieldDefs(QList<FieldDef> defs);
     void clearFieldDefs();
     void reserveRows(std::size_t count);
-    void appendRowDirect(Row row); // no notification, no state change
-    void clearRowsDirect();        // no notification
-    // Moves every row out (their storage can be reused), without notification.
-    std::vector<Row> takeRowsDirect();
-    // Replaces every row at once, without notification. ids are the rows'
-    // bookmarks (unique, from newBookmark() or bookmarks of earlier rows);
-    // empty gives fresh ones. current is clamped to the rows.
-    void replaceRowsDirect(std::vector<Row> rows, std::vector<Bookmark> ids, int current);
+    void appendRowDirect(const Row &row); // no notification, no state change
+    void clearRowsDirect();               // no notification
+    // The fields' storage, one column per field, each recordCount() long.
+    const std::shared_ptr<Column> &column(int field) const { return m_columns[std::size_t(field)]; }
+    // Moves every field's storage out (it can be reused), without notification.
+    std::vector<std::shared_ptr<Column>> takeColumnsDirect();
+    // Replaces every row at once, without notification: one column per
+    // field, each rowCount long. ids are the rows' bookmarks (unique, from
+    // newBookmark() or bookmarks of earlier rows); empty gives fresh ones.
+    // current is clamped to the rows.
+    void replaceColumnsDirect(std::vector<std::shared_ptr<Column>> columns, std::size_t rowCount,
+                              std::vector<Bookmark> ids, int current);
     Bookmark rowBookmark(int row) const { return m_rowIds.at(std::size_t(row)); }
     Bookmark newBookmark() { return m_nextId++; }
     void setActiveDirect(bool active);
@@ -200,24 +239,33 @@ protected:
     void notifyReset();
     std::vector<FieldDef> &mutableFields() { return m_fields; }
 
-    // Hook for data sets that check rows on post; throws to refuse.
-    virtual void checkRow(const Row &row) const;
-
 private:
     void checkActive() const;
     void checkBrowse() const;
     void moveTo(int row, bool notify);
     void emitIfEnabled(void (DataSet::*signal)(int), int arg);
+    // A column of its own before a write: one still shared is copied.
+    Column &writableColumn(int field);
+    bool written(int field) const
+    {
+        return std::size_t(field) < m_written.size() && m_written[std::size_t(field)];
+    }
+    void clearBuffer();
+    void checkRequired() const;
 
     std::vector<FieldDef> m_fields;
-    std::vector<Row> m_rows;
-    std::vector<Bookmark> m_rowIds;
+    std::vector<std::shared_ptr<Column>> m_columns; // one per field
+    std::vector<Bookmark> m_rowIds;                 // one per row
     Bookmark m_nextId = 1;
     State m_state = State::Inactive;
     int m_current = -1;
     bool m_eof = true;
     bool m_bof = true;
-    Row m_buffer;
+    // While editing: the fields written since edit() or append(); the
+    // others read through to the posted row (or are null when inserting).
+    std::vector<QVariant> m_buffer;
+    std::vector<unsigned char> m_written;
+    mutable QVariant m_refValue;
     int m_disableCount = 0;
     bool m_pendingReset = false;
 };

@@ -1,5 +1,6 @@
 #include "db/MemTable.h"
 
+#include "db/Columns.h"
 #include "db/Error.h"
 
 namespace db {
@@ -52,36 +53,47 @@ void MemTable::copyRowsFrom(DataSet &source)
             required.push_back(f);
     }
     const int n = source.recordCount();
+    const int editing = source.state() == State::Edit ? source.currentRow() : -1;
     for (int f : required) {
+        const Column &c = *source.column(f);
         for (int r = 0; r < n; ++r) {
-            const QVariant v = source.value(r, f);
-            if (!v.isValid() || v.isNull())
+            const bool null = r == editing ? source.value(r, f).isNull() : c.isNull(std::size_t(r));
+            if (null)
                 throw Error(QStringLiteral("Field '%1' must have a value").arg(fieldDef(f).name));
         }
     }
 
-    // The rows are shared with the source; the table's old rows go back to
-    // it as storage for its next read instead of being freed here.
-    std::vector<Row> old = takeRowsDirect();
-    std::vector<Row> rows;
-    if (old.empty())
-        rows.swap(old); // a cleared table's list storage is reused
-    rows.resize(static_cast<std::size_t>(n));
-    const int editing = source.state() == State::Edit ? source.currentRow() : -1;
-    for (int r = 0; r < n; ++r) {
-        Row &row = rows[std::size_t(r)];
-        if (r != editing) {
-            row = source.postedRow(r);
-        } else {
-            row.resize(std::size_t(count));
-            for (int f = 0; f < count; ++f)
-                row[std::size_t(f)] = source.value(r, f);
+    // The fields' storage is shared with the source until one side writes a
+    // field; the table's old storage goes back to the source for its next
+    // read instead of being freed here.
+    std::vector<std::shared_ptr<Column>> old = takeColumnsDirect();
+    std::vector<std::shared_ptr<Column>> columns(static_cast<std::size_t>(count));
+    for (int f = 0; f < count; ++f)
+        columns[std::size_t(f)] = source.column(f);
+    auto own = [&columns](int f) -> Column & {
+        std::shared_ptr<Column> &c = columns[std::size_t(f)];
+        if (c.use_count() > 1)
+            c = std::make_shared<Column>(*c);
+        return *c;
+    };
+    if (editing >= 0) {
+        // The row being edited as the source shows it.
+        for (int f = 0; f < count; ++f) {
+            const QVariant v = source.value(editing, f);
+            if (!columns[std::size_t(f)]->holds(std::size_t(editing), v))
+                own(f).set(std::size_t(editing), v);
         }
-        for (int f : cut)
-            row[std::size_t(f)] = coerce(fieldDef(f), row[std::size_t(f)]);
     }
-    replaceRowsDirect(std::move(rows), {}, n - 1);
-    source.recycleRows(std::move(old));
+    for (int f : cut) {
+        const Column &c = *columns[std::size_t(f)];
+        const int size = fieldDef(f).size;
+        for (int r = 0; r < n; ++r) {
+            if (c.text(std::size_t(r)).size() > size)
+                own(f).set(std::size_t(r), c.value(std::size_t(r)).toString().left(size));
+        }
+    }
+    replaceColumnsDirect(std::move(columns), std::size_t(n), {}, n - 1);
+    source.recycleColumns(std::move(old));
     notifyReset();
 }
 

@@ -20,9 +20,9 @@ public:
     void removeFields();
 
     // Makes the rows copies of source's rows, in order, as appending and
-    // posting each would: the rows are shared with source until one side
-    // changes one, and the table's old rows go to source as storage for its
-    // next read; display links hear of it once. The fields must match source's in
+    // posting each would: each field's storage is shared with source until
+    // one side writes that field, and the table's old storage goes to source
+    // for its next read; display links hear of it once. The fields must match source's in
     // number and kind; texts keep to this table's sizes and required fields
     // are checked (nothing changes when a row fails). The current row
     // becomes the last one.

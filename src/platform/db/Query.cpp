@@ -1,6 +1,7 @@
 #include "db/Query.h"
 
 #include "db/Client.h"
+#include "db/Columns.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/FbCommon.h"
@@ -363,49 +364,6 @@ struct CursorGuard
     }
 };
 
-// Refilling a row kept from the last result: a cell that held a value of
-// the same kind takes the new one in place, and a text whose storage is the
-// row's alone and large enough is overwritten there (sizes and names are
-// ASCII nearly always), so a reread list costs no allocation per text.
-void setNumber(QVariant &cell, double value)
-{
-    if (cell.typeId() == QMetaType::Double)
-        *static_cast<double *>(cell.data()) = value;
-    else
-        cell = QVariant(value);
-}
-
-void setNumber(QVariant &cell, int value)
-{
-    if (cell.typeId() == QMetaType::Int)
-        *static_cast<int *>(cell.data()) = value;
-    else
-        cell = QVariant(value);
-}
-
-bool isAscii(const char *text, qsizetype n)
-{
-    unsigned char any = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        any |= static_cast<unsigned char>(text[i]);
-    return any < 0x80;
-}
-
-void setText(QVariant &cell, const char *text, qsizetype n)
-{
-    if (cell.typeId() == QMetaType::QString) {
-        auto *s = static_cast<QString *>(cell.data());
-        if (s->isDetached() && s->capacity() >= n && isAscii(text, n)) {
-            s->resize(n);
-            char16_t *out = reinterpret_cast<char16_t *>(s->data());
-            for (qsizetype i = 0; i < n; ++i)
-                out[i] = static_cast<unsigned char>(text[i]);
-            return;
-        }
-    }
-    cell = QVariant(QString::fromUtf8(text, n));
-}
-
 } // namespace
 
 Query::Query(QObject *parent)
@@ -763,7 +721,7 @@ void Query::freeStatement()
     m_slots.clear();
     m_wideSlots.clear();
     m_columns.clear();
-    m_spareRows = std::vector<Row>();
+    m_spareColumns.clear();
     m_outputParam.clear();
     m_statementType = StatementType::Unknown;
     m_hasCursor = false;
@@ -1086,7 +1044,26 @@ QVariant Query::readColumn(std::size_t column, Transaction &transaction)
     }
 }
 
-void Query::fetchAll(Transaction &transaction, std::vector<Row> &rows)
+void Query::startResult(Result &result)
+{
+    // Columns of the last result that nobody else holds are filled again.
+    result.columns.assign(m_resultFields.size(), nullptr);
+    result.rows = 0;
+    for (std::size_t k = 0; k < result.columns.size(); ++k) {
+        const FieldKind kind = m_resultFields[qsizetype(k)].kind;
+        std::shared_ptr<Column> &c = result.columns[k];
+        if (k < m_spareColumns.size() && m_spareColumns[k] && m_spareColumns[k].use_count() == 1 &&
+            m_spareColumns[k]->kind() == kind) {
+            c = std::move(m_spareColumns[k]);
+            c->clear();
+        } else {
+            c = std::make_shared<Column>(kind);
+        }
+    }
+    m_spareColumns.clear();
+}
+
+void Query::fetchAll(Transaction &transaction, Result &result)
 {
     convertInputs();
     writeInputs(transaction);
@@ -1097,55 +1074,62 @@ void Query::fetchAll(Transaction &transaction, std::vector<Row> &rows)
         m_statement->openCursor(&st, transaction.handle(), in, inBuffer, m_outMeta, 0)};
     const std::size_t columns = m_columns.size();
     const unsigned char *out = m_outBuffer.data();
-    rows = std::move(m_spareRows);
-    m_spareRows.clear();
+    startResult(result);
+    // Where each value lands, and how: the common kinds straight into their
+    // storage, the rest through readColumn().
+    enum class Way : unsigned char { Double, Int32, Utf8, Other };
+    struct Sink
+    {
+        Column *column;
+        unsigned offset;
+        unsigned nullOffset;
+        Way way;
+    };
+    std::vector<Sink> sinks(columns);
+    for (std::size_t k = 0; k < columns; ++k) {
+        const Slot &s = m_columns[k];
+        Way way = Way::Other;
+        if (s.type == SQL_DOUBLE)
+            way = Way::Double;
+        else if (s.type == SQL_LONG && s.scale == 0)
+            way = Way::Int32;
+        else if (s.type == SQL_VARYING && (s.charset & 0xFF) != charsetOctets)
+            way = Way::Utf8;
+        sinks[k] = {result.columns[k].get(), s.offset, s.nullOffset, way};
+    }
     std::size_t count = 0;
     while (cursor.cursor->fetchNext(&st, m_outBuffer.data()) == Firebird::IStatus::RESULT_OK) {
-        if (count == rows.size())
-            rows.emplace_back();
-        Row &row = rows[count++];
-        if (row.size() == qsizetype(columns) && row.isDetached()) {
-            QVariant *cells = row.data();
-            for (std::size_t k = 0; k < columns; ++k) {
-                const Slot &s = m_columns[k];
-                QVariant &cell = cells[k];
-                const unsigned char *p = out + s.offset;
-                if (get<short>(out + s.nullOffset)) {
-                    if (cell.isValid())
-                        cell = QVariant();
-                } else if (s.type == SQL_DOUBLE) {
-                    setNumber(cell, get<double>(p));
-                } else if (s.type == SQL_LONG && s.scale == 0) {
-                    setNumber(cell, int(get<qint32>(p)));
-                } else if (s.type == SQL_VARYING && (s.charset & 0xFF) != charsetOctets) {
-                    setText(cell, reinterpret_cast<const char *>(p + 2), get<quint16>(p));
-                } else {
-                    cell = readColumn(k, transaction);
-                }
-            }
-            continue;
-        }
-        row.clear();
-        row.reserve(columns);
+        ++count;
         for (std::size_t k = 0; k < columns; ++k) {
-            const Slot &s = m_columns[k];
-            // The common fixed-size kinds inline; the rest through readColumn().
-            if (get<short>(out + s.nullOffset))
-                row.emplace_back();
-            else if (s.type == SQL_DOUBLE)
-                row.emplace_back(get<double>(out + s.offset));
-            else if (s.type == SQL_LONG && s.scale == 0)
-                row.emplace_back(int(get<qint32>(out + s.offset)));
-            else
-                row.push_back(readColumn(k, transaction));
+            const Sink &sink = sinks[k];
+            Column &cell = *sink.column;
+            const unsigned char *p = out + sink.offset;
+            if (get<short>(out + sink.nullOffset)) {
+                cell.appendNull();
+                continue;
+            }
+            switch (sink.way) {
+            case Way::Double:
+                cell.appendDouble(get<double>(p));
+                break;
+            case Way::Int32:
+                cell.appendInt(get<qint32>(p));
+                break;
+            case Way::Utf8:
+                cell.appendUtf8(reinterpret_cast<const char *>(p + 2), get<quint16>(p));
+                break;
+            case Way::Other:
+                cell.append(readColumn(k, transaction));
+                break;
+            }
         }
     }
-    rows.resize(count);
+    result.rows = count;
     // Closed before the transaction may commit: a commit invalidates cursors.
     cursor.close();
 }
 
-void Query::executeStatement(Transaction &transaction, std::vector<Row> *singletonRow)
+void Query::executeStatement(Transaction &transaction, Result *singletonRow)
 {
     m_rowsAffected = -1;
     m_rowsAffectedPending = false;
@@ -1170,10 +1154,10 @@ void Query::executeStatement(Transaction &transaction, std::vector<Row> *singlet
     if (!outputs)
         return;
     if (singletonRow) {
-        Row row;
+        startResult(*singletonRow);
         for (std::size_t k = 0; k < m_columns.size(); ++k)
-            row.push_back(readColumn(k, transaction));
-        singletonRow->push_back(std::move(row));
+            singletonRow->columns[k]->append(readColumn(k, transaction));
+        singletonRow->rows = 1;
     }
     for (std::size_t k = 0; k < m_outputParam.size(); ++k) {
         m_params[std::size_t(m_outputParam[k])]->setOutputValue(readColumn(k, transaction),
@@ -1181,7 +1165,7 @@ void Query::executeStatement(Transaction &transaction, std::vector<Row> *singlet
     }
 }
 
-void Query::fetchRows(std::vector<Row> &rows, bool requireRows)
+void Query::fetchRows(Result &rows, bool requireRows)
 {
     Connection &c = requireConnection();
     Transaction &t = requireTransaction(c);
@@ -1199,10 +1183,10 @@ void Query::fetchRows(std::vector<Row> &rows, bool requireRows)
     });
 }
 
-void Query::showRows(std::vector<Row> rows)
+void Query::showRows(Result result)
 {
     setFieldDefs(m_resultFields);
-    replaceRowsDirect(std::move(rows), {}, 0);
+    replaceColumnsDirect(std::move(result.columns), result.rows, {}, 0);
     setActiveDirect(true);
     resetCursor();
     notifyReset();
@@ -1212,7 +1196,7 @@ void Query::open()
 {
     if (isActive())
         return;
-    std::vector<Row> rows;
+    Result rows;
     fetchRows(rows, true);
     showRows(std::move(rows));
 }
@@ -1221,34 +1205,18 @@ void Query::close()
 {
     if (!isActive())
         return;
-    // The rows' storage waits for the next open, which clears each row as it
-    // refills it; a row another data set still shares is left to it.
-    std::vector<Row> rows = takeRowsDirect();
-    if (m_spareRows.empty()) {
-        m_spareRows = std::move(rows);
-        std::erase_if(m_spareRows, [](const Row &row) { return !row.isDetached(); });
-    } else {
-        m_spareRows.reserve(m_spareRows.size() + rows.size());
-        for (Row &row : rows) {
-            if (row.isDetached())
-                m_spareRows.push_back(std::move(row));
-        }
-    }
+    // The storage waits for the next open, which refills the columns nobody
+    // else holds by then.
+    m_spareColumns = takeColumnsDirect();
     DataSet::close();
 }
 
-void Query::recycleRows(std::vector<Row> &&rows)
+void Query::recycleColumns(std::vector<std::shared_ptr<Column>> &&columns)
 {
-    // Enough for one more result of this size; rows still shared elsewhere
-    // would only be copied on reuse.
-    const std::size_t wanted = std::max<std::size_t>(std::size_t(recordCount()), 1024);
-    for (Row &row : rows) {
-        if (m_spareRows.size() >= wanted)
-            break;
-        if (row.isDetached())
-            m_spareRows.push_back(std::move(row));
-    }
-    rows.clear();
+    // Kept when this query holds no storage of its own for its next read.
+    if (m_spareColumns.empty() && columns.size() == std::size_t(m_resultFields.size()))
+        m_spareColumns = std::move(columns);
+    columns.clear();
 }
 
 void Query::execute()
@@ -1264,7 +1232,7 @@ void Query::execute()
         open();
         return;
     }
-    std::vector<Row> rows;
+    Result rows;
     bool selected = false;
     runInTransaction(c, t, [&] {
         prepareIn(c, &t);
@@ -1291,7 +1259,7 @@ void Query::refresh()
             QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(label()));
     }
     post();
-    std::vector<Row> rows;
+    Result rows;
     fetchRows(rows, true);
 
     // Rows keep their bookmarks by ID where the statement has one, else by position.
@@ -1306,7 +1274,7 @@ void Query::refresh()
             break;
         }
     }
-    std::vector<Bookmark> ids(rows.size());
+    std::vector<Bookmark> ids(rows.rows);
     if (keyOld >= 0 && keyNew >= 0) {
         QHash<QString, Bookmark> byKey;
         for (int r = 0; r < oldCount; ++r) {
@@ -1314,13 +1282,14 @@ void Query::refresh()
             if (!key.isNull())
                 byKey.insert(key.toString(), rowBookmark(r));
         }
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const QVariant &key = rows[r][std::size_t(keyNew)];
+        const Column &keys = *rows.columns[std::size_t(keyNew)];
+        for (std::size_t r = 0; r < rows.rows; ++r) {
+            const QVariant key = keys.value(r);
             const Bookmark kept = key.isNull() ? 0 : byKey.take(key.toString());
             ids[r] = kept ? kept : newBookmark();
         }
     } else {
-        for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t r = 0; r < rows.rows; ++r)
             ids[r] = int(r) < oldCount ? rowBookmark(int(r)) : newBookmark();
     }
     int current = oldRow;
@@ -1331,7 +1300,7 @@ void Query::refresh()
         }
     }
     setFieldDefs(m_resultFields);
-    replaceRowsDirect(std::move(rows), std::move(ids), current);
+    replaceColumnsDirect(std::move(rows.columns), rows.rows, std::move(ids), current);
     notifyReset();
 }
 

@@ -103,7 +103,7 @@ public:
     StatementType statementType() const { return m_statementType; }
 
     void open() override;
-    void recycleRows(std::vector<Row> &&rows) override;
+    void recycleColumns(std::vector<std::shared_ptr<Column>> &&columns) override;
     void close() override;
     // For statements without a result set (a select is opened instead).
     void execute();
@@ -130,13 +130,20 @@ private:
     void bindOutputParams();
     void convertInputs();
     void writeInputs(Transaction &transaction);
-    void fetchAll(Transaction &transaction, std::vector<Row> &rows);
-    void executeStatement(Transaction &transaction, std::vector<Row> *singletonRow);
+    // A result's fields, one column per field, and its number of rows.
+    struct Result
+    {
+        std::vector<std::shared_ptr<Column>> columns;
+        std::size_t rows = 0;
+    };
+    void startResult(Result &result);
+    void fetchAll(Transaction &transaction, Result &result);
+    void executeStatement(Transaction &transaction, Result *singletonRow);
     QVariant readColumn(std::size_t column, Transaction &transaction);
     template<typename Work>
     void runInTransaction(Connection &connection, Transaction &transaction, Work &&work);
-    void fetchRows(std::vector<Row> &rows, bool requireRows);
-    void showRows(std::vector<Row> rows);
+    void fetchRows(Result &result, bool requireRows);
+    void showRows(Result result);
 
     QString m_sql;
     QString m_engineSql;
@@ -163,9 +170,10 @@ private:
     std::vector<fb::Slot> m_columns;
     std::vector<unsigned char> m_outBuffer;
     std::vector<int> m_outputParam;
-    // The rows of the last result, kept after close() so that opening again
-    // fills storage that is already there instead of fresh memory.
-    std::vector<Row> m_spareRows;
+    // The fields' storage of the last result, kept after close() so that
+    // opening again fills storage that is already there instead of fresh
+    // memory; a column another data set still shares is left to it.
+    std::vector<std::shared_ptr<Column>> m_spareColumns;
     QList<FieldDef> m_resultFields;
     mutable qint64 m_rowsAffected = -1;
     mutable bool m_rowsAffectedPending = false; // the engine still holds the count

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
 
 namespace ui {
@@ -264,15 +265,36 @@ QString DataSetModel::displayText(int row, int column, const QLocale &locale) co
 void DataSetModel::displayTextTo(int row, int column, const QLocale &locale, QString &text) const
 {
     const GridColumn &c = m_columns.at(column);
-    static const QVariant none;
-    const int field = c.kind != GridColumn::Kind::Check ? fieldIndex(column) : -1;
-    const QVariant &v = field >= 0 && m_dataSet ? m_dataSet->valueRef(row, field) : none;
-    if (isNull(v))
+    const int field = c.kind != GridColumn::Kind::Check && m_dataSet ? fieldIndex(column) : -1;
+    if (field < 0 || field >= m_dataSet->fieldCount()) {
         text.resize(0);
-    else if (c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty())
-        c.displayFormat.formatTo(v, locale, text);
-    else
-        text = plainText(v);
+    } else if ((c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty()) &&
+               db::isNumericKind(m_dataSet->fieldDef(field).kind)) {
+        // Numbers straight from their storage, without a QVariant each.
+        double number = 0;
+        if (m_dataSet->numberAt(row, field, number))
+            c.displayFormat.formatTo(number, locale, text);
+        else
+            text.resize(0);
+    } else if (c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty()) {
+        const QVariant v = m_dataSet->value(row, field);
+        if (isNull(v))
+            text.resize(0);
+        else
+            c.displayFormat.formatTo(v, locale, text);
+    } else if (db::isTextKind(m_dataSet->fieldDef(field).kind)) {
+        // Straight from the data set's text storage into text's own.
+        const QStringView stored = m_dataSet->textRef(row, field);
+        text.resize(stored.size());
+        if (!stored.isEmpty())
+            std::copy(stored.begin(), stored.end(), text.begin());
+    } else {
+        const QVariant v = m_dataSet->value(row, field);
+        if (isNull(v))
+            text.resize(0);
+        else
+            text = plainText(v);
+    }
     if (c.displayTextHook) {
         QString hooked = c.displayTextHook(c, row, text);
         // A hook that keeps or empties the text leaves text's storage for
@@ -286,32 +308,35 @@ void DataSetModel::displayTextTo(int row, int column, const QLocale &locale, QSt
 
 namespace {
 
-// How a text folds for the search: as it is (digits, separators, lower-case
-// letters, the lira sign), by lower-casing its ASCII capitals only, or only
-// through fmt::foldForSearch. Characters outside ASCII are asked once.
-enum class Folding { Itself, AsciiCapitals, Full };
+// Each character's fold as fmt::foldForSearch folds it alone: one
+// character (often itself), nothing (a combining mark), or more than one,
+// when the whole text is folded the long way. Asked once per character.
+constexpr int foldLong = -1;
+constexpr int foldDropped = -2;
 
-Folding foldingOf(const QString &text)
+std::atomic<int> knownFolds[0x10000]; // 0 not asked, else the fold + 1
+
+int askFold(char16_t u)
 {
-    static std::atomic<signed char> known[0x10000]; // 0 not asked, 1 itself, -1 not
-    Folding folding = Folding::Itself;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            if (u >= u'A' && u <= u'Z')
-                folding = Folding::AsciiCapitals;
-            continue;
-        }
-        signed char k = known[u].load(std::memory_order_relaxed);
-        if (k == 0) {
-            const QString one(c);
-            k = !c.isSurrogate() && fmt::foldForSearch(one) == one ? 1 : -1;
-            known[u].store(k, std::memory_order_relaxed);
-        }
-        if (k < 0)
-            return Folding::Full;
+    int k = foldLong + 1;
+    if (!QChar::isSurrogate(u)) {
+        const QString folded = fmt::foldForSearch(QString(QChar(u)));
+        if (folded.isEmpty())
+            k = foldDropped + 1;
+        else if (folded.size() == 1 && QChar::combiningClass(folded.at(0).unicode()) == 0 &&
+                 !folded.at(0).isSurrogate())
+            k = folded.at(0).unicode() + 1;
     }
-    return folding;
+    knownFolds[u].store(k, std::memory_order_relaxed);
+    return k - 1;
+}
+
+inline int foldOf(char16_t u)
+{
+    if (u < 0x80)
+        return char16_t(u - u'A') < 26 ? u + 32 : u;
+    const int k = knownFolds[u].load(std::memory_order_relaxed);
+    return k ? k - 1 : askFold(u);
 }
 
 // Plain substring test; cell texts are short, where Qt's general search
@@ -334,35 +359,50 @@ bool containsShort(QStringView haystack, QStringView needle)
 
 } // namespace
 
+namespace {
+
+bool holdsFolded(QStringView text, QStringView foldedNeedle, QString &folded)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return false;
+    // Texts that fold to themselves, as formatted numbers and most sizes
+    // do, are searched as they are.
+    const char16_t *in = text.utf16();
+    qsizetype i = 0;
+    while (i < n && foldOf(in[i]) == int(in[i]))
+        ++i;
+    if (i == n)
+        return containsShort(text, foldedNeedle);
+    if (folded.size() < n)
+        folded.resize(n);
+    char16_t *const first = reinterpret_cast<char16_t *>(folded.data());
+    char16_t *out = std::copy(in, in + i, first);
+    for (; i < n; ++i) {
+        const int f = foldOf(in[i]);
+        if (f == foldLong)
+            return containsShort(fmt::foldForSearch(text.toString()), foldedNeedle);
+        if (f != foldDropped)
+            *out++ = char16_t(f);
+    }
+    return containsShort(QStringView(first, out - first), foldedNeedle);
+}
+
+} // namespace
+
 bool DataSetModel::showsFolded(int row, int column, QStringView foldedNeedle,
                                const QLocale &locale) const
 {
-    // Formatted cells share one buffer over a search instead of a text
-    // each; a plain text is the stored one, shared.
     const GridColumn &c = m_columns.at(column);
-    QString plain;
-    QString &text =
-        c.kind == GridColumn::Kind::Number || !c.displayFormat.isEmpty() ? m_searchText : plain;
-    displayTextTo(row, column, locale, text);
-    if (text.isEmpty())
-        return false;
-    switch (foldingOf(text)) {
-    case Folding::Itself:
-        return containsShort(text, foldedNeedle);
-    case Folding::AsciiCapitals: {
-        QString &lower = m_searchFolded;
-        lower.resize(text.size());
-        QChar *out = lower.data();
-        for (const QChar ch : text) {
-            const char16_t u = ch.unicode();
-            *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-        }
-        return containsShort(lower, foldedNeedle);
-    }
-    case Folding::Full:
-        break;
-    }
-    return containsShort(fmt::foldForSearch(text), foldedNeedle);
+    const int field = fieldIndex(column);
+    // A plain text is searched where the data set keeps it.
+    if (c.kind != GridColumn::Kind::Number && c.kind != GridColumn::Kind::Check &&
+        c.displayFormat.isEmpty() && !c.displayTextHook && field >= 0 && m_dataSet &&
+        field < m_dataSet->fieldCount() && db::isTextKind(m_dataSet->fieldDef(field).kind))
+        return holdsFolded(m_dataSet->textRef(row, field), foldedNeedle, m_searchFolded);
+    // The others share one buffer over a search instead of a text each.
+    displayTextTo(row, column, locale, m_searchText);
+    return holdsFolded(m_searchText, foldedNeedle, m_searchFolded);
 }
 
 bool DataSetModel::isChecked(int row, int column) const

@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 #include "db/Error.h"
+#include "db/MemTable.h"
 #include "db/Query.h"
 #include "db/ScriptRunner.h"
 #include "db/Transaction.h"
@@ -85,6 +86,8 @@ private slots:
     void closeDropsRows();
     void rereadReplacesEveryValue_data();
     void rereadReplacesEveryValue();
+    void rereadLeavesACopyAlone_data() { rereadReplacesEveryValue_data(); }
+    void rereadLeavesACopyAlone();
     void openNotifiesOnceWhenControlsDisabled();
     void refreshKeepsPositionAndBookmarks();
     void duplicateColumnNamesGetSuffix();
@@ -635,6 +638,55 @@ void tst_DbQuery::rereadReplacesEveryValue()
             QStringLiteral("Belirsiz"), QVariant(), QStringLiteral("Aktif"), 1};
         QCOMPARE(before, first);
     }
+}
+
+void tst_DbQuery::rereadLeavesACopyAlone()
+{
+    // A working copy shares the query's storage; reading the query again
+    // must give it fresh storage and leave the copy as it was.
+    QFETCH(QString, change);
+    const QString sql = QStringLiteral(
+        "SELECT ID, KULLANICIADI, SIFRE, AKTIFPASIFID, ID * 0.5e0 AS H FROM USERS ORDER BY ID");
+    db::Query *query = makeQuery(sql);
+    query->open();
+    db::MemTable copy;
+    for (int f = 0; f < query->fieldCount(); ++f) {
+        db::FieldDef def = query->fieldDef(f);
+        def.required = false;
+        copy.addField(def);
+    }
+    copy.open();
+    copy.copyRowsFrom(*query);
+    QList<QVariantList> before;
+    for (int r = 0; r < copy.recordCount(); ++r) {
+        QVariantList values;
+        for (int f = 0; f < copy.fieldCount(); ++f)
+            values << copy.value(r, f);
+        before << values;
+    }
+    QVERIFY(!before.isEmpty());
+    query->close();
+    makeQuery(change, m_writer.get())->execute();
+    query->open();
+
+    db::Query *fresh = makeQuery(sql);
+    fresh->open();
+    QCOMPARE(query->recordCount(), fresh->recordCount());
+    for (int r = 0; r < fresh->recordCount(); ++r) {
+        for (int f = 0; f < fresh->fieldCount(); ++f)
+            QCOMPARE(query->value(r, f), fresh->value(r, f));
+    }
+    QCOMPARE(copy.recordCount(), int(before.size()));
+    for (int r = 0; r < copy.recordCount(); ++r) {
+        for (int f = 0; f < copy.fieldCount(); ++f)
+            QCOMPARE(copy.value(r, f), before[r][f]);
+    }
+    // Writing the copy leaves the query's rows alone.
+    copy.first();
+    copy.edit();
+    copy.field(1).setValue(QStringLiteral("kopyada"));
+    copy.post();
+    QCOMPARE(query->value(0, 1), fresh->value(0, 1));
 }
 
 void tst_DbQuery::executeOnSelectOpens()

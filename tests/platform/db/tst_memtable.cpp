@@ -39,6 +39,13 @@ private slots:
     void copiedRowsChangeOnOneSideOnly();
     void valueRefReadsWhatValueReads_data();
     void valueRefReadsWhatValueReads();
+    void cellReadersAgree_data();
+    void cellReadersAgree();
+    void snapshotKeepsTheRowsAsTaken();
+    void insertedRowHoldsOnlyWhatWasWritten();
+    void requiredFieldsAreCheckedOnPost_data();
+    void requiredFieldsAreCheckedOnPost();
+    void fieldsAddedToFilledTableAreNull();
 };
 
 void TestMemTable::copyRowsReplacesTheRows()
@@ -243,6 +250,177 @@ void TestMemTable::valueRefReadsWhatValueReads()
     }
     if (state == u"edit")
         QCOMPARE(table.valueRef(1, 1), QVariant(9.75));
+}
+
+void TestMemTable::cellReadersAgree_data()
+{
+    valueRefReadsWhatValueReads_data();
+}
+
+void TestMemTable::cellReadersAgree()
+{
+    // value, textRef, postedValue and postedRow read the same cells; only
+    // the row being edited differs between what is shown and what is posted.
+    QFETCH(QString, state);
+    db::MemTable table;
+    table.addField(QStringLiteral("ID"), db::FieldKind::Integer);
+    table.addField(QStringLiteral("EBAT1"), db::FieldKind::Text, 10);
+    table.addField(QStringLiteral("HR_100"), db::FieldKind::Double);
+    table.open();
+    addRow(table, {1, QStringLiteral("20x20"), 2.5});
+    addRow(table, {2, QVariant(), QVariant()});
+    addRow(table, {3, QStringLiteral("Köşe"), 7.25});
+    int edited = -1;
+    if (state == u"edit") {
+        edited = 1;
+        table.setCurrentRow(1);
+        table.edit();
+        table.field(1).setValue(QStringLiteral("40x40"));
+        table.field(2).setValue(9.75);
+    } else if (state == u"insert") {
+        table.append();
+        table.field(1).setValue(QStringLiteral("yeni"));
+    } else if (state == u"closed") {
+        table.close();
+    }
+    const QList<QVariantList> posted = {{1, QStringLiteral("20x20"), 2.5},
+                                        {2, QVariant(), QVariant()},
+                                        {3, QStringLiteral("Köşe"), 7.25}};
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(QVariantList(table.postedRow(r)), posted[r]);
+        for (int f = 0; f < 3; ++f) {
+            QCOMPARE(table.postedValue(r, f), posted[r][f]);
+            const QVariant shown = table.value(r, f);
+            if (state == u"closed")
+                QVERIFY(!shown.isValid());
+            else if (r != edited || f == 0)
+                QCOMPARE(shown, posted[r][f]);
+            if (f == 1)
+                QCOMPARE(table.textRef(r, f), shown.toString());
+        }
+    }
+    if (state == u"edit") {
+        QCOMPARE(table.value(1, 1), QVariant(QStringLiteral("40x40")));
+        QCOMPARE(table.value(1, 2), QVariant(9.75));
+        QCOMPARE(table.textRef(1, 1), u"40x40");
+    }
+    if (state == u"insert")
+        QCOMPARE(table.field(1).value(), QVariant(QStringLiteral("yeni")));
+    QVERIFY(table.textRef(0, 0).isEmpty()); // not a text field
+    QVERIFY(!table.postedValue(3, 0).isValid());
+}
+
+void TestMemTable::snapshotKeepsTheRowsAsTaken()
+{
+    db::MemTable table;
+    table.addField(QStringLiteral("EBAT1"), db::FieldKind::Text, 20);
+    table.addField(QStringLiteral("HR_100"), db::FieldKind::Double);
+    table.open();
+    addRow(table, {QStringLiteral("a"), 1.0});
+    addRow(table, {QStringLiteral("b"), 2.0});
+    const db::Snapshot before = table.snapshot();
+
+    table.first();
+    table.edit();
+    table.field(0).setValue(QStringLiteral("uzun bir metin"));
+    table.field(1).setValue(5.0);
+    table.post();
+    addRow(table, {QStringLiteral("c"), 3.0});
+    table.setCurrentRow(1);
+    table.deleteRecord();
+
+    QCOMPARE(before.rowCount(), 2);
+    QCOMPARE(before.fieldCount(), 2);
+    QCOMPARE(before.value(0, 0), QVariant(QStringLiteral("a")));
+    QCOMPARE(before.value(0, 1), QVariant(1.0));
+    QCOMPARE(before.value(1, 0), QVariant(QStringLiteral("b")));
+    QVERIFY(before.holds(1, 1, 2.0));
+    QVERIFY(!before.holds(0, 1, 5.0));
+    QVERIFY(!before.value(2, 0).isValid());
+    QCOMPARE(row(table, 0), (QVariantList{QStringLiteral("uzun bir metin"), 5.0}));
+    QCOMPARE(row(table, 1), (QVariantList{QStringLiteral("c"), 3.0}));
+}
+
+void TestMemTable::insertedRowHoldsOnlyWhatWasWritten()
+{
+    db::MemTable table;
+    table.addField(QStringLiteral("ID"), db::FieldKind::Integer);
+    table.addField(QStringLiteral("AD"), db::FieldKind::Text, 10);
+    table.addField(QStringLiteral("FIYAT"), db::FieldKind::Double);
+    table.open();
+    addRow(table, {1, QStringLiteral("dolu"), 4.5});
+    // An edit leaves its values behind in the buffer; the next insert must
+    // not show them.
+    table.first();
+    table.edit();
+    table.field(1).setValue(QStringLiteral("geçici"));
+    table.field(2).setValue(8.0);
+    table.cancel();
+    table.append();
+    QVERIFY(!table.field(1).value().isValid());
+    table.field(0).setValue(2);
+    table.post();
+    QCOMPARE(row(table, 0), (QVariantList{1, QStringLiteral("dolu"), 4.5}));
+    QCOMPARE(row(table, 1), (QVariantList{2, QVariant(), QVariant()}));
+}
+
+void TestMemTable::requiredFieldsAreCheckedOnPost_data()
+{
+    QTest::addColumn<bool>("inserting");
+    QTest::addColumn<bool>("clearRequired");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("insert without the required field") << true << false << true;
+    QTest::newRow("edit of another field") << false << false << false;
+    QTest::newRow("edit clearing the required field") << false << true << true;
+}
+
+void TestMemTable::requiredFieldsAreCheckedOnPost()
+{
+    QFETCH(bool, inserting);
+    QFETCH(bool, clearRequired);
+    QFETCH(bool, refused);
+    db::MemTable table;
+    table.addField(QStringLiteral("ID"), db::FieldKind::Integer, 0, true);
+    table.addField(QStringLiteral("FIYAT"), db::FieldKind::Double);
+    table.open();
+    addRow(table, {1, 1.5});
+    if (inserting) {
+        table.append();
+    } else {
+        table.first();
+        table.edit();
+        if (clearRequired)
+            table.field(0).clear();
+    }
+    table.field(1).setValue(2.5);
+    if (refused) {
+        QVERIFY_THROWS_EXCEPTION(db::Error, table.post());
+        table.cancel();
+        QCOMPARE(table.recordCount(), 1);
+        QCOMPARE(row(table, 0), (QVariantList{1, 1.5}));
+    } else {
+        table.post();
+        QCOMPARE(row(table, 0), (QVariantList{1, 2.5}));
+    }
+}
+
+void TestMemTable::fieldsAddedToFilledTableAreNull()
+{
+    db::MemTable table;
+    table.addField(QStringLiteral("ID"), db::FieldKind::Integer);
+    table.open();
+    addRow(table, {1});
+    addRow(table, {2});
+    table.close();
+    table.addField(QStringLiteral("AD"), db::FieldKind::Text, 10);
+    table.open();
+    QCOMPARE(table.recordCount(), 2);
+    QCOMPARE(row(table, 1), (QVariantList{2, QVariant()}));
+    table.setCurrentRow(1);
+    table.edit();
+    table.field(1).setValue(QStringLiteral("iki"));
+    table.post();
+    QCOMPARE(row(table, 1), (QVariantList{2, QStringLiteral("iki")}));
 }
 
 QTEST_MAIN(TestMemTable)

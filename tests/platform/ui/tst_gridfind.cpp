@@ -47,9 +47,12 @@ void TestGridFind::initTestCase()
     m_table.open();
     const QStringList names = {
         QStringLiteral("Kutu Profil 40x40"), QStringLiteral("İskele Borusu"),
-        QStringLiteral("Boyalı Boru"),       QStringLiteral("KÖŞEBENT"),
-        QStringLiteral("Straße Şerit"),      QStringLiteral("Cafe\u0301 Lama"),
-        QStringLiteral("ılık ISI"),          QString()};
+        QStringLiteral("Boyalı Boru"), QStringLiteral("KÖŞEBENT"), QStringLiteral("Straße Şerit"),
+        QStringLiteral("Cafe\u0301 Lama"), QStringLiteral("ılık ISI"), QString(),
+        // Folding to more than one character, or through a compatibility
+        // form, and characters beyond the first plane.
+        QStringLiteral("\uFB01yat ﬂanş"), QStringLiteral("\u2126 direnç"),
+        QStringLiteral("boru \U0001F529 vida"), QStringLiteral("\uD55C\uAE00 Ǆ")};
     const QList<QVariant> prices = {1234.5, 0.0, -1234.5, 11234.0, 0.125, 2.675, QVariant(), 1e7};
     for (int r = 0; r < 64; ++r) {
         m_table.append();
@@ -69,7 +72,8 @@ void TestGridFind::showsTheRowsWhoseTextsHoldIt_data()
          {"kutu",     "KUTU", "40X40",   "iskele",     "İSKELE",   "ISKELE", "boyali", "boyalı",
           "kösebent", "köşe", "strasse", "straße",     "şerit",    "serit",  "cafe",   "café",
           "ılık",     "isi",  "ısı",     "1.234",      "1.234,50", "-1.234", "234,5",  "0,13",
-          "2,68",     "₺",    "0,00",    "10.000.000", "indirim",  "zzz",    " "})
+          "2,68",     "₺",    "0,00",    "10.000.000", "indirim",  "zzz",    " ",      "fiyat",
+          "flanş",    "ω",    "Ω",       "🔩",          "vida",     "한",     "dž"})
         QTest::newRow(needle) << QString::fromUtf8(needle);
 }
 
