@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -324,6 +325,9 @@ void TfrmTeklifler::showEvent(QShowEvent *Event)
     if (sub && sub != FTab) {
         FTab = sub;
         connect(sub, &QMdiSubWindow::aboutToActivate, this, Guarded([this] { Yenile(); }));
+        // The tab gives the focus to its first child; the keyboard belongs in the list.
+        QTimer::singleShot(0, grTekliflerDBTableView1,
+                           [this] { grTekliflerDBTableView1->setFocus(Qt::OtherFocusReason); });
     }
 }
 

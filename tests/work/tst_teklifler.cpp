@@ -761,6 +761,9 @@ void TestTeklifler::mainWindowOpensListAndWorkWindow()
     auto *list = qobject_cast<TfrmTeklifler *>(main.TekliflerForm.data());
     QVERIFY(list);
     QVERIFY(qobject_cast<QMdiSubWindow *>(list->parentWidget()));
+    // The keyboard starts in the list, so Enter opens at once.
+    if (QTest::qWaitForWindowActive(&main))
+        QTRY_COMPARE(QApplication::focusWidget(), list->grTekliflerDBTableView1);
     QVERIFY(!main.ZelvaranForm);
     // Opening a quotation opens the work window as a tab of its own.
     list->barAc->trigger();
