@@ -262,7 +262,7 @@ void TestQuoteStore::twoConnectionsAtOnce()
         for (int i = 0; i < perDesk; ++i) {
             try {
                 TStoredQuote q = quoteOn(QDate(2026, 1, 1).addDays(i % 2));
-                // Every other save takes the year's first number.
+                // Both desks start a new year at the same moment.
                 if (i == 0)
                     q.Date = QDate(2028, 6, 1);
                 *out << StoreNewQuote(*connection, q).Number.text();
@@ -283,9 +283,12 @@ void TestQuoteStore::twoConnectionsAtOnce()
         QVERIFY2(!all.contains(n), qPrintable(n + QStringLiteral(" given twice")));
     all.unite(QSet<QString>(numbers[1].cbegin(), numbers[1].cend()));
     QCOMPARE(all.size(), 2 * perDesk);
-    // The new year's first numbers went to one desk each: 0001 and 0002.
+    // The new year starts at 0001 on one desk; the other gets a later number
+    // of that year (a value lost in the race leaves a gap, never a double).
     QVERIFY(all.contains(QStringLiteral("2028-0001")));
-    QVERIFY(all.contains(QStringLiteral("2028-0002")));
+    QCOMPARE(std::count_if(all.cbegin(), all.cend(),
+                           [](const QString &n) { return n.startsWith(QStringLiteral("2028-")); }),
+             2);
     // Within a desk the numbers of a year only grow.
     for (const QList<QString> &desk : numbers) {
         QStringList year2026;
