@@ -119,7 +119,8 @@ DatabaseUpgradeResult UpgradeDatabase(const DatabaseBuildOptions &options)
                                 .arg(options.databasePath, result.backupPath));
         }
         connection.connect();
-        result.addedTables = AddMissingSchemaAdditions(connection);
+        for (const QString &marker : AddMissingSchemaAdditions(connection))
+            result.addedTables << SchemaAdditionTables(marker);
         connection.disconnect();
     } catch (...) {
         connection.disconnect();

@@ -7,6 +7,8 @@
 #include "db/ScriptRunner.h"
 #include "db/Transaction.h"
 
+#include <QRegularExpression>
+
 const QList<SchemaAddition> &SchemaAdditions()
 {
     static const QList<SchemaAddition> additions = {
@@ -117,6 +119,23 @@ QStringList AddMissingSchemaAdditions(db::Connection &connection)
         added << addition.table;
     }
     return added;
+}
+
+QStringList SchemaAdditionTables(const QString &markerTable)
+{
+    static const QRegularExpression create(QStringLiteral("^\\s*(?:RE)?CREATE\\s+TABLE\\s+(\\w+)"),
+                                           QRegularExpression::MultilineOption |
+                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const SchemaAddition &addition : SchemaAdditions()) {
+        if (addition.table != markerTable)
+            continue;
+        for (const QRegularExpressionMatch &m : create.globalMatch(addition.script))
+            tables << m.captured(1).toUpper();
+    }
+    if (!tables.contains(markerTable))
+        tables << markerTable;
+    return tables;
 }
 
 QString SchemaUpgradeHint()

@@ -29,6 +29,9 @@ bool TableExists(db::Connection &connection, const QString &table);
 QStringList MissingSchemaAdditions(db::Connection &connection);
 // Runs the script of every addition that is missing; returns their tables.
 QStringList AddMissingSchemaAdditions(db::Connection &connection);
+// Every table an addition's script makes, in script order (its marker last
+// or among them): what an upgrade tells the user it added.
+QStringList SchemaAdditionTables(const QString &markerTable);
 
 // What the program tells a user of an older database file.
 QString SchemaUpgradeHint();

@@ -153,7 +153,9 @@ void TfrmZelvaran::buildCommandBar()
         // An older database: the command says how to get it.
         barFiyatGecmisi->setEnabled(false);
         barFiyatGecmisi->setToolTip(SchemaUpgradeHint());
-        barFiyatGecmisi->setStatusTip(SchemaUpgradeHint());
+        // The status bar takes one short line; the tooltip says it all.
+        barFiyatGecmisi->setStatusTip(
+            QStringLiteral("Veritabanında fiyat geçmişi tablosu yok (velmora-dbinit --upgrade)"));
     }
     // A narrow arrow of its own: it stays usable in the edit mode, where
     // "Fiyat Düzenle" is off, and the history's old values go back in there.

@@ -115,7 +115,10 @@ void TestSchemaUpgrade::upgradeAddsMissingTablesOnce()
 
     QString output;
     QCOMPARE(runDbinit(args, &output), 0);
-    QVERIFY2(output.contains(QString::fromLatin1(PriceHistoryTable)), qPrintable(output));
+    // Every table made is named, not only the one that marks its addition.
+    for (const char *table :
+         {"ZLV_FIYATGECMISI", "ZLV_TEKLIF,", "ZLV_TEKLIFYIL", "ZLV_TEKLIFSATIR"})
+        QVERIFY2(output.contains(QLatin1String(table)), qPrintable(output));
     {
         // The copy is the file as it was before anything was added.
         FbTestFolder copy;
