@@ -45,10 +45,10 @@ QString cents(qint64 c)
 }
 
 // "U D K Q" or "U D K Q S" (S typed), lines separated by ";".
-QList<TQuoteLineInput> parseLines(const QString &spec)
+QList<TQuoteLineInput> parseLines(const QString &lineText)
 {
     QList<TQuoteLineInput> lines;
-    for (const QString &part : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString &part : lineText.split(u';', Qt::SkipEmptyParts)) {
         const QStringList v = part.simplified().split(u' ');
         std::optional<double> manual;
         if (v.size() > 4)
@@ -79,7 +79,7 @@ private slots:
 
 void TestFormalTotals::line_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("lineText");
     QTest::addColumn<bool>("discounted");
     QTest::addColumn<QString>("list");   // L, one bar before discount and VAT
     QTest::addColumn<QString>("price");  // E, one bar after discount, before VAT
@@ -157,10 +157,10 @@ void TestFormalTotals::line_data()
 
 void TestFormalTotals::line()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, lineText);
     QFETCH(bool, discounted);
     bool ok = false;
-    const TOfferLine l = ComputeOfferLine(parseLines(spec).first(), &ok);
+    const TOfferLine l = ComputeOfferLine(parseLines(lineText).first(), &ok);
     QVERIFY(ok);
     QCOMPARE(l.discounted, discounted);
     QTEST(cents(l.listPriceCents), "list");
@@ -193,7 +193,7 @@ void TestFormalTotals::keptWithoutInputs()
 
 void TestFormalTotals::totals_data()
 {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("lineText");
     QTest::addColumn<QString>("subtotal");
     QTest::addColumn<QString>("discount");
     QTest::addColumn<QString>("base");
@@ -250,9 +250,9 @@ void TestFormalTotals::totals_data()
 
 void TestFormalTotals::totals()
 {
-    QFETCH(QString, spec);
+    QFETCH(QString, lineText);
     QFETCH(int, singleVat);
-    const QList<TQuoteLineInput> lines = parseLines(spec);
+    const QList<TQuoteLineInput> lines = parseLines(lineText);
     const TOfferTotals t = ComputeOfferTotals(lines);
     QVERIFY(t.ok);
     QCOMPARE(int(t.lines.size()), int(lines.size()));
