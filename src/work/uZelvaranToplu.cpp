@@ -16,7 +16,9 @@
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QRect>
 
 namespace {
 
@@ -58,6 +60,16 @@ TFiyatSecimi SelectionOf(const TTabBilgi &Info)
 void TfrmZelvaran::ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAtama> &Writes)
 {
     db::MemTable *vt = Info.VT;
+    // The writes reset the grid's model; the user's selection is kept as
+    // plain blocks of shown cells and laid back, so a second tool can act on
+    // the same cells. A monotone change keeps a sorted grid's order.
+    QList<QRect> keptBlocks;
+    QItemSelectionModel *selection = Info.View->selectionModel();
+    if (selection) {
+        for (const QItemSelectionRange &range : selection->selection())
+            keptBlocks.append(
+                QRect(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom())));
+    }
     TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
     if (cells && cells->DataSet() != vt)
         cells = nullptr;
@@ -88,6 +100,17 @@ void TfrmZelvaran::ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAta
     }
     SetPriceEditMode(Info.View, true);
     setCommandStates(false, true, false);
+    if (selection && selection->model() && !keptBlocks.isEmpty()) {
+        const QAbstractItemModel *model = selection->model();
+        QItemSelection again;
+        for (const QRect &block : std::as_const(keptBlocks)) {
+            const int bottom = std::min(block.bottom(), model->rowCount() - 1);
+            const int right = std::min(block.right(), model->columnCount() - 1);
+            if (block.top() <= bottom && block.left() <= right)
+                again.select(model->index(block.top(), block.left()), model->index(bottom, right));
+        }
+        selection->select(again, QItemSelectionModel::ClearAndSelect);
+    }
 }
 
 // What every price tool needs first: the tab, the edit right, price columns

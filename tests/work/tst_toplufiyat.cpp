@@ -364,6 +364,13 @@ void TestTopluFiyat::toolsOnTheSelection()
         }
     }
     QVERIFY(changed >= 3);
+    // The same cells stay selected for the next tool.
+    const QList<int> selectedRows = view->selectedRows();
+    QCOMPARE(QSet<int>(selectedRows.cbegin(), selectedRows.cend()), rows);
+    QSet<int> selectedFields;
+    for (int c : view->selectedColumns())
+        selectedFields.insert(vt->fieldIndex(view->column(c).fieldName));
+    QCOMPARE(selectedFields, fields);
 }
 
 void TestTopluFiyat::columnScopeNeedsAPriceColumn()
