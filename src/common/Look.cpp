@@ -4,6 +4,8 @@
 #include "ui/WrapTabWidget.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QPalette>
 #include <QTabBar>
 #include <QTabWidget>
@@ -134,6 +136,23 @@ QFont Look::MainFont()
 QFont Look::BarFont()
 {
     return arialBold(12);
+}
+
+QFrame *Look::NewSearchPanel(QWidget *Parent, QHBoxLayout **Layout)
+{
+    auto *panel = new QFrame(Parent);
+    panel->setObjectName(QStringLiteral("gbBulPanel"));
+    panel->setAutoFillBackground(true);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, QColor(0xb0, 0xc4, 0xde)); // light steel blue
+    panel->setPalette(palette);
+    panel->setStyleSheet(QStringLiteral("QFrame#gbBulPanel { background-color: #b0c4de;"
+                                        " border-bottom: 1px solid #8fa6c4; }"));
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setSpacing(8);
+    *Layout = layout;
+    return panel;
 }
 
 void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Color)

@@ -81,6 +81,10 @@ enum TMenuIconIndex {
     miProgramiKapat = 7,
 };
 
+class QFrame;
+class QHBoxLayout;
+class QWidget;
+
 namespace Look {
 
 const TStyleRepository &stylRepos();
@@ -92,6 +96,10 @@ const QList<QIcon> &ButtonSvg20();
 // Arial bold 13 px (main) and 12 px (bars and status bar).
 QFont MainFont();
 QFont BarFont();
+
+// The light steel blue panel above a list window's grid that holds its
+// filter tabs and search box, named "gbBulPanel", with its row laid out.
+QFrame *NewSearchPanel(QWidget *Parent, QHBoxLayout **Layout);
 
 } // namespace Look
 

@@ -8,7 +8,6 @@
 #include "db/Scopes.h"
 #include "db/Transaction.h"
 
-#include <QPointer>
 #include <QThread>
 
 #include <limits>
@@ -336,27 +335,7 @@ bool QuotationsAvailable(db::Connection &connection)
 
 bool QuotationsAvailable()
 {
-    struct TCache
-    {
-        QPointer<db::Connection> connection;
-        bool known = false;
-        bool available = false;
-    };
-    static TCache cache;
-    if (!DM || !DM->ConFbVelmora || !DM->ConFbVelmora->isConnected())
-        return false;
-    if (cache.connection != DM->ConFbVelmora) {
-        cache.connection = DM->ConFbVelmora;
-        cache.known = false;
-        // Another database may be behind the next attachment.
-        QObject::connect(DM->ConFbVelmora, &db::Connection::disconnected, DM->ConFbVelmora,
-                         [] { cache.known = false; });
-    }
-    if (!cache.known) {
-        cache.available = QuotationsAvailable(*DM->ConFbVelmora);
-        cache.known = true;
-    }
-    return cache.available;
+    return ProgramDatabaseHasTable(QString::fromLatin1(QuoteLineTable));
 }
 
 QString QuoteUpgradeHint()

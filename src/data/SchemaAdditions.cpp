@@ -1,12 +1,15 @@
 #include "data/SchemaAdditions.h"
 
 #include "data/QuoteStore.h"
+#include "data/uDM.h"
 
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/ScriptRunner.h"
 #include "db/Transaction.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QRegularExpression>
 
 const QList<SchemaAddition> &SchemaAdditions()
@@ -119,6 +122,31 @@ QStringList AddMissingSchemaAdditions(db::Connection &connection)
         added << addition.table;
     }
     return added;
+}
+
+bool ProgramDatabaseHasTable(const QString &table)
+{
+    struct TCache
+    {
+        QPointer<db::Connection> connection;
+        QHash<QString, bool> tables;
+    };
+    static TCache cache;
+    if (!DM || !DM->ConFbVelmora || !DM->ConFbVelmora->isConnected())
+        return false;
+    if (cache.connection != DM->ConFbVelmora) {
+        cache.connection = DM->ConFbVelmora;
+        cache.tables.clear();
+        // Another database may be behind the next attachment.
+        QObject::connect(DM->ConFbVelmora, &db::Connection::disconnected, DM->ConFbVelmora,
+                         [] { cache.tables.clear(); });
+    }
+    const auto known = cache.tables.constFind(table);
+    if (known != cache.tables.cend())
+        return *known;
+    const bool exists = TableExists(*DM->ConFbVelmora, table);
+    cache.tables.insert(table, exists);
+    return exists;
 }
 
 QStringList SchemaAdditionTables(const QString &markerTable)

@@ -25,6 +25,9 @@ inline constexpr const char *PriceHistoryTable = "ZLV_FIYATGECMISI";
 
 // Whether a table exists in the connected database.
 bool TableExists(db::Connection &connection, const QString &table);
+// The same for the program's own attachment, looked up once per attachment
+// (commands ask it on every enable); false while not connected.
+bool ProgramDatabaseHasTable(const QString &table);
 // The additions' tables missing from the connected database, in order.
 QStringList MissingSchemaAdditions(db::Connection &connection);
 // Runs the script of every addition that is missing; returns their tables.

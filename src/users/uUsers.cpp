@@ -130,18 +130,8 @@ void TfrmUsers::buildToolBar()
 
 void TfrmUsers::buildSearchPanel()
 {
-    gbBulPanel = new QFrame(this);
-    gbBulPanel->setObjectName(QStringLiteral("gbBulPanel"));
-    gbBulPanel->setAutoFillBackground(true);
-    QPalette palette = gbBulPanel->palette();
-    palette.setColor(QPalette::Window, QColor(0xb0, 0xc4, 0xde)); // light steel blue
-    gbBulPanel->setPalette(palette);
-    gbBulPanel->setStyleSheet(QStringLiteral("QFrame#gbBulPanel { background-color: #b0c4de;"
-                                             " border-bottom: 1px solid #8fa6c4; }"));
-
-    auto *layout = new QHBoxLayout(gbBulPanel);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(8);
+    QHBoxLayout *layout = nullptr;
+    gbBulPanel = Look::NewSearchPanel(this, &layout);
 
     tcAktifPasif = new ui::WrapTabBar(gbBulPanel);
     tcAktifPasif->setObjectName(QStringLiteral("tcAktifPasif"));

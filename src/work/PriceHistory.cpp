@@ -8,19 +8,6 @@
 #include "work/PriceColumns.h"
 #include "work/PriceSave.h"
 
-#include <QPointer>
-
-namespace {
-
-struct TCache
-{
-    QPointer<db::Connection> connection;
-    bool known = false;
-    bool available = false;
-};
-
-} // namespace
-
 QString PriceRowSizeText(const db::DataSet *Table, int Row)
 {
     QStringList sizes;
@@ -36,21 +23,7 @@ QString PriceRowSizeText(const db::DataSet *Table, int Row)
 
 bool PriceHistoryAvailable()
 {
-    static TCache cache;
-    if (!DM || !DM->ConFbVelmora || !DM->ConFbVelmora->isConnected())
-        return false;
-    if (cache.connection != DM->ConFbVelmora) {
-        cache.connection = DM->ConFbVelmora;
-        cache.known = false;
-        // Another database may be behind the next attachment.
-        QObject::connect(DM->ConFbVelmora, &db::Connection::disconnected, DM->ConFbVelmora,
-                         [] { cache.known = false; });
-    }
-    if (!cache.known) {
-        cache.available = TableExists(*DM->ConFbVelmora, QString::fromLatin1(PriceHistoryTable));
-        cache.known = true;
-    }
-    return cache.available;
+    return ProgramDatabaseHasTable(QString::fromLatin1(PriceHistoryTable));
 }
 
 QList<TFiyatGecmisiSatiri> ReadPriceHistory(const TFiyatGecmisiSuzgec &Filter, int Limit,

@@ -166,13 +166,8 @@ void TfrmTeklifler::buildToolBar()
 
 void TfrmTeklifler::buildSearchPanel()
 {
-    gbBulPanel = new QFrame(this);
-    gbBulPanel->setObjectName(QStringLiteral("gbBulPanel"));
-    gbBulPanel->setStyleSheet(QStringLiteral("QFrame#gbBulPanel { background-color: #b0c4de;"
-                                             " border-bottom: 1px solid #8fa6c4; }"));
-    auto *layout = new QHBoxLayout(gbBulPanel);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(8);
+    QHBoxLayout *layout = nullptr;
+    gbBulPanel = Look::NewSearchPanel(this, &layout);
 
     tcGecerlilik = new ui::WrapTabBar(gbBulPanel);
     tcGecerlilik->setObjectName(QStringLiteral("tcGecerlilik"));
