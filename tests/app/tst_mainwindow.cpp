@@ -1,6 +1,7 @@
 #include "app/CurrentUser.h"
 #include "app/uHakkimizda.h"
 #include "app/uMain.h"
+#include "app/uYardim.h"
 #include "data/Settings.h"
 
 #include "AppTestUtil.h"
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
@@ -56,6 +58,8 @@ private slots:
     void cleanup();
     void frame();
     void menu();
+    void keys_data();
+    void keys();
     void statusPanels();
     void childWindowOpensOnce();
     void rightsGate_data();
@@ -141,23 +145,78 @@ void TestMainWindow::menu()
     TfrmMain main(nullptr, m_folder.path());
     QStringList bars;
     QStringList commands;
+    // Alt and a letter: one entry per letter in the bar and in each menu.
+    auto mnemonicsAreUnique = [](const QList<QAction *> &actions) {
+        QSet<QKeySequence> seen;
+        for (QAction *a : actions) {
+            if (a->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(a->text());
+            if (key.isEmpty() || seen.contains(key))
+                return false;
+            seen.insert(key);
+        }
+        return true;
+    };
+    QVERIFY(mnemonicsAreUnique(main.bmMain->actions()));
     for (QAction *bar : main.bmMain->actions()) {
         bars << bar->text();
+        QVERIFY2(mnemonicsAreUnique(bar->menu()->actions()), qPrintable(bar->text()));
         for (QAction *a : bar->menu()->actions()) {
             commands << a->objectName() + u'=' + a->text();
-            QCOMPARE(a->toolTip(), a->text());
-            QCOMPARE(a->statusTip(), a->text());
+            QCOMPARE(a->toolTip(), QString(a->text()).remove(u'&'));
+            QCOMPARE(a->statusTip(), a->toolTip());
             QVERIFY(!a->icon().isNull());
         }
     }
-    QCOMPARE(bars, QStringList({"Firmalar", "Araçlar", "Çıkış"}));
-    QCOMPARE(commands,
-             QStringList({"barZelvaran=ZELVARAN", "barTeklifler=Teklifler",
-                          "niKullanicilar=Kullanıcılar", "niVeritabaniYedekle=Veritabanı Yedekle",
-                          "niYedektenGeriYukle=Yedekten Geri Yükle",
-                          "niYedekAyarlari=Yedekleme Ayarları", "niFirmaBilgileri=Firma Bilgileri…",
-                          "niHakkimizda=Hakkımızda", "niWebSayfasi=Web Sayfası",
-                          "smiProgramiKapat=Programı Kapat"}));
+    QCOMPARE(bars, QStringList({"&Firmalar", "&Araçlar", "&Çıkış"}));
+    QCOMPARE(
+        commands,
+        QStringList({"barZelvaran=&ZELVARAN", "barTeklifler=&Teklifler",
+                     "niKullanicilar=&Kullanıcılar", "niVeritabaniYedekle=&Veritabanı Yedekle",
+                     "niYedektenGeriYukle=Yedekten &Geri Yükle",
+                     "niYedekAyarlari=Yedekleme &Ayarları", "niFirmaBilgileri=&Firma Bilgileri…",
+                     "niYardim=&Yardım", "niHakkimizda=&Hakkımızda", "niWebSayfasi=&Web Sayfası",
+                     "smiProgramiKapat=&Programı Kapat"}));
+    QCOMPARE(main.niYardim->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(main.smiProgramiKapat->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void TestMainWindow::keys_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("F1") << Qt::Key_F1 << Qt::KeyboardModifiers() << "help";
+    QTest::newRow("Ctrl+Q") << Qt::Key_Q << Qt::KeyboardModifiers(Qt::ControlModifier) << "closed";
+    QTest::newRow("Alt+A") << Qt::Key_A << Qt::KeyboardModifiers(Qt::AltModifier) << "Araçlar";
+    QTest::newRow("Alt+F") << Qt::Key_F << Qt::KeyboardModifiers(Qt::AltModifier) << "Firmalar";
+    QTest::newRow("Alt+Ç") << Qt::Key_Ccedilla << Qt::KeyboardModifiers(Qt::AltModifier) << "Çıkış";
+}
+
+void TestMainWindow::keys()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, outcome);
+    MessageBoxRecorder boxes;
+    TfrmMain main(nullptr, m_folder.path());
+    main.LoginOnFirstShow = false;
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, key, modifiers);
+    if (outcome == QLatin1String("help")) {
+        QTRY_VERIFY(main.findChild<TfrmYardim *>());
+        QVERIFY(main.findChild<TfrmYardim *>()->isVisible());
+    } else if (outcome == QLatin1String("closed")) {
+        QVERIFY(!main.isVisible());
+    } else {
+        QMenu *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(open);
+        QCOMPARE(open->title().remove(u'&'), outcome);
+        open->close();
+    }
 }
 
 void TestMainWindow::statusPanels()
