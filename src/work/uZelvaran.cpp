@@ -220,6 +220,9 @@ void TfrmZelvaran::buildLayout()
     sbxZelvaran->setObjectName(QStringLiteral("sbxZelvaran"));
     sbxZelvaran->setFrameShape(QFrame::NoFrame);
     sbxZelvaran->setWidgetResizable(true);
+    // Tab goes through the inputs, which the area scrolls into view; the
+    // area itself is no stop.
+    sbxZelvaran->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(sbxZelvaran, 1);
 
     auto *client = new QWidget(sbxZelvaran);

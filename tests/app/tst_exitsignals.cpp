@@ -1,3 +1,4 @@
+#include "data/SchemaAdditions.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 
@@ -49,6 +50,8 @@ void TestExitSignals::endsCleanly()
     FbTestFolder folder;
     QVERIFY2(folder.create(QStringLiteral(VELMORA_SOURCE_DIR "/src/data/schema.sql")),
              qPrintable(folder.errorString()));
+    // A database of this release: the start asks nothing.
+    AddMissingSchemaAdditions(*folder.connect());
     ProgramCopy copy;
     QProcess &program = copy.process;
     QByteArray output =

@@ -95,6 +95,7 @@ PreviewDialog::PreviewDialog(const Template &t, const DataBindings &bindings,
     for (int z : zoomSteps)
         m_zoom->addItem(QStringLiteral("%1 %").arg(z), z);
     m_zoom->setMinimumContentsLength(6);
+    m_zoom->lineEdit()->setAccessibleName(tx.zoom);
     m_toolBar->addWidget(m_zoom);
     QAction *zoomIn = addAction(QStringLiteral("actZoomIn"), tx.zoomIn, QStringLiteral("zoom-in"),
                                 QStringLiteral("zoom-in"), QKeySequence::ZoomIn);
@@ -126,6 +127,11 @@ PreviewDialog::PreviewDialog(const Template &t, const DataBindings &bindings,
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setObjectName(QStringLiteral("previewWidget"));
     m_preview->setAccessibleName(tx.previewTitle);
+    // The pages are painted in a view of Qt's own, the part that takes focus.
+    for (QWidget *inner : m_preview->findChildren<QWidget *>()) {
+        if (inner->accessibleName().isEmpty())
+            inner->setAccessibleName(tx.pageView);
+    }
     m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
     m_preview->setZoomFactor(1.0);
 
