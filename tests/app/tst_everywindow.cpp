@@ -1,5 +1,6 @@
-// Every window of the program as a screen reader meets it: each focusable
-// widget has a Turkish name and no object name is read out.
+// Every window of the program as a screen reader and a small screen meet
+// it: each focusable widget has a Turkish name and no object name is read
+// out; each window opens within the screen's available area.
 #include "app/CurrentUser.h"
 #include "app/uGiris.h"
 #include "app/uHakkimizda.h"
@@ -32,8 +33,13 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDate>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -126,6 +132,10 @@ private slots:
     void windowsAreNamedForScreenReaders_data();
     void windowsAreNamedForScreenReaders();
     void recordWindowsAreDialogs();
+    void windowsFitSmallScreens_data();
+    void windowsFitSmallScreens();
+    void windowsFitThisScreen_data();
+    void windowsFitThisScreen();
 
 private:
     void addWindowRows();
@@ -176,7 +186,7 @@ void TestEveryWindow::cleanup()
         delete w.data();
     m_opened.clear();
     if (m_main) {
-        for (QWidget *child : {m_main->ZelvaranForm.data(), m_main->UsersForm.data()})
+        for (QMdiSubWindow *child : m_main->tmmVelmora->subWindowList())
             delete child;
     }
 }
@@ -319,6 +329,118 @@ void TestEveryWindow::recordWindowsAreDialogs()
         QVERIFY2(iface->role() == QAccessible::Dialog, which);
         QCOMPARE(iface->text(QAccessible::Name), window->windowTitle());
     }
+}
+
+void TestEveryWindow::windowsFitSmallScreens_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("1366x768 at 1") << QSize(1366, 768) << "1";
+    QTest::newRow("1600x1000 at 1,5") << QSize(1600, 1000) << "1.5";
+    QTest::newRow("1920x1080 at 1,5") << QSize(1920, 1080) << "1.5";
+    QTest::newRow("1280x720 at 1") << QSize(1280, 720) << "1";
+}
+
+// Runs windowsFitThisScreen in a copy of this test on a virtual screen of
+// that size and scale (the screen is fixed when the program starts).
+void TestEveryWindow::windowsFitSmallScreens()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, scale);
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("{\"screens\":[{\"name\":\"S\",\"x\":0,\"y\":0,\"width\":%1,"
+                              "\"height\":%2,\"logicalDpi\":96,\"logicalBaseDpi\":96,"
+                              "\"dpr\":1}]}")
+                   .arg(screen.width())
+                   .arg(screen.height())
+                   .toUtf8());
+    file.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    env.insert(QStringLiteral("VELMORA_TEST_SCREEN"),
+               QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("windowsFitThisScreen")});
+    QVERIFY(child.waitForFinished(240000));
+    // What failed, without the passes and the platform's warnings.
+    QStringList lines = QString::fromUtf8(child.readAll()).split(u'\n');
+    lines.removeIf([](const QString &line) {
+        return line.startsWith(QLatin1String("QWARN")) || line.startsWith(QLatin1String("PASS"));
+    });
+    const QString output = lines.join(u'\n');
+    QVERIFY2(output.contains(QStringLiteral("Totals: ")) &&
+                 !output.contains(QStringLiteral("SKIP")),
+             qPrintable(output));
+    QVERIFY2(child.exitCode() == 0, qPrintable(output));
+}
+
+void TestEveryWindow::windowsFitThisScreen_data()
+{
+    addWindowRows();
+}
+
+void TestEveryWindow::windowsFitThisScreen()
+{
+    const QString size = qEnvironmentVariable("VELMORA_TEST_SCREEN");
+    if (size.isEmpty())
+        QSKIP("run by windowsFitSmallScreens on a virtual screen of its own");
+    QFETCH(QString, which);
+    // The virtual screen asked for, in device pixels.
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QStringList wanted = size.split(u'x');
+    QVERIFY(qAbs(screen->geometry().width() * screen->devicePixelRatio() - wanted.at(0).toInt()) <=
+            1);
+    QVERIFY(qAbs(screen->geometry().height() * screen->devicePixelRatio() - wanted.at(1).toInt()) <=
+            1);
+    const QRect avail = screen->availableGeometry();
+    QWidget *window = open(which);
+    QVERIFY2(window, qPrintable(which));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY2(avail.contains(window->frameGeometry()),
+             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 on %6x%7")
+                            .arg(which)
+                            .arg(window->frameGeometry().x())
+                            .arg(window->frameGeometry().y())
+                            .arg(window->frameGeometry().width())
+                            .arg(window->frameGeometry().height())
+                            .arg(avail.width())
+                            .arg(avail.height())));
+    // Nothing inside is cut off: what a scrolling area holds fits it
+    // unscrolled, and no button is squeezed below its caption.
+    QStringList clipped;
+    forEachView(which, window, [&](const QString &view) {
+        for (QScrollArea *area : window->findChildren<QScrollArea *>()) {
+            // Only an area around a window's whole content; areas inside
+            // (a canvas, a property list) are there to scroll.
+            QWidget *holder = area->parentWidget();
+            const bool outer = holder && (holder->isWindow() ||
+                                          qobject_cast<QMdiSubWindow *>(holder->parentWidget()));
+            if (!outer || !area->isVisibleTo(window) || !area->widget() || !area->widgetResizable())
+                continue;
+            const QSize need =
+                area->widget()->minimumSizeHint().expandedTo(area->widget()->minimumSize());
+            const QSize room = area->maximumViewportSize();
+            if (need.width() > room.width() || need.height() > room.height())
+                clipped << QStringLiteral("%1 %2 needs %3x%4 in %5x%6")
+                               .arg(view, area->objectName())
+                               .arg(need.width())
+                               .arg(need.height())
+                               .arg(room.width())
+                               .arg(room.height());
+        }
+        for (QPushButton *b : window->findChildren<QPushButton *>()) {
+            if (b->isVisibleTo(window) && !b->text().isEmpty() &&
+                b->width() < b->minimumSizeHint().width())
+                clipped << view + u' ' + b->objectName() + u' ' + b->text();
+        }
+    });
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
 }
 
 QTEST_MAIN(TestEveryWindow)

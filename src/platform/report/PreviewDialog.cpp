@@ -5,6 +5,7 @@
 #include "report/Render.h"
 #include "report/Texts.h"
 #include "ui/MessageBox.h"
+#include "ui/ScreenFit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -180,6 +181,8 @@ PreviewDialog::PreviewDialog(const Template &t, const DataBindings &bindings,
     // Room for the page at 100 % where the screen allows.
     resize(std::max(960, int(paper.width() / 25400.0 * logicalDpiX()) + 120),
            std::max(600, std::min(1000, int(paper.height() / 25400.0 * logicalDpiY()) + 120)));
+    // Within the screen at any scale: a taller page scrolls.
+    ui::fitToScreen(this);
     updateControls();
 }
 
