@@ -30,6 +30,10 @@ void fitToScreen(QWidget *window)
     const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
     if (size != window->size())
         window->resize(size);
+    // Not placed yet: a dialog centres itself on its owner when shown,
+    // within the screen.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Moved))
+        return;
     // move() and pos() place the frame.
     const int frameWidth = size.width() + frame.left() + frame.right();
     const int frameHeight = size.height() + frame.top() + frame.bottom();
