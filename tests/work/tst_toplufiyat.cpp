@@ -11,6 +11,7 @@
 #include "work/PriceChange.h"
 #include "work/PriceColumns.h"
 #include "work/SteelWeight.h"
+#include "work/WeightTable.h"
 #include "work/uTopluFiyat.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
@@ -147,8 +148,8 @@ void TestTopluFiyat::bulkRaiseAppliesReviewThenSave()
                 QCOMPARE(now, old);
                 continue;
             }
-            const TPriceChangeResult expected =
-                ApplyPriceChange(old, {TPriceChangeKind::RaisePercent, 7.5, 50});
+            const TPriceChangeResult expected = ApplyPriceChange(
+                old, {TPriceChangeKind::RaisePercent, 7.5, 50, TRoundingDirection::Up});
             if (expected.outcome != TPriceChangeOutcome::Changed) {
                 QVERIFY(velmora::test::sameValue(now, old));
                 continue;
@@ -190,7 +191,7 @@ void TestTopluFiyat::bulkOnOneColumn()
             choose(d->cmbKapsam, TfrmTopluFiyat::SeciliSutun);
             choose(d->cmbIslem, int(TPriceChangeKind::AddAmount));
             d->edtMiktar->setValue(1.0);
-            choose(d->cmbYuvarlama, 0);
+            choose(d->cmbYuvarlama, 1);
         },
         true));
     for (int r = 0; r < vt->recordCount(); ++r) {
@@ -198,7 +199,9 @@ void TestTopluFiyat::bulkOnOneColumn()
             const QVariant old = before[r][f];
             if (f == field && !old.isNull() && old.toDouble() != 0)
                 QCOMPARE(vt->value(r, f).toDouble(),
-                         ApplyPriceChange(old, {TPriceChangeKind::AddAmount, 1.0, 0}).value);
+                         ApplyPriceChange(
+                             old, {TPriceChangeKind::AddAmount, 1.0, 1, TRoundingDirection::Up})
+                             .value);
             else
                 QVERIFY(velmora::test::sameValue(vt->value(r, f), old));
         }
@@ -247,10 +250,11 @@ void TestTopluFiyat::kgPriceForPipes()
                 QVERIFY(velmora::test::sameValue(vt->value(r, f), old));
                 continue;
             }
-            const std::optional<double> d = ParsePipeSize(vt->value(r, size).toString());
+            const std::optional<TSectionSize> d =
+                ParseSectionSize(vt->value(r, size).toString(), true);
             const std::optional<double> t = ColumnThickness(vt->fieldDef(f).name);
             QVERIFY(d && t);
-            const std::optional<double> kg = PipeKgPerMetre(*d, *t);
+            const std::optional<double> kg = SectionKgPerMetre(*d, *t);
             if (!kg)
                 continue;
             QCOMPARE(vt->value(r, f).toDouble(), *PriceFromKgPrice(*kg, 42.0, 0, 1));
@@ -347,11 +351,12 @@ void TestTopluFiyat::toolsOnTheSelection()
             std::optional<double> expected;
             if (inScope && hasPrice) {
                 if (kg) {
-                    if (const std::optional<double> w = TfrmKgFiyat::KgPerMetre(vt, false, r, f))
-                        expected = PriceFromKgPrice(*w, 42.0, 0, 1);
+                    if (const std::optional<TKgPerMetre> w = CellKgPerMetre(vt, r, f, nullptr))
+                        expected = PriceFromKgPrice(w->kg, 42.0, 0, 1);
                 } else {
-                    expected =
-                        ApplyPriceChange(old, {TPriceChangeKind::RaisePercent, 10.0, 1}).value;
+                    expected = ApplyPriceChange(old, {TPriceChangeKind::RaisePercent, 10.0, 1,
+                                                      TRoundingDirection::Up})
+                                   .value;
                 }
             }
             if (expected) {
@@ -398,16 +403,16 @@ void TestTopluFiyat::priceCellTooltip_data()
     QTest::addColumn<QString>("priceField");
     QTest::addColumn<QVariant>("price");
     QTest::addColumn<QString>("tooltip");
-    // 40x40x2: (2·80 − 8) · 2 · 0,00785 = 2,3864 kg/m; 50 / 2,3864 = 20,95.
+    // 40x40x2: (2·2·76 − (4 − π)·3·4) · 0,00785 = 2,3055 kg/m; 50 / 2,3055 = 21,69.
     QTest::newRow("profile 40x40, 2,00")
         << "EBAT1"
         << "40x40"
-        << "HR_200" << QVariant(50.0) << QStringLiteral("2,39 kg/m\n20,95 ₺/kg");
+        << "HR_200" << QVariant(50.0) << QStringLiteral("2,31 kg/m (formül)\n21,69 ₺/kg");
     // 48,3 x 3: π · 45,3 · 3 · 0,00785 = 3,3515 kg/m; 100 / 3,3515 = 29,84.
     QTest::newRow("pipe 48,3, 3,00")
         << "EBAT"
         << "48,3"
-        << "HR_300" << QVariant(100.0) << QStringLiteral("3,35 kg/m\n29,84 ₺/kg");
+        << "HR_300" << QVariant(100.0) << QStringLiteral("3,35 kg/m (formül)\n29,84 ₺/kg");
     QTest::newRow("no price") << "EBAT"
                               << "48,3"
                               << "HR_300" << QVariant() << QString();
@@ -461,7 +466,7 @@ void TestTopluFiyat::priceCellTooltipOnTheGrid()
     QVERIFY(!shown.isEmpty());
     QHelpEvent help(QEvent::ToolTip, shown.center(), view->viewport()->mapToGlobal(shown.center()));
     QApplication::sendEvent(view->viewport(), &help);
-    QCOMPARE(QToolTip::text(), QStringLiteral("3,35 kg/m\n29,84 ₺/kg"));
+    QCOMPARE(QToolTip::text(), QStringLiteral("3,35 kg/m (formül)\n29,84 ₺/kg"));
 }
 
 QTEST_MAIN(TestTopluFiyat)
