@@ -1,5 +1,7 @@
 #include "data/Settings.h"
 
+#include "os/PrivateFiles.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -179,6 +181,8 @@ QString read(const char *key, const QString &fallback)
 void write(const char *key, const QString &value)
 {
     store().setValue(QLatin1String(key), value);
+    // The file may hold the server's password.
+    const os::PrivateFileScope privateFiles;
     store().sync();
 }
 
