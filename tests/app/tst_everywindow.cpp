@@ -17,6 +17,9 @@
 #include "ui/WrapTabWidget.h"
 #include "users/uUsers.h"
 #include "users/uUsersKayit.h"
+#include "work/PriceColumns.h"
+#include "work/WeightTable.h"
+#include "work/uAgirlikTablosu.h"
 #include "work/uDigerMalzKyt.h"
 #include "work/uFirmaBilgileri.h"
 #include "work/uFiyatGecmisi.h"
@@ -198,7 +201,7 @@ void TestEveryWindow::addWindowRows()
          {"TfrmGiris", "TfrmMain", "TfrmZelvaran", "TfrmTeklifler", "TfrmUsers", "TfrmUsersKayit",
           "TfrmDigerMalzKyt", "TfrmYardim", "TfrmHakkimizda", "TfrmYedek", "TfrmYedekAyar",
           "TfrmFirmaBilgileri", "TfrmTeklifKaydet", "TfrmFiyatGecmisi", "TfrmTopluFiyat",
-          "TfrmKgFiyat", "PreviewDialog", "Designer"})
+          "TfrmKgFiyat", "TfrmAgirlikTablosu", "PreviewDialog", "Designer"})
         QTest::newRow(which) << QString::fromLatin1(which);
 }
 
@@ -253,9 +256,13 @@ QWidget *TestEveryWindow::open(const QString &which)
     } else if (which == QLatin1String("TfrmFiyatGecmisi")) {
         w = new TfrmFiyatGecmisi(QStringLiteral("ZLV_KPROFIL"), 1, QStringLiteral("HR_200"), main);
     } else if (which == QLatin1String("TfrmTopluFiyat")) {
-        w = new TfrmTopluFiyat(work()->vtProfil, TFiyatSecimi(), main);
+        w = new TfrmTopluFiyat(work()->vtProfil, QStringLiteral("ZLV_KPROFIL"), TFiyatSecimi(),
+                               main);
     } else if (which == QLatin1String("TfrmKgFiyat")) {
-        w = new TfrmKgFiyat(work()->vtBorular, true, TFiyatSecimi(), main);
+        w = new TfrmKgFiyat(work()->vtBorular, work()->Agirliklar(QStringLiteral("ZLV_KBORU")),
+                            TFiyatSecimi(), main);
+    } else if (which == QLatin1String("TfrmAgirlikTablosu")) {
+        w = new TfrmAgirlikTablosu(work()->vtProfil, PriceTabs().at(0), TAgirliklar(), main);
     } else if (which == QLatin1String("PreviewDialog") || which == QLatin1String("Designer")) {
         // The tallest paper the program prints, A4 upright, with a page of lines.
         report::Template t = report::defaultTemplate();

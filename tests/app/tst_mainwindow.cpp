@@ -202,6 +202,8 @@ void TestMainWindow::keys()
     MessageBoxRecorder boxes;
     TfrmMain main(nullptr, m_folder.path());
     main.LoginOnFirstShow = false;
+    // The menu answers once someone is logged in.
+    main.SetLoggedIn(true);
     main.show();
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
