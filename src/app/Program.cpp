@@ -7,6 +7,7 @@
 #include "data/uDM.h"
 #include "db/Client.h"
 #include "db/Connection.h"
+#include "ui/NumberEdit.h"
 #include "ui/QtTranslations.h"
 #include "ui/Skin.h"
 
@@ -44,6 +45,8 @@ int RunVelmora(int &argc, char **argv, const TRunOptions &Options)
     // Qt's own dialogs in Turkish; the language file, installed later by the
     // main window, wins where it has a text of its own.
     ui::installQtTranslations(&app, QLocale(QLocale::Turkish, QLocale::Turkey));
+    // Every number editor tells why a typed point went in as the comma.
+    ui::NumberEdit::setPointTip(QStringLiteral("Nokta ondalık ayraç olarak alındı."));
     // The look first: the single-instance warning already wears it.
     ui::applySkin(app);
 

@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+QString TooLargeMessage()
+{
+    return QStringLiteral("Tutar çok büyük.");
+}
+
 bool &FiyatHesaplaniyor()
 {
     static bool busy = false;
@@ -195,8 +200,10 @@ TQuoteStrip::TLine TQuoteStrip::line() const
         l.message = QStringLiteral("Lütfen önce tablodan bir ebat seçin.");
         return l;
     }
+    // Inputs are always finite numbers: an amount not computed is one the
+    // exact decimals cannot hold.
     if (!m_result.ok) {
-        l.message = QStringLiteral("Tutar hesaplanamadı, miktarı veya fiyatı kontrol edin.");
+        l.message = TooLargeMessage();
         return l;
     }
     l.satisFiyat = numberOf(salesPrice());
@@ -204,6 +211,10 @@ TQuoteStrip::TLine TQuoteStrip::line() const
     l.netTutar = m_result.net();
     if (l.satisFiyat == 0) {
         l.message = QStringLiteral("Satış fiyatı 0 olamaz.");
+        return l;
+    }
+    if (l.satisFiyat < 0) {
+        l.message = QStringLiteral("Satış fiyatı eksi olamaz; iskontoyu kontrol edin.");
         return l;
     }
     if (l.miktar <= 0) {

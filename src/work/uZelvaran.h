@@ -122,6 +122,8 @@ public:
     bool HasUnsavedPrices() const;
     // The quotation holds lines, which closing or a new quotation throws away.
     bool HasQuotationLines() const;
+    // Whether the quotation total can still be held with one more line.
+    bool TotalHoldsLine(double netAmount) const;
     // Asks before the quotation's lines are thrown away; true when there are
     // none or the user lets them go.
     bool ConfirmQuotationDiscard();
