@@ -523,7 +523,10 @@ void TestHesap::transfer()
         QVERIFY(!size.isEmpty());
         QCOMPARE(SeciliEbat(), size);
         QCOMPARE(form->txtEbat->text(), size);
-        QCOMPARE(form->txtBirimFiyat->value().toDouble(), 0.0); // a size sets no price
+        // A size sets no price; a material's name is the material with its price.
+        const double named =
+            composed ? 0.0 : view->value(row, view->columnIndexOfField(priceField)).toDouble();
+        QCOMPARE(form->txtBirimFiyat->value().toDouble(), named);
     }
     const int column = view->columnIndexOfField(priceField);
     QCOMPARE(view->column(column).caption, caption);
@@ -535,7 +538,7 @@ void TestHesap::transfer()
 
     QString expected;
     if (!composed)
-        expected = sizeField.isEmpty() ? QStringLiteral("ÖNCEKİ") : size;
+        expected = view->value(row, view->columnIndexOfField(u"MALZEMEADI")).toString();
     else if (size.isEmpty())
         expected = caption.trimmed() + suffix;
     else
@@ -602,10 +605,13 @@ void TestHesap::sizeRememberedAcrossTabs()
     QCOMPARE(form->txtEbat->text(), pipe + QStringLiteral(" 2,50 HR Boru"));
     QCOMPARE(SeciliEbat(), QStringLiteral("30x30"));
 
-    // On the other materials a price leaves the size text as it is.
+    // On the other materials a price names its own material, never the
+    // size chosen before.
     showTab(form.get(), Tab::DigerMalz);
-    clickCell(form->grDigerMalzDBTableView1, 2, QStringLiteral("FIYATI"));
-    QCOMPARE(form->txtEbat->text(), pipe + QStringLiteral(" 2,50 HR Boru"));
+    ui::GridView *materials = form->grDigerMalzDBTableView1;
+    clickCell(materials, 2, QStringLiteral("FIYATI"));
+    QCOMPARE(form->txtEbat->text(),
+             materials->value(2, materials->columnIndexOfField(u"MALZEMEADI")).toString());
     QCOMPARE(form->txtBirimFiyat->value().toDouble(), 18.5);
 }
 

@@ -182,9 +182,10 @@ void TestSayiGirisi::dialogEditors()
     OpenForm form;
     std::unique_ptr<QDialog> dialog;
     if (editor == u"edtMiktar")
-        dialog = std::make_unique<TfrmTopluFiyat>(form->vtProfil, TFiyatSecimi(), form.get());
+        dialog = std::make_unique<TfrmTopluFiyat>(form->vtProfil, QStringLiteral("ZLV_KPROFIL"),
+                                                  TFiyatSecimi(), form.get());
     else
-        dialog = std::make_unique<TfrmKgFiyat>(form->vtProfil, false, TFiyatSecimi(), form.get());
+        dialog = std::make_unique<TfrmKgFiyat>(form->vtProfil, nullptr, TFiyatSecimi(), form.get());
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
     auto *edit = dialog->findChild<ui::NumberEdit *>(editor);

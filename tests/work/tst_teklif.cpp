@@ -161,13 +161,19 @@ void TestTeklif::quoteList()
     db::MemTable *t = form->vtTeklif;
     QVERIFY(t->isActive());
     QCOMPARE(t->recordCount(), 0);
-    // The report's four fields first, then what each line was priced from.
-    QCOMPARE(t->fieldCount(), 8);
-    const QStringList names{"Ebat",       "SatisFiyat", "Miktar",   "NetTutar",
-                            "BirimFiyat", "Iskonto",    "KdvOrani", "IskontoluFiyat"};
-    for (int f = 0; f < 8; ++f) {
+    // The report's four fields first, then what each line was priced from
+    // and the list cell the price came from.
+    QCOMPARE(t->fieldCount(), 12);
+    const QStringList names{"Ebat",        "SatisFiyat", "Miktar",     "NetTutar",
+                            "BirimFiyat",  "Iskonto",    "KdvOrani",   "IskontoluFiyat",
+                            "KaynakTablo", "KaynakID",   "KaynakAlan", "KaynakKayitli"};
+    const QList<db::FieldKind> kinds{db::FieldKind::Text, db::FieldKind::Integer,
+                                     db::FieldKind::Text, db::FieldKind::Boolean};
+    for (int f = 0; f < 12; ++f) {
         QCOMPARE(t->fieldDef(f).name, names[f]);
-        QCOMPARE(t->fieldDef(f).kind, f == 0 ? db::FieldKind::Text : db::FieldKind::Double);
+        QCOMPARE(t->fieldDef(f).kind, f == 0  ? db::FieldKind::Text
+                                      : f < 8 ? db::FieldKind::Double
+                                              : kinds[f - 8]);
     }
     QCOMPARE(t->fieldDef(0).size, 50);
 
@@ -220,7 +226,7 @@ void TestTeklif::addLine()
     QCOMPARE(lines(form.get()).last(), (QVariantList{QStringLiteral("X"), 5712.18, 2.5, 14280.45}));
     QCOMPARE(footerTotal(form.get()), QStringLiteral("17.736,45 ₺"));
     // And what it was priced from: unit price, discount, VAT, discounted price.
-    QCOMPARE(velmora::test::tableRow(form->vtTeklif, 2).mid(4),
+    QCOMPARE(velmora::test::tableRow(form->vtTeklif, 2).mid(4, 4),
              (QVariantList{1220.55, 35.0, 20.0, 4760.15}));
 }
 
