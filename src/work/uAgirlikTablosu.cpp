@@ -83,7 +83,7 @@ TfrmAgirlikTablosu::TfrmAgirlikTablosu(const db::DataSet *List, const TPriceTab 
         c.name = QStringLiteral("grAgirlikDBTableView1EBAT");
         c.fieldName = QStringLiteral("EBAT");
         c.caption = QStringLiteral("Ebat");
-        c.width = 150;
+        c.width = 200;
         c.sortable = false;
         c.filterable = false;
         columns << c;
@@ -140,7 +140,7 @@ TfrmAgirlikTablosu::TfrmAgirlikTablosu(const db::DataSet *List, const TPriceTab 
     layout->addWidget(lblBilgi);
     layout->addWidget(grAgirlik, 1);
     layout->addLayout(buttons);
-    resize(std::min(1100, 220 + 75 * int(FFields.size())), 520);
+    resize(std::min(1200, 270 + 75 * int(FFields.size())), 520);
 }
 
 bool TfrmAgirlikTablosu::CollectWeights(TAgirliklar &Weights) const
