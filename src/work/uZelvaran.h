@@ -113,6 +113,9 @@ public:
     void SaveTabPrices(const TTabBilgi &Info,
                        const std::vector<TFiyatCakismasi> *Overwrite = nullptr);
     void SaveShownRows(const TTabBilgi &Info);
+    // After a refused save: the list read again, the cells another desk
+    // changed showing its values, this desk's other edits laid back over it.
+    void ReloadKeepingEdits(const TTabBilgi &Info, const std::vector<TFiyatCakismasi> &Conflicts);
     // The checks the material record window makes, over every row of a
     // grid that shows its list query; false (focus on the row) when one fails.
     bool CheckShownRows(const TTabBilgi &Info);

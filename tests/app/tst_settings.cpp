@@ -1,6 +1,7 @@
 #include "data/Settings.h"
 
 #include "AppTestUtil.h"
+#include "support/FileMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,7 @@ private slots:
     void priceChangeRounding_data();
     void priceChangeRounding();
     void priceChangeRoundingOfAnUnknownList();
+    void writtenFileIsTheUsersAlone();
 
 private:
     QString filePath() const;
@@ -36,6 +38,7 @@ private:
 
 void TestSettings::initTestCase()
 {
+    velmora::test::usePermissiveUmask();
     velmora::test::sandboxSettings(m_dir);
 }
 
@@ -203,6 +206,18 @@ void TestSettings::priceChangeRoundingOfAnUnknownList()
     QCOMPARE(Settings::PriceChangeRounding(odd, true), QStringLiteral("up"));
     QCOMPARE(readBack(QStringLiteral("PriceChange/../Database/Step")), QStringLiteral("<default>"));
     QCOMPARE(readBack(QStringLiteral("Database/Step")), QStringLiteral("<default>"));
+}
+
+// It may hold the server's password: made readable by the user alone, and a
+// folder made for it is his alone too.
+void TestSettings::writtenFileIsTheUsersAlone()
+{
+    QFile::remove(filePath());
+    QDir(QFileInfo(filePath()).absolutePath()).removeRecursively();
+    Settings::SetBackupKeepCount(5);
+    QCOMPARE(readBack(QStringLiteral("Backup/Keep")).toInt(), 5);
+    QCOMPARE(velmora::test::fileMode(filePath()), 0600);
+    QCOMPARE(velmora::test::fileMode(QFileInfo(filePath()).absolutePath()), 0700);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
