@@ -143,7 +143,7 @@ TfrmAgirlikTablosu::TfrmAgirlikTablosu(const db::DataSet *List, const TPriceTab 
     resize(std::min(1200, 270 + 75 * int(FFields.size())), 520);
 }
 
-bool TfrmAgirlikTablosu::CollectWeights(TAgirliklar &Weights) const
+bool TfrmAgirlikTablosu::CollectWeights(TAgirliklar &Weights)
 {
     TAgirliklar weights;
     for (int r = 0; r < vtAgirlik->recordCount(); ++r) {
@@ -153,7 +153,9 @@ bool TfrmAgirlikTablosu::CollectWeights(TAgirliklar &Weights) const
                 continue;
             const double kg = v.toDouble();
             if (!(kg > 0) || !(kg <= MaxKgPerMetre)) {
-                ui::messageBox(const_cast<TfrmAgirlikTablosu *>(this),
+                grAgirlikDBTableView1->setFocusedRow(r);
+                grAgirlikDBTableView1->setFocusedColumn(f + 1);
+                ui::messageBox(this,
                                QStringLiteral("%1, %2: %3 bir ağırlık değil (0'dan büyük, en "
                                               "çok %4 kg/m olmalı).")
                                    .arg(vtAgirlik->value(r, 0).toString(),

@@ -194,6 +194,11 @@ void TestAgirlikTablosu::notAWeight()
         d->vtAgirlik->post();
         QVERIFY(!d->Save());
         warning = boxes.texts().value(0);
+        // The cell is the one to correct.
+        QCOMPARE(d->grAgirlikDBTableView1->focusedRow(), 1);
+        QCOMPARE(
+            d->grAgirlikDBTableView1->column(d->grAgirlikDBTableView1->focusedColumn()).fieldName,
+            QStringLiteral("HR_150"));
         boxes.answer(QMessageBox::Yes);
         d->reject();
     }));
