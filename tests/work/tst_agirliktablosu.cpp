@@ -112,6 +112,12 @@ void TestAgirlikTablosu::pasteSaveAndUse()
         QCOMPARE(d->vtAgirlik->value(row40, 0).toString(), QStringLiteral("40x40 / 50x30 / 60x20"));
         ui::GridView *view = d->grAgirlikDBTableView1;
         QCOMPARE(view->columnCount(), 1 + int(PriceTabs().at(0).priceFields.size()));
+        // Every control the keyboard reaches says what it is.
+        for (QWidget *w :
+             {static_cast<QWidget *>(view), static_cast<QWidget *>(d->btnYapistir),
+              static_cast<QWidget *>(d->btnKaydet), static_cast<QWidget *>(d->btnKapat)})
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        QCOMPARE(d->btnKaydet->accessibleName(), QStringLiteral("Kaydet"));
         // Pasted as a spreadsheet gives it, from the focused 2,00 cell on.
         view->setFocusedRow(row40);
         view->setFocusedColumn(view->columnIndexOfField(u"HR_200"));
