@@ -237,6 +237,13 @@ if [ $namespaces = yes ] && clean_root_ready; then
     # The installed originals are untouched.
     changed=$(chroot "$root" dpkg --verify velmora) || true
     [ -z "$changed" ] || { echo "installed files changed: $changed"; exit 1; }
+    # A package upgrade (here the same package again) leaves the copies alone.
+    copies="/home/$user/.local/share/Kestrav/Velmora/datalar/VELMORA.FDB /root/.local/share/Kestrav/Velmora/datalar/VELMORA.FDB"
+    before=$(cd "$root" && for c in $copies; do sha256sum ".$c"; done)
+    DEBIAN_FRONTEND=noninteractive chroot "$root" apt-get install -y -qq --reinstall \
+      /tmp/velmora.deb >>"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; exit 1; }
+    after=$(cd "$root" && for c in $copies; do sha256sum ".$c"; done)
+    [ "$before" = "$after" ] || { echo "reinstalling the package changed a copy of the database"; exit 1; }
     DEBIAN_FRONTEND=noninteractive chroot "$root" apt-get purge -y -qq velmora >/dev/null
     [ ! -e "$root/opt/velmora" ] || { echo "purge left /opt/velmora behind"; exit 1; }
     [ -d "$root/opt" ] || { echo "purge took /opt with it"; exit 1; }
