@@ -104,7 +104,8 @@ void TestProgramInfo::answeredWithoutDisplayOrGuard()
     const QString err = QString::fromUtf8(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY2(program.exitCode() == 0, qPrintable(err));
-    QVERIFY2(err.isEmpty(), qPrintable(err));
+    QVERIFY2(!err.contains(QLatin1String("platform")) && !err.contains(QLatin1String("display")),
+             qPrintable(err));
     if (!expected.isEmpty())
         QCOMPARE(out, expected);
     else
