@@ -4,6 +4,8 @@
 #include "app/uMain.h"
 #include "common/uHata.h"
 
+#include "VelmoraVersion.h"
+
 #include <QCoreApplication>
 
 #include <exception>
@@ -30,6 +32,14 @@ void TVelmoraApplication::SetIdentity()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrav"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+QIcon TVelmoraApplication::ProgramIcon()
+{
+    // The same file is installed as the menu entry's icon (cmake/Install.cmake).
+    return QIcon(QStringLiteral(":/app/icons/velmora.svg"));
 }
 
 void TVelmoraApplication::ExitSignalReceived(int Signal)

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/ExitSignals.h"
 #include "app/SingleInstance.h"
 #include "app/uMain.h"
@@ -37,6 +38,8 @@ template<typename Fn> void atEnd(const char *what, Fn fn)
 
 int RunVelmora(int &argc, char **argv, const TRunOptions &Options)
 {
+    if (const std::optional<int> answered = AnswerInfoOption(argc, argv, stdout))
+        return *answered;
     TVelmoraApplication app(argc, argv);
     TVelmoraApplication::SetIdentity();
     // Numbers follow the user's regional settings; a machine with none set
