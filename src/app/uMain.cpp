@@ -396,7 +396,15 @@ QWidget *TfrmMain::OpenChildForm(QPointer<QWidget> &Ref, const TChildFactory &Fa
     }
     if (!Factory)
         return nullptr;
-    QWidget *form = Factory(this);
+    // A window whose construction or first read fails is never shown; it
+    // says why, and the command may be tried again.
+    QWidget *form = nullptr;
+    try {
+        form = Factory(this);
+    } catch (const std::exception &e) {
+        ShowErrorBox(e);
+        return nullptr;
+    }
     if (!form)
         return nullptr;
     form->setAttribute(Qt::WA_DeleteOnClose);

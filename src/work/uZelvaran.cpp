@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,6 +65,7 @@ private:
 TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
     : QWidget(Owner)
 {
+    RequireDatabaseConnection();
     setObjectName(QStringLiteral("frmZelvaran"));
     setWindowTitle(QStringLiteral("ZELVARAN"));
     setWindowIcon(Look::svgMm().value(miZelvaran));
@@ -324,7 +326,11 @@ void TfrmZelvaran::showEvent(QShowEvent *Event)
     try {
         FormShow();
     } catch (const std::exception &e) {
-        ShowErrorBox(ErrorText(e));
+        // Nothing is loaded, so nothing can be lost: the window goes, and
+        // the command may be tried again.
+        ShowErrorBox(e);
+        FFirstReadFailed = true;
+        QTimer::singleShot(0, this, [this] { barKapatClick(); });
     }
 }
 
@@ -355,6 +361,8 @@ void TfrmZelvaran::closeEvent(QCloseEvent *Event)
 
 bool TfrmZelvaran::ConfirmClose()
 {
+    if (FFirstReadFailed)
+        return true;
     return confirmDiscard() && ConfirmQuotationDiscard();
 }
 

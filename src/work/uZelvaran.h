@@ -394,6 +394,8 @@ private:
     QString FKaydedilemeyenSatir;
     std::vector<ui::GridControl *> FGrids;
     bool FShown = false;
+    // The first list could not be read: the window closes without questions.
+    bool FFirstReadFailed = false;
     bool FInGrid = false;
 
     // --- quotation side
