@@ -12,6 +12,7 @@
 #include "db/Query.h"
 #include "db/Service.h"
 #include "db/Transaction.h"
+#include "os/PrivateFiles.h"
 #include "ui/MessageBox.h"
 #include "ui/Skin.h"
 
@@ -326,6 +327,8 @@ QString YedekDosyasi(const QString &Tur, const QDateTime &When)
 
 void YedekAl(QWidget *Parent, const QString &File, const QString &Caption)
 {
+    // A backup holds the prices and the password hashes; so does its folder.
+    const os::PrivateFileScope privateFiles;
     const QString folder = QFileInfo(File).absolutePath();
     if (!QDir().mkpath(folder))
         throw EHata(QStringLiteral("Yedek klasörü oluşturulamadı: ") + folder);

@@ -11,6 +11,7 @@
 
 #include "AppTestUtil.h"
 #include "support/AppTestFolder.h"
+#include "support/FileMode.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <QAction>
@@ -107,6 +108,7 @@ private:
 
 void TestYedek::initTestCase()
 {
+    velmora::test::usePermissiveUmask();
     velmora::test::sandboxSettings(m_settings);
 }
 
@@ -172,6 +174,9 @@ void TestYedek::backupRestoresIntoNewFileWithSamePricesAndUsers()
     QVERIFY(QFileInfo::exists(file + QStringLiteral(".sha256")));
     QVERIFY(!QFileInfo::exists(file + QStringLiteral(".part")));
     QVERIFY(!QFileInfo::exists(stale));
+    // Prices and password hashes: readable by the user alone.
+    QCOMPARE(velmora::test::fileMode(file), 0600);
+    QCOMPARE(velmora::test::fileMode(file + QStringLiteral(".sha256")), 0600);
 
     const QString restored = m_folder->folder() + QStringLiteral("yeni.fdb");
     db::Service service;
