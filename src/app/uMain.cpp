@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include "app/CurrentUser.h"
+#include "app/Recovery.h"
 #include "app/uGiris.h"
 #include "app/uHakkimizda.h"
 #include "app/uYedek.h"
@@ -366,6 +367,8 @@ void TfrmMain::FormShow()
     connect(login, &TfrmGiris::LoggedIn, this, [this] {
         SetLoggedIn(true);
         FillStatusBar();
+        // Once the login has closed: the work a signal kept, if any.
+        QTimer::singleShot(0, this, Guarded([this] { Kurtarma::KurtarmaTeklifEt(this); }));
     });
     const int result = login->exec();
     delete login;
