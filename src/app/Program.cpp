@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/ExitSignals.h"
+#include "app/Recovery.h"
 #include "app/SingleInstance.h"
 #include "app/uMain.h"
 #include "app/uYedek.h"
@@ -14,6 +15,7 @@
 #include "ui/Skin.h"
 
 #include <QGuiApplication>
+#include <QSessionManager>
 
 #include <QLocale>
 
@@ -67,6 +69,26 @@ int RunVelmora(int &argc, char **argv, const TRunOptions &Options)
     // The engine puts its own signal handlers in place when it attaches.
     QObject::connect(dm->ConFbVelmora, &db::Connection::connected, &app,
                      [] { TExitSignals::Reinstall(); });
+
+    // The desktop's session end asks as "Programı Kapat" would; one that may
+    // not ask keeps the unsaved work in the recovery file instead.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager &Manager) {
+        if (!frmMain)
+            return;
+        if (!Manager.allowsInteraction()) {
+            Kurtarma::KurtarmaYaz(frmMain);
+            return;
+        }
+        bool mayEnd = true;
+        try {
+            mayEnd = Kurtarma::OturumSonuSor(frmMain);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "Velmora: session end: %s\n", e.what());
+        }
+        Manager.release();
+        if (!mayEnd)
+            Manager.cancel();
+    });
 
     auto *mainWindow = new TfrmMain(nullptr, Options.AppFolder);
     // The program folder is known now, and nothing is attached yet.
