@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/ExitSignals.h"
+#include "app/Recovery.h"
 #include "app/uGiris.h"
 #include "app/uMain.h"
 #include "common/uHata.h"
@@ -45,21 +47,11 @@ QIcon TVelmoraApplication::ProgramIcon()
 void TVelmoraApplication::ExitSignalReceived(int Signal)
 {
     Q_UNUSED(Signal);
-    // A second signal while the first one's questions are open changes nothing.
-    static bool closing = false;
-    if (closing)
+    // Whoever sends it (a logout, kill, a closed terminal) waits for no
+    // answer: the unsaved work goes to the recovery file, no question is
+    // asked, and the program ends at once.
+    if (TExitSignals::EndingForSignal())
         return;
-    closing = true;
-    try {
-        if (frmGiris && frmGiris->isVisible())
-            frmGiris->btnCikisClick();
-        else if (frmMain)
-            frmMain->smiProgramiKapatClick();
-        else
-            QCoreApplication::exit(0);
-    } catch (const std::exception &e) {
-        ShowErrorBox(e);
-        QCoreApplication::exit(0);
-    }
-    closing = false;
+    Kurtarma::KurtarmaYaz(frmMain);
+    TExitSignals::EndForSignal();
 }

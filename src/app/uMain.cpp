@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/CurrentUser.h"
+#include "app/Recovery.h"
 #include "app/uGiris.h"
 #include "app/uHakkimizda.h"
 #include "app/uYedek.h"
@@ -367,6 +368,8 @@ void TfrmMain::FormShow()
     connect(login, &TfrmGiris::LoggedIn, this, [this] {
         SetLoggedIn(true);
         FillStatusBar();
+        // Once the login has closed: the work a signal kept, if any.
+        QTimer::singleShot(0, this, Guarded([this] { Kurtarma::KurtarmaTeklifEt(this); }));
     });
     const int result = login->exec();
     delete login;
@@ -397,7 +400,15 @@ QWidget *TfrmMain::OpenChildForm(QPointer<QWidget> &Ref, const TChildFactory &Fa
     }
     if (!Factory)
         return nullptr;
-    QWidget *form = Factory(this);
+    // A window whose construction or first read fails is never shown; it
+    // says why, and the command may be tried again.
+    QWidget *form = nullptr;
+    try {
+        form = Factory(this);
+    } catch (const std::exception &e) {
+        ShowErrorBox(e);
+        return nullptr;
+    }
     if (!form)
         return nullptr;
     form->setAttribute(Qt::WA_DeleteOnClose);

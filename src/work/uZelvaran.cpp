@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,6 +66,7 @@ private:
 TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
     : QWidget(Owner)
 {
+    RequireDatabaseConnection();
     setObjectName(QStringLiteral("frmZelvaran"));
     setWindowTitle(QStringLiteral("ZELVARAN"));
     setWindowIcon(Look::svgMm().value(miZelvaran));
@@ -84,6 +86,12 @@ TfrmZelvaran::~TfrmZelvaran()
 {
     // The main window's reference is a QPointer and clears itself.
     disconnect(qApp, &QApplication::focusChanged, this, &TfrmZelvaran::focusChanged);
+    // A cell editor still open commits while the widgets go; the window's
+    // own state is gone by then and hears nothing of it.
+    for (const TTabBilgi &tab : FTabList) {
+        if (tab.View && tab.View->dataSet())
+            disconnect(tab.View->dataSet(), nullptr, this, nullptr);
+    }
     FormDestroyTeklif();
 }
 
@@ -334,7 +342,11 @@ void TfrmZelvaran::showEvent(QShowEvent *Event)
     try {
         FormShow();
     } catch (const std::exception &e) {
-        ShowErrorBox(ErrorText(e));
+        // Nothing is loaded, so nothing can be lost: the window goes, and
+        // the command may be tried again.
+        ShowErrorBox(e);
+        FFirstReadFailed = true;
+        QTimer::singleShot(0, this, [this] { barKapatClick(); });
     }
 }
 
@@ -365,6 +377,8 @@ void TfrmZelvaran::closeEvent(QCloseEvent *Event)
 
 bool TfrmZelvaran::ConfirmClose()
 {
+    if (FFirstReadFailed)
+        return true;
     return confirmDiscard() && ConfirmQuotationDiscard();
 }
 

@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
             if (result.addedTables.isEmpty()) {
                 std::printf("%s: güncel, değişiklik yok\n", qPrintable(options.databasePath));
             } else {
-                std::printf("%s: yedek %s; eklenen tablolar: %s\n",
+                std::printf("%s: yedek %s; eklenen tablolar ve sütunlar: %s\n",
                             qPrintable(options.databasePath), qPrintable(result.backupPath),
                             qPrintable(result.addedTables.join(QStringLiteral(", "))));
             }
