@@ -468,6 +468,8 @@ void TfrmZelvaran::barTeklifYazdirClick()
 
 void TfrmZelvaran::TeklifOnizle(TTeklifSablonu Sablon)
 {
+    if (!ConfirmUnsavedPriceLines(QStringLiteral("Teklif yazdırılacak.")))
+        return;
     TeklifRaporuHazirla(Sablon, QDateTime::currentDateTime());
     rpTeklif->prepare();
     rpTeklif->showPreview(this);
@@ -487,6 +489,8 @@ QString TfrmZelvaran::OnerilenPdfDosyasi() const
 
 bool TfrmZelvaran::barPdfKaydetClick()
 {
+    if (!ConfirmUnsavedPriceLines(QStringLiteral("Teklif PDF olarak kaydedilecek.")))
+        return false;
     QString path = pdfDosyaSecici()(this, OnerilenPdfDosyasi());
     if (path.isEmpty())
         return false;
@@ -537,6 +541,9 @@ void TfrmZelvaran::barFisDizaynClick()
 
 void TfrmZelvaran::TeklifDizayn(TTeklifSablonu Sablon)
 {
+    // A template prints for everyone: changing it takes the edit right.
+    if (!CheckEditRight())
+        return;
     const QString path = TeklifSablonDosyasi(Sablon);
     if (Sablon == TTeklifSablonu::Resmi && !QFileInfo::exists(path)) {
         // The designer starts from the built-in formal offer, not a blank page.
