@@ -1,6 +1,8 @@
 #include "app/uMain.h"
 
+#include "app/Application.h"
 #include "app/CurrentUser.h"
+#include "app/Recovery.h"
 #include "app/uGiris.h"
 #include "app/uHakkimizda.h"
 #include "app/uYedek.h"
@@ -80,7 +82,7 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &appFolder)
     frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("VELMORA -  Tarvenis"));
-    setWindowIcon(QIcon(QStringLiteral(":/app/icons/pricelist.svg")));
+    setWindowIcon(TVelmoraApplication::ProgramIcon());
 
     tmmVelmora = new QMdiArea(this);
     tmmVelmora->setObjectName(QStringLiteral("tmmVelmora"));
@@ -91,6 +93,7 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &appFolder)
 
     buildMenu();
     buildStatusBar();
+    SetLoggedIn(false);
     FormCreate();
 }
 
@@ -113,7 +116,10 @@ void TfrmMain::buildMenu()
         a->setObjectName(QLatin1String(name));
         a->setToolTip(caption);
         a->setStatusTip(caption);
-        connect(a, &QAction::triggered, this, Guarded([this, handler] { (this->*handler)(); }));
+        connect(a, &QAction::triggered, this, Guarded([this, handler] {
+                    if (m_loggedIn)
+                        (this->*handler)();
+                }));
         return a;
     };
     // A menu-bar entry with an icon shows the icon instead of its caption.
@@ -190,6 +196,20 @@ void TfrmMain::FillStatusBar()
     SetStatusText(3, Settings::VendorWebAddress());
     if (!isVisible())
         show();
+}
+
+void TfrmMain::SetLoggedIn(bool LoggedIn)
+{
+    m_loggedIn = LoggedIn;
+    const QList<QAction *> top = bmMain->actions();
+    for (QAction *entry : top) {
+        entry->setEnabled(LoggedIn);
+        if (QMenu *menu = entry->menu()) {
+            const QList<QAction *> commands = menu->actions();
+            for (QAction *command : commands)
+                command->setEnabled(LoggedIn);
+        }
+    }
 }
 
 QString TfrmMain::StatusText(int Panel) const
@@ -343,8 +363,14 @@ void TfrmMain::showEvent(QShowEvent *e)
 
 void TfrmMain::FormShow()
 {
+    SetLoggedIn(false);
     auto *login = new TfrmGiris(this);
-    connect(login, &TfrmGiris::LoggedIn, this, &TfrmMain::FillStatusBar);
+    connect(login, &TfrmGiris::LoggedIn, this, [this] {
+        SetLoggedIn(true);
+        FillStatusBar();
+        // Once the login has closed: the work a signal kept, if any.
+        QTimer::singleShot(0, this, Guarded([this] { Kurtarma::KurtarmaTeklifEt(this); }));
+    });
     const int result = login->exec();
     delete login;
     if (result == QDialog::Accepted) {
@@ -374,7 +400,15 @@ QWidget *TfrmMain::OpenChildForm(QPointer<QWidget> &Ref, const TChildFactory &Fa
     }
     if (!Factory)
         return nullptr;
-    QWidget *form = Factory(this);
+    // A window whose construction or first read fails is never shown; it
+    // says why, and the command may be tried again.
+    QWidget *form = nullptr;
+    try {
+        form = Factory(this);
+    } catch (const std::exception &e) {
+        ShowErrorBox(e);
+        return nullptr;
+    }
     if (!form)
         return nullptr;
     form->setAttribute(Qt::WA_DeleteOnClose);

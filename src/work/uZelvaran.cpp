@@ -20,6 +20,7 @@
 #include "work/PriceChangeBar.h"
 #include "work/PriceColumns.h"
 #include "work/PriceHistory.h"
+#include "work/WeightTable.h"
 #include "work/uCopyDataSetToVTUtils.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,6 +66,7 @@ private:
 TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
     : QWidget(Owner)
 {
+    RequireDatabaseConnection();
     setObjectName(QStringLiteral("frmZelvaran"));
     setWindowTitle(QStringLiteral("ZELVARAN"));
     setWindowIcon(Look::svgMm().value(miZelvaran));
@@ -83,6 +86,12 @@ TfrmZelvaran::~TfrmZelvaran()
 {
     // The main window's reference is a QPointer and clears itself.
     disconnect(qApp, &QApplication::focusChanged, this, &TfrmZelvaran::focusChanged);
+    // A cell editor still open commits while the widgets go; the window's
+    // own state is gone by then and hears nothing of it.
+    for (const TTabBilgi &tab : FTabList) {
+        if (tab.View && tab.View->dataSet())
+            disconnect(tab.View->dataSet(), nullptr, this, nullptr);
+    }
     FormDestroyTeklif();
 }
 
@@ -143,6 +152,7 @@ void TfrmZelvaran::buildCommandBar()
     barTopluFiyat = tool("barTopluFiyat", QStringLiteral("Toplu Fiyat Değişikliği"), iiDuzenle);
     barKgFiyat = tool("barKgFiyat", QStringLiteral("Kg fiyatından hesapla"), iiHesapla);
     barFiyatGecmisi = tool("barFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"), iiBul);
+    barAgirlikTablosu = tool("barAgirlikTablosu", QStringLiteral("Ağırlık Tablosu"), iiHesapla);
     tools->addSeparator();
     barFiyatListesiYazdir =
         tool("barFiyatListesiYazdir", QStringLiteral("Fiyat Listesi Yazdır"), iiYazdir);
@@ -156,6 +166,12 @@ void TfrmZelvaran::buildCommandBar()
         // The status bar takes one short line; the tooltip says it all.
         barFiyatGecmisi->setStatusTip(
             QStringLiteral("Veritabanında fiyat geçmişi tablosu yok (velmora-dbinit --upgrade)"));
+    }
+    if (!WeightTableAvailable()) {
+        barAgirlikTablosu->setEnabled(false);
+        barAgirlikTablosu->setToolTip(SchemaUpgradeHint(QStringLiteral("ağırlık tablosu")));
+        barAgirlikTablosu->setStatusTip(
+            QStringLiteral("Veritabanında ağırlık tablosu yok (velmora-dbinit --upgrade)"));
     }
     // A narrow arrow of its own: it stays usable in the edit mode, where
     // "Fiyat Düzenle" is off, and the history's old values go back in there.
@@ -200,6 +216,8 @@ void TfrmZelvaran::buildCommandBar()
     connect(barKgFiyat, &QAction::triggered, this, Guarded([this] { barKgFiyatClick(); }));
     connect(barFiyatGecmisi, &QAction::triggered, this,
             Guarded([this] { barFiyatGecmisiClick(); }));
+    connect(barAgirlikTablosu, &QAction::triggered, this,
+            Guarded([this] { barAgirlikTablosuClick(); }));
     connect(barFiyatListesiYazdir, &QAction::triggered, this,
             Guarded([this] { barFiyatListesiYazdirClick(); }));
     connect(barFiyatListesiDizayn, &QAction::triggered, this,
@@ -324,7 +342,11 @@ void TfrmZelvaran::showEvent(QShowEvent *Event)
     try {
         FormShow();
     } catch (const std::exception &e) {
-        ShowErrorBox(ErrorText(e));
+        // Nothing is loaded, so nothing can be lost: the window goes, and
+        // the command may be tried again.
+        ShowErrorBox(e);
+        FFirstReadFailed = true;
+        QTimer::singleShot(0, this, [this] { barKapatClick(); });
     }
 }
 
@@ -355,6 +377,8 @@ void TfrmZelvaran::closeEvent(QCloseEvent *Event)
 
 bool TfrmZelvaran::ConfirmClose()
 {
+    if (FFirstReadFailed)
+        return true;
     return confirmDiscard() && ConfirmQuotationDiscard();
 }
 

@@ -3,6 +3,7 @@
 #include "work/QuoteHeader.h"
 #include "work/QuoteStrip.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -53,6 +54,8 @@ class WrapTabWidget;
 } // namespace ui
 
 struct TFiyatAtama;
+struct TRecoveryWork;
+class TAgirliklar;
 
 // One tab of the work window: its sheet, grid view, the data-module query
 // that reads its list, its in-memory working copy and the database table.
@@ -111,6 +114,9 @@ public:
     void SaveTabPrices(const TTabBilgi &Info,
                        const std::vector<TFiyatCakismasi> *Overwrite = nullptr);
     void SaveShownRows(const TTabBilgi &Info);
+    // After a refused save: the list read again, the cells another desk
+    // changed showing its values, this desk's other edits laid back over it.
+    void ReloadKeepingEdits(const TTabBilgi &Info, const std::vector<TFiyatCakismasi> &Conflicts);
     // The checks the material record window makes, over every row of a
     // grid that shows its list query; false (focus on the row) when one fails.
     bool CheckShownRows(const TTabBilgi &Info);
@@ -122,6 +128,8 @@ public:
     bool HasUnsavedPrices() const;
     // The quotation holds lines, which closing or a new quotation throws away.
     bool HasQuotationLines() const;
+    // Whether the quotation total can still be held with one more line.
+    bool TotalHoldsLine(double netAmount) const;
     // Asks before the quotation's lines are thrown away; true when there are
     // none or the user lets them go.
     bool ConfirmQuotationDiscard();
@@ -146,6 +154,10 @@ public:
     void barTopluFiyatClick();
     void barKgFiyatClick();
     void barFiyatGecmisiClick();
+    void barAgirlikTablosuClick();
+    // The catalogue weights of a list, read once and kept until the weight
+    // table saves them; none on a database without the table.
+    const TAgirliklar *Agirliklar(const QString &List);
     // Writes planned values into the tab's table in the edit mode, each cell
     // marked as changed, for the user to review and save or cancel.
     void ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAtama> &Writes);
@@ -185,7 +197,8 @@ public:
     // In the menu of "Fiyat Düzenle"'s button.
     QAction *barTopluFiyat = nullptr;
     QAction *barKgFiyat = nullptr;
-    QAction *barFiyatGecmisi = nullptr; // disabled on a database without the history
+    QAction *barFiyatGecmisi = nullptr;   // disabled on a database without the history
+    QAction *barAgirlikTablosu = nullptr; // disabled on a database without the weight table
     QAction *barYeniTeklif = nullptr;
     QAction *barTeklifeEkle = nullptr;
     QAction *barTeklifYazdir = nullptr;
@@ -248,6 +261,11 @@ public:
     // to another cell).
     void grProfilDBTableView1CellClick(ui::GridView *Sender);
     void chkSfKontrolPropertiesEditValueChanged();
+    // The list cell at Row and Field of a tab as the strip names its price.
+    TPriceSource priceSourceOf(const TTabBilgi &Info, int Row, const QString &Field) const;
+    // Makes the strip follow its price cell's value in its list.
+    void followChosenCell();
+    QLabel *lblHesapNotu = nullptr;
     // The strip's model; the editors mirror it.
     TQuoteStrip *FHesap = nullptr;
 
@@ -260,6 +278,18 @@ public:
     void barYardimClick();
     // Key is the typed character, changed in place before the box takes it.
     void txtUnvanSirketKeyPress(QChar &Key);
+    // A line added from a price its list had not saved.
+    bool IsUnsavedPriceLine(int Row) const;
+    static QString UnsavedLineHint();
+    // The lines so marked, of one list's table or (empty) of any.
+    QList<int> UnsavedPriceLines(const QString &Table = QString()) const;
+    // Before printing or saving a quotation with marked lines; Action names
+    // the command ("Teklif yazdırılacak."). True when it may go on.
+    bool ConfirmUnsavedPriceLines(const QString &Action);
+    // "İptal" of a list's edits: its marked lines are removed when the user agrees.
+    void UnsavedLinesOnCancel(const QString &Table);
+    // After a list's save: lines whose cell now stores their price lose the mark.
+    void UnsavedLinesOnSave(const TTabBilgi &Info);
     // The kept quotation being edited (empty number: a new one).
     const TQuoteHeader &QuoteHeader() const { return FQuoteHeader; }
 
@@ -373,6 +403,17 @@ public:
 
     // ===== end of the quotation side =====
 
+    // --- unsaved work kept across a signal (uZelvaranKurtarma.cpp)
+    // What closing now would lose: the quotation's lines with its header
+    // (none for a kept quotation unchanged since), and the current tab's
+    // unsaved prices with the values they were loaded with.
+    TRecoveryWork KaydedilmemisCalisma() const;
+    // Puts such work back: the lines into the quotation, the prices into the
+    // edit mode as unsaved. Returns the cells left alone because the
+    // database holds another value than the one they were loaded with, as
+    // the user knows them.
+    QStringList KaydedilmemisCalismayiYukle(const TRecoveryWork &Work);
+
 protected:
     void closeEvent(QCloseEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
@@ -404,10 +445,13 @@ private:
     void refreshCurrentTab();
 
     std::vector<TDegisenHucreler *> FChanged;
+    QHash<QString, std::shared_ptr<const TAgirliklar>> FAgirliklar;
     // The row a failed save could not write, as the user knows it.
     QString FKaydedilemeyenSatir;
     std::vector<ui::GridControl *> FGrids;
     bool FShown = false;
+    // The first list could not be read: the window closes without questions.
+    bool FFirstReadFailed = false;
     bool FInGrid = false;
 
     // --- quotation side

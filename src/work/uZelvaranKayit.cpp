@@ -82,6 +82,12 @@ void FillQuoteLines(db::MemTable &Table, const QList<TStoredQuoteLine> &Lines)
             Table.fieldByName(u"Iskonto").setValue(Number(l.Discount));
             Table.fieldByName(u"KdvOrani").setValue(Number(l.Vat));
             Table.fieldByName(u"IskontoluFiyat").setValue(Number(l.DiscountedPrice));
+            if (!l.SourceTable.isEmpty()) {
+                Table.fieldByName(u"KaynakTablo").setValue(l.SourceTable);
+                Table.fieldByName(u"KaynakID").setValue(l.SourceId);
+                Table.fieldByName(u"KaynakAlan").setValue(l.SourceField);
+                Table.fieldByName(u"KaynakKayitli").setValue(l.SourceSaved);
+            }
             Table.post();
         } catch (...) {
             Table.cancel();
@@ -257,6 +263,8 @@ void TfrmZelvaran::saveQuote(bool AsNew)
         ShowNotice(this, QStringLiteral("Kaydedilecek satır yok: önce teklife satır ekleyin."));
         return;
     }
+    if (!ConfirmUnsavedPriceLines(QStringLiteral("Teklif kaydedilecek.")))
+        return;
     db::Connection &con = *DM->ConFbVelmora;
 
     std::optional<TQuoteNumber> number;
@@ -315,6 +323,13 @@ void TfrmZelvaran::saveQuote(bool AsNew)
         l.SalesPrice = *values[4];
         l.Quantity = *values[5];
         l.NetAmount = *values[6];
+        const QVariant table = t.value(r, t.fieldIndex(u"KaynakTablo"));
+        if (!table.isNull() && !table.toString().isEmpty()) {
+            l.SourceTable = table.toString();
+            l.SourceId = t.value(r, t.fieldIndex(u"KaynakID")).toLongLong();
+            l.SourceField = t.value(r, t.fieldIndex(u"KaynakAlan")).toString();
+            l.SourceSaved = t.value(r, t.fieldIndex(u"KaynakKayitli")).toBool();
+        }
         quote.Lines << l;
     }
     const std::optional<TQuoteAmount> total = QuoteLinesTotal(quote.Lines);

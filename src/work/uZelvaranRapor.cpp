@@ -478,6 +478,8 @@ void TfrmZelvaran::barTeklifYazdirClick()
 
 void TfrmZelvaran::TeklifOnizle(TTeklifSablonu Sablon)
 {
+    if (!ConfirmUnsavedPriceLines(QStringLiteral("Teklif yazdırılacak.")))
+        return;
     TeklifRaporuHazirla(Sablon, QDateTime::currentDateTime());
     rpTeklif->prepare();
     rpTeklif->showPreview(this);
@@ -511,6 +513,8 @@ bool TfrmZelvaran::barPdfKaydetClick()
     if (validUntil.isValid() && validUntil < QDate::currentDate() &&
         !goOn(QStringLiteral("Teklifin geçerlilik tarihi (%1) geçmiş.")
                   .arg(validUntil.toString(QStringLiteral("dd.MM.yyyy")))))
+        return false;
+    if (!ConfirmUnsavedPriceLines(QStringLiteral("Teklif PDF olarak kaydedilecek.")))
         return false;
     QString path = pdfDosyaSecici()(this, OnerilenPdfDosyasi());
     if (path.isEmpty())
@@ -562,6 +566,9 @@ void TfrmZelvaran::barFisDizaynClick()
 
 void TfrmZelvaran::TeklifDizayn(TTeklifSablonu Sablon)
 {
+    // A template prints for everyone: changing it takes the edit right.
+    if (!CheckEditRight())
+        return;
     const QString path = TeklifSablonDosyasi(Sablon);
     if (Sablon == TTeklifSablonu::Resmi && !QFileInfo::exists(path)) {
         // The designer starts from the built-in formal offer, not a blank page.

@@ -1,24 +1,30 @@
-// The bulk price change and the prices from a price per kilogram: planned in
-// their dialogs, written into the tab's table in the edit mode with the
-// changed-cell marks, saved or cancelled as any typed price.
+// The bulk price change, the prices from a price per kilogram and the
+// catalogue weights behind them: planned in their dialogs, written into the tab's table in the edit
+// mode with the changed-cell marks, saved or cancelled as any typed price.
 #include "work/uZelvaran.h"
 
 #include "common/uHata.h"
 #include "data/SchemaAdditions.h"
+#include "data/uDM.h"
 #include "db/MemTable.h"
 #include "db/Scopes.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
 #include "work/PriceColumns.h"
 #include "work/PriceHistory.h"
+#include "work/WeightTable.h"
+#include "work/uAgirlikTablosu.h"
 #include "work/uFiyatGecmisi.h"
 #include "work/uTopluFiyat.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QAction>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QRect>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -36,11 +42,6 @@ void NoPriceColumns(QWidget *Parent)
                    QStringLiteral("Tarvenis"), QMessageBox::Information);
 }
 
-bool IsPipeTab(const TTabBilgi &Info)
-{
-    return Info.VT->fieldIndex(u"EBAT") >= 0;
-}
-
 // The grid's selected cells as rows and price fields of the tab's table.
 TFiyatSecimi SelectionOf(const TTabBilgi &Info)
 {
@@ -55,21 +56,78 @@ TFiyatSecimi SelectionOf(const TTabBilgi &Info)
     return selection;
 }
 
+struct TKeptCell
+{
+    QVariant Id;
+    QString Field;
+};
+
+QList<TKeptCell> KeptSelection(const TTabBilgi &Info)
+{
+    QList<TKeptCell> kept;
+    const QItemSelectionModel *selection = Info.View->selectionModel();
+    const int idField = Info.VT->fieldIndex(u"ID");
+    if (!selection || idField < 0)
+        return kept;
+    for (const QModelIndex &index : selection->selectedIndexes()) {
+        const int row = Info.View->dataRowAt(index.row());
+        if (row < 0 || index.column() >= Info.View->columnCount())
+            continue;
+        kept.append({Info.VT->value(row, idField), Info.View->column(index.column()).fieldName});
+    }
+    return kept;
+}
+
+// Selects the kept cells where they are shown now: per shown row, runs of
+// neighbouring columns, so a selected tab costs a range per row, not per cell.
+void LayBackSelection(const TTabBilgi &Info, const QList<TKeptCell> &Kept)
+{
+    QItemSelectionModel *selection = Info.View->selectionModel();
+    const int idField = Info.VT->fieldIndex(u"ID");
+    if (!selection || !selection->model() || Kept.isEmpty() || idField < 0)
+        return;
+    QHash<QString, int> rowOfId;
+    for (int r = 0; r < Info.VT->recordCount(); ++r)
+        rowOfId.insert(Info.VT->value(r, idField).toString(), r);
+    std::map<int, std::set<int>> shown; // shown row -> model columns
+    for (const TKeptCell &cell : Kept) {
+        const auto row = rowOfId.constFind(cell.Id.toString());
+        const int column = Info.View->columnIndexOfField(cell.Field);
+        const int visual = row == rowOfId.cend() ? -1 : Info.View->visualRowOf(*row);
+        if (visual >= 0 && column >= 0)
+            shown[visual].insert(column);
+    }
+    const QAbstractItemModel *model = selection->model();
+    QItemSelection again;
+    for (const auto &[visual, columns] : shown) {
+        int first = -1;
+        int last = -1;
+        auto flush = [&] {
+            if (first >= 0)
+                again.select(model->index(visual, first), model->index(visual, last));
+        };
+        for (int c : columns) {
+            if (first >= 0 && c == last + 1) {
+                last = c;
+                continue;
+            }
+            flush();
+            first = last = c;
+        }
+        flush();
+    }
+    selection->select(again, QItemSelectionModel::ClearAndSelect);
+}
+
 } // namespace
 
 void TfrmZelvaran::ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAtama> &Writes)
 {
     db::MemTable *vt = Info.VT;
     // The writes reset the grid's model; the user's selection is kept as
-    // plain blocks of shown cells and laid back, so a second tool can act on
-    // the same cells. A monotone change keeps a sorted grid's order.
-    QList<QRect> keptBlocks;
-    QItemSelectionModel *selection = Info.View->selectionModel();
-    if (selection) {
-        for (const QItemSelectionRange &range : selection->selection())
-            keptBlocks.append(
-                QRect(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom())));
-    }
+    // cells named by row ID and field and laid back where those cells are
+    // shown then, so a second tool acts on the same cells.
+    const QList<TKeptCell> kept = KeptSelection(Info);
     TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
     if (cells && cells->DataSet() != vt)
         cells = nullptr;
@@ -100,17 +158,7 @@ void TfrmZelvaran::ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAta
     }
     SetPriceEditMode(Info.View, true);
     setCommandStates(false, true, false);
-    if (selection && selection->model() && !keptBlocks.isEmpty()) {
-        const QAbstractItemModel *model = selection->model();
-        QItemSelection again;
-        for (const QRect &block : std::as_const(keptBlocks)) {
-            const int bottom = std::min(block.bottom(), model->rowCount() - 1);
-            const int right = std::min(block.right(), model->columnCount() - 1);
-            if (block.top() <= bottom && block.left() <= right)
-                again.select(model->index(block.top(), block.left()), model->index(bottom, right));
-        }
-        selection->select(again, QItemSelectionModel::ClearAndSelect);
-    }
+    LayBackSelection(Info, kept);
 }
 
 // What every price tool needs first: the tab, the edit right, price columns
@@ -135,7 +183,7 @@ void TfrmZelvaran::barTopluFiyatClick()
     TTabBilgi Info;
     if (!PriceToolTab(Info))
         return;
-    TfrmTopluFiyat dialog(Info.VT, SelectionOf(Info), this);
+    TfrmTopluFiyat dialog(Info.VT, Info.TableName, SelectionOf(Info), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyPriceWrites(Info, dialog.Plan());
@@ -146,7 +194,7 @@ void TfrmZelvaran::barKgFiyatClick()
     TTabBilgi Info;
     if (!PriceToolTab(Info))
         return;
-    TfrmKgFiyat dialog(Info.VT, IsPipeTab(Info), SelectionOf(Info), this);
+    TfrmKgFiyat dialog(Info.VT, Agirliklar(Info.TableName), SelectionOf(Info), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyPriceWrites(Info, dialog.Plan());
@@ -157,6 +205,7 @@ void TfrmZelvaran::barFiyatGecmisiClick()
     TTabBilgi Info;
     if (!PriceToolTab(Info))
         return;
+    RequireDatabaseConnection();
     if (!PriceHistoryAvailable()) {
         ui::messageBox(this, SchemaUpgradeHint(), QStringLiteral("Tarvenis"),
                        QMessageBox::Information);
@@ -195,5 +244,39 @@ void TfrmZelvaran::barFiyatGecmisiClick()
                 dialog.lblBilgi->setText(QStringLiteral(
                     "Eski değer sekmeye alındı; kalıcı yapmak için \"Fiyat Kaydet\"e basın."));
             });
+    dialog.exec();
+}
+
+const TAgirliklar *TfrmZelvaran::Agirliklar(const QString &List)
+{
+    if (List.isEmpty() || !WeightTableAvailable())
+        return nullptr;
+    auto it = FAgirliklar.find(List);
+    if (it == FAgirliklar.end())
+        it = FAgirliklar.insert(List, std::make_shared<const TAgirliklar>(ReadWeights(
+                                          *DM->ConFbVelmora, DM->TransFbDefault, List)));
+    return it->get();
+}
+
+void TfrmZelvaran::barAgirlikTablosuClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info))
+        return;
+    if (!HasPriceColumns(Info)) {
+        NoPriceColumns(this);
+        return;
+    }
+    if (!WeightTableAvailable()) {
+        ui::messageBox(this, SchemaUpgradeHint(QStringLiteral("ağırlık tablosu")),
+                       QStringLiteral("Tarvenis"), QMessageBox::Information);
+        return;
+    }
+    const TAgirliklar *weights = Agirliklar(Info.TableName);
+    TfrmAgirlikTablosu dialog(Info.VT, *Info.Tanim, weights ? *weights : TAgirliklar(), this);
+    connect(&dialog, &TfrmAgirlikTablosu::Kaydedildi, this, [this, &dialog, Info] {
+        FAgirliklar.insert(Info.TableName,
+                           std::make_shared<const TAgirliklar>(dialog.SavedWeights()));
+    });
     dialog.exec();
 }
