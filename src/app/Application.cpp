@@ -6,6 +6,8 @@
 #include "app/uMain.h"
 #include "common/uHata.h"
 
+#include "VelmoraVersion.h"
+
 #include <QCoreApplication>
 
 #include <exception>
@@ -32,6 +34,14 @@ void TVelmoraApplication::SetIdentity()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrav"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+QIcon TVelmoraApplication::ProgramIcon()
+{
+    // The same file is installed as the menu entry's icon (cmake/Install.cmake).
+    return QIcon(QStringLiteral(":/app/icons/velmora.svg"));
 }
 
 void TVelmoraApplication::ExitSignalReceived(int Signal)

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/ExitSignals.h"
 #include "app/Recovery.h"
 #include "app/SingleInstance.h"
@@ -9,6 +10,7 @@
 #include "data/uDM.h"
 #include "db/Client.h"
 #include "db/Connection.h"
+#include "ui/NumberEdit.h"
 #include "ui/QtTranslations.h"
 #include "ui/Skin.h"
 
@@ -38,6 +40,8 @@ template<typename Fn> void atEnd(const char *what, Fn fn)
 
 int RunVelmora(int &argc, char **argv, const TRunOptions &Options)
 {
+    if (const std::optional<int> answered = AnswerInfoOption(argc, argv, stdout))
+        return *answered;
     TVelmoraApplication app(argc, argv);
     TVelmoraApplication::SetIdentity();
     // Numbers follow the user's regional settings; a machine with none set
@@ -47,6 +51,8 @@ int RunVelmora(int &argc, char **argv, const TRunOptions &Options)
     // Qt's own dialogs in Turkish; the language file, installed later by the
     // main window, wins where it has a text of its own.
     ui::installQtTranslations(&app, QLocale(QLocale::Turkish, QLocale::Turkey));
+    // Every number editor tells why a typed point went in as the comma.
+    ui::NumberEdit::setPointTip(QStringLiteral("Nokta ondalık ayraç olarak alındı."));
     // The look first: the single-instance warning already wears it.
     ui::applySkin(app);
 

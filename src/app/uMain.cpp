@@ -1,5 +1,6 @@
 #include "app/uMain.h"
 
+#include "app/Application.h"
 #include "app/CurrentUser.h"
 #include "app/Recovery.h"
 #include "app/uGiris.h"
@@ -81,7 +82,7 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &appFolder)
     frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("VELMORA -  Tarvenis"));
-    setWindowIcon(QIcon(QStringLiteral(":/app/icons/pricelist.svg")));
+    setWindowIcon(TVelmoraApplication::ProgramIcon());
 
     tmmVelmora = new QMdiArea(this);
     tmmVelmora->setObjectName(QStringLiteral("tmmVelmora"));

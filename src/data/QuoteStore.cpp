@@ -188,14 +188,21 @@ TStoredQuote insertRevision(db::Connection &connection, TStoredQuote quote)
     head.execute();
     quote.Id = head.paramByName(u"RET_ID").asLargeInt();
 
+    const bool sources = QuoteLineSourcesAvailable(connection);
     db::Query line;
     newQuery(line, connection, &write,
              QStringLiteral("INSERT INTO ZLV_TEKLIFSATIR (TEKLIFID, SIRA, EBAT, BIRIMFIYAT, "
-                            "ISKONTO, KDVORAN, ISKONTOLUFIYAT, SATISFIYAT, MIKTAR, NETTUTAR) "
-                            "VALUES (:TEKLIFID, :SIRA, :EBAT, %1, %2, %3, %4, %5, %6, %7)")
+                            "ISKONTO, KDVORAN, ISKONTOLUFIYAT, SATISFIYAT, MIKTAR, NETTUTAR%8) "
+                            "VALUES (:TEKLIFID, :SIRA, :EBAT, %1, %2, %3, %4, %5, %6, %7%9)")
                  .arg(amountParam("BIRIMFIYAT"), amountParam("ISKONTO"), amountParam("KDVORAN"),
                       amountParam("ISKONTOLUFIYAT"), amountParam("SATISFIYAT"),
-                      amountParam("MIKTAR"), amountParam("NETTUTAR")));
+                      amountParam("MIKTAR"), amountParam("NETTUTAR"),
+                      sources ? QStringLiteral(", KAYNAKTABLO, KAYNAKID, KAYNAKALAN, "
+                                               "KAYNAKKAYITLI")
+                              : QString(),
+                      sources ? QStringLiteral(", :KAYNAKTABLO, :KAYNAKID, :KAYNAKALAN, "
+                                               ":KAYNAKKAYITLI")
+                              : QString()));
     line.prepare();
     int order = 0;
     for (const TStoredQuoteLine &l : std::as_const(quote.Lines)) {
@@ -209,6 +216,14 @@ TStoredQuote insertRevision(db::Connection &connection, TStoredQuote quote)
         line.paramByName(u"SATISFIYAT").setValue(QuoteAmountText(l.SalesPrice));
         line.paramByName(u"MIKTAR").setValue(QuoteAmountText(l.Quantity));
         line.paramByName(u"NETTUTAR").setValue(QuoteAmountText(l.NetAmount));
+        if (sources) {
+            const bool known = !l.SourceTable.isEmpty();
+            line.paramByName(u"KAYNAKTABLO").setValue(known ? QVariant(l.SourceTable) : QVariant());
+            line.paramByName(u"KAYNAKID").setValue(known ? QVariant(l.SourceId) : QVariant());
+            line.paramByName(u"KAYNAKALAN").setValue(known ? QVariant(l.SourceField) : QVariant());
+            line.paramByName(u"KAYNAKKAYITLI")
+                .setValue(known ? QVariant(l.SourceSaved ? 1 : 0) : QVariant());
+        }
         line.execute();
     }
     scope.commit();
@@ -338,6 +353,16 @@ bool QuotationsAvailable()
     return ProgramDatabaseHasTable(QString::fromLatin1(QuoteLineTable));
 }
 
+bool QuoteLineSourcesAvailable(db::Connection &connection)
+{
+    const QString table = QString::fromLatin1(QuoteLineTable);
+    const QString column = QString::fromLatin1(QuoteLineSourceColumn);
+    // The program's own attachment asks once; another connection every time.
+    if (DM && DM->ConFbVelmora == &connection)
+        return ProgramDatabaseHasColumn(table, column);
+    return ColumnExists(connection, table, column);
+}
+
 QString QuoteUpgradeHint()
 {
     return QStringLiteral(
@@ -458,13 +483,17 @@ std::optional<TStoredQuote> LoadQuote(db::Connection &connection, qint64 id)
         return std::nullopt;
     TStoredQuote quote = headerFromRow(head, 0);
 
+    const bool sources = QuoteLineSourcesAvailable(connection);
     db::Query lines;
     newQuery(lines, connection, read.get(),
-             QStringLiteral("SELECT EBAT, %1, %2, %3, %4, %5, %6, %7 FROM ZLV_TEKLIFSATIR "
+             QStringLiteral("SELECT EBAT, %1, %2, %3, %4, %5, %6, %7%8 FROM ZLV_TEKLIFSATIR "
                             "WHERE TEKLIFID = :ID ORDER BY SIRA")
                  .arg(amountColumn("BIRIMFIYAT"), amountColumn("ISKONTO"), amountColumn("KDVORAN"),
                       amountColumn("ISKONTOLUFIYAT"), amountColumn("SATISFIYAT"),
-                      amountColumn("MIKTAR"), amountColumn("NETTUTAR")));
+                      amountColumn("MIKTAR"), amountColumn("NETTUTAR"),
+                      sources ? QStringLiteral(", KAYNAKTABLO, KAYNAKID, KAYNAKALAN, "
+                                               "KAYNAKKAYITLI")
+                              : QString()));
     lines.paramByName(u"ID").setValue(id);
     lines.open();
     for (int r = 0; r < lines.recordCount(); ++r) {
@@ -477,6 +506,12 @@ std::optional<TStoredQuote> LoadQuote(db::Connection &connection, qint64 id)
         l.SalesPrice = amountValue(lines.value(r, 5), "SATISFIYAT");
         l.Quantity = amountValue(lines.value(r, 6), "MIKTAR");
         l.NetAmount = amountValue(lines.value(r, 7), "NETTUTAR");
+        if (sources && !lines.value(r, 8).isNull()) {
+            l.SourceTable = lines.value(r, 8).toString();
+            l.SourceId = lines.value(r, 9).toLongLong();
+            l.SourceField = lines.value(r, 10).toString();
+            l.SourceSaved = lines.value(r, 11).toInt() != 0;
+        }
         quote.Lines << l;
     }
 

@@ -59,6 +59,12 @@ struct TStoredQuoteLine
     TQuoteAmount SalesPrice = 0;
     TQuoteAmount Quantity = 0;
     TQuoteAmount NetAmount = 0;
+    // The list cell the price came from; empty table: none known (a line
+    // typed in, or kept by a file without these columns).
+    QString SourceTable;
+    qint64 SourceId = 0;
+    QString SourceField;
+    bool SourceSaved = true; // the price was the stored one when added
     bool operator==(const TStoredQuoteLine &) const = default;
 };
 
@@ -90,6 +96,9 @@ std::optional<TQuoteAmount> QuoteLinesTotal(const QList<TStoredQuoteLine> &lines
 bool QuotationsAvailable(db::Connection &connection);
 // The same for the data module's connection, asked once per attachment.
 bool QuotationsAvailable();
+// Whether the lines' table keeps each line's source cell (a later column
+// addition); without it lines are stored and read without their source.
+bool QuoteLineSourcesAvailable(db::Connection &connection);
 // What the program tells a user of a database without them.
 QString QuoteUpgradeHint();
 

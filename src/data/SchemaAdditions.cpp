@@ -92,8 +92,55 @@ CREATE TABLE ZLV_AGIRLIK (
 );
 COMMIT;
 )")},
+        {QString::fromLatin1(QuoteLineTable), QStringLiteral(R"(
+-- The list cell each quotation line was priced from: the list's table, the
+-- row's ID, the price field, and whether that price was the stored one when
+-- the line was added. Empty for lines kept before.
+ALTER TABLE ZLV_TEKLIFSATIR
+    ADD KAYNAKTABLO   VARCHAR(31),
+    ADD KAYNAKID      INTEGER,
+    ADD KAYNAKALAN    VARCHAR(31),
+    ADD KAYNAKKAYITLI SMALLINT;
+COMMIT;
+)"),
+         QString::fromLatin1(QuoteLineSourceColumn)},
     };
     return additions;
+}
+
+QString SchemaAdditionMarker(const SchemaAddition &addition)
+{
+    return addition.column.isEmpty() ? addition.table : addition.table + u'.' + addition.column;
+}
+
+namespace {
+
+bool AdditionPresent(db::Connection &connection, const SchemaAddition &addition)
+{
+    return addition.column.isEmpty() ? TableExists(connection, addition.table)
+                                     : ColumnExists(connection, addition.table, addition.column);
+}
+
+} // namespace
+
+bool ColumnExists(db::Connection &connection, const QString &table, const QString &column)
+{
+    db::Transaction transaction;
+    transaction.setConnection(&connection);
+    transaction.setReadOnly(true);
+    transaction.start();
+    db::Query query;
+    query.setConnection(&connection);
+    query.setTransaction(&transaction);
+    query.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
+                                "WHERE RDB$RELATION_NAME = :TABLENAME AND RDB$FIELD_NAME = :NAME"));
+    query.paramByName(u"TABLENAME").setValue(table);
+    query.paramByName(u"NAME").setValue(column);
+    query.open();
+    const bool found = query.value(0, 0).toInt() > 0;
+    query.close();
+    transaction.commit();
+    return found;
 }
 
 bool TableExists(db::Connection &connection, const QString &table)
@@ -119,8 +166,8 @@ QStringList MissingSchemaAdditions(db::Connection &connection)
 {
     QStringList missing;
     for (const SchemaAddition &addition : SchemaAdditions()) {
-        if (!TableExists(connection, addition.table))
-            missing << addition.table;
+        if (!AdditionPresent(connection, addition))
+            missing << SchemaAdditionMarker(addition);
     }
     return missing;
 }
@@ -129,12 +176,17 @@ QStringList AddMissingSchemaAdditions(db::Connection &connection)
 {
     QStringList added;
     for (const SchemaAddition &addition : SchemaAdditions()) {
-        if (TableExists(connection, addition.table))
+        if (AdditionPresent(connection, addition))
             continue;
         db::runScript(connection, addition.script);
-        added << addition.table;
+        added << SchemaAdditionMarker(addition);
     }
     return added;
+}
+
+bool ProgramDatabaseHasColumn(const QString &table, const QString &column)
+{
+    return ProgramDatabaseHasTable(table + u'.' + column);
 }
 
 bool ProgramDatabaseHasTable(const QString &table)
@@ -157,7 +209,11 @@ bool ProgramDatabaseHasTable(const QString &table)
     const auto known = cache.tables.constFind(table);
     if (known != cache.tables.cend())
         return *known;
-    const bool exists = TableExists(*DM->ConFbVelmora, table);
+    // "TABLE.COLUMN" asks for a column (ProgramDatabaseHasColumn).
+    const qsizetype dot = table.indexOf(u'.');
+    const bool exists = dot < 0
+                            ? TableExists(*DM->ConFbVelmora, table)
+                            : ColumnExists(*DM->ConFbVelmora, table.left(dot), table.mid(dot + 1));
     cache.tables.insert(table, exists);
     return exists;
 }
@@ -168,8 +224,10 @@ QStringList SchemaAdditionTables(const QString &markerTable)
                                            QRegularExpression::MultilineOption |
                                                QRegularExpression::CaseInsensitiveOption);
     QStringList tables;
+    if (markerTable.contains(u'.'))
+        return {markerTable}; // columns added to a table: named as TABLE.COLUMN
     for (const SchemaAddition &addition : SchemaAdditions()) {
-        if (addition.table != markerTable)
+        if (addition.table != markerTable || !addition.column.isEmpty())
             continue;
         for (const QRegularExpressionMatch &m : create.globalMatch(addition.script))
             tables << m.captured(1).toUpper();

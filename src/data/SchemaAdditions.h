@@ -16,9 +16,17 @@ struct SchemaAddition
 {
     QString table;  // the table whose presence stands for the whole addition
     QString script; // its statements, run in order by the script runner
+    // Set for columns added to a table of an earlier addition: this column's
+    // presence stands for the addition.
+    QString column = {};
 };
 
 const QList<SchemaAddition> &SchemaAdditions();
+// What names an addition in the lists below: its table, or TABLE.COLUMN.
+QString SchemaAdditionMarker(const SchemaAddition &addition);
+
+// The quotation lines' source cells (list table, row ID, field, saved).
+inline constexpr const char *QuoteLineSourceColumn = "KAYNAKTABLO";
 
 // The recorded price changes: one row per cell a price save wrote.
 inline constexpr const char *PriceHistoryTable = "ZLV_FIYATGECMISI";
@@ -27,10 +35,12 @@ inline constexpr const char *WeightCatalogueTable = "ZLV_AGIRLIK";
 
 // Whether a table exists in the connected database.
 bool TableExists(db::Connection &connection, const QString &table);
+bool ColumnExists(db::Connection &connection, const QString &table, const QString &column);
 // The same for the program's own attachment, looked up once per attachment
 // (commands ask it on every enable); false while not connected.
 bool ProgramDatabaseHasTable(const QString &table);
-// The additions' tables missing from the connected database, in order.
+bool ProgramDatabaseHasColumn(const QString &table, const QString &column);
+// The additions missing from the connected database (their markers), in order.
 QStringList MissingSchemaAdditions(db::Connection &connection);
 // Runs the script of every addition that is missing; returns their tables.
 QStringList AddMissingSchemaAdditions(db::Connection &connection);

@@ -2,9 +2,15 @@
 
 #include "work/PasteParser.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 
 #include <cmath>
+
+QString TooLargeMessage()
+{
+    return QStringLiteral("Tutar çok büyük.");
+}
 
 bool &FiyatHesaplaniyor()
 {
@@ -67,10 +73,15 @@ void TQuoteStrip::setSizeText(const QString &text)
 
 void TQuoteStrip::setUnitPrice(const QVariant &value)
 {
+    // The editor echoes every price the strip took; only another value is
+    // a price given directly, which comes from no cell.
     const QVariant v = normalised(value, UnitPriceDecimals);
     if (sameValue(v, m_unitPrice))
         return;
     m_unitPrice = v;
+    m_source = TPriceSource();
+    m_needsPrice = false;
+    m_note.clear();
     update();
 }
 
@@ -122,25 +133,114 @@ void TQuoteStrip::setSalesPrice(const QVariant &value)
     update();
 }
 
-void TQuoteStrip::takeCell(const QString &sizeText, std::optional<double> unitPrice)
+QVariant TQuoteStrip::priceOf(const QVariant &value)
+{
+    if (isNull(value) || value.toString().isEmpty())
+        return 0.0;
+    return normalised(value.toDouble(), UnitPriceDecimals);
+}
+
+void TQuoteStrip::endManualSalesPrice()
+{
+    m_manual = false;
+    m_typedSales = 0.0;
+}
+
+void TQuoteStrip::takePrice(const QString &sizeText, const TPriceSource &source)
 {
     ++m_transfers;
-    const QVariant price = unitPrice ? normalised(*unitPrice, UnitPriceDecimals) : m_unitPrice;
+    const QVariant price = priceOf(source.value);
+    const bool otherCell = !source.sameCell(m_source);
+    const bool manualEnds = m_manual && otherCell;
+    const bool noteEnds = !m_note.isEmpty();
     const bool priceChanged = !sameValue(price, m_unitPrice);
-    if (!priceChanged && sizeText == m_sizeText)
+    m_source = source;
+    m_needsPrice = false;
+    m_note.clear();
+    if (manualEnds)
+        endManualSalesPrice();
+    if (!priceChanged && !manualEnds && sizeText == m_sizeText) {
+        if (noteEnds)
+            emit changed();
         return;
+    }
     m_sizeText = sizeText;
     m_unitPrice = price;
-    if (priceChanged)
+    if (priceChanged || manualEnds)
         update();
     else
         emit changed();
+}
+
+void TQuoteStrip::takeSize(const QString &sizeText, bool samePriceRow)
+{
+    ++m_transfers;
+    if (samePriceRow) {
+        setSizeText(sizeText);
+        return;
+    }
+    // Another row's size names another item: the price chosen before is
+    // not its price.
+    const bool hadPrice = m_source.isValid() || !sameValue(m_unitPrice, 0.0) || m_manual;
+    m_sizeText = sizeText;
+    m_source = TPriceSource();
+    m_needsPrice = true;
+    m_note.clear();
+    if (!hadPrice) {
+        emit changed();
+        return;
+    }
+    m_unitPrice = 0.0;
+    endManualSalesPrice();
+    update();
+}
+
+void TQuoteStrip::followSource(const QVariant &value, bool saved)
+{
+    if (!m_source.isValid())
+        return;
+    if (sameValue(value, m_source.value) && saved == m_source.saved)
+        return;
+    const QVariant before = m_unitPrice;
+    m_source.value = value;
+    m_source.saved = saved;
+    const QVariant price = priceOf(value);
+    if (!sameValue(price, before)) {
+        const QLocale locale;
+        auto money = [&locale](const QVariant &v) {
+            return locale.toString(numberOf(v), 'f', 2) + QStringLiteral(" ₺");
+        };
+        m_note = QStringLiteral("Birim fiyat tablodaki değişikliği izledi: %1 → %2")
+                     .arg(money(before), money(price));
+    }
+    if (!saved)
+        m_note += (m_note.isEmpty() ? QString() : QStringLiteral(" ")) +
+                  QStringLiteral("(kaydedilmemiş fiyat)");
+    else if (sameValue(price, before))
+        m_note = QStringLiteral("Birim fiyat kaydedildi.");
+    m_unitPrice = price;
+    update();
+}
+
+void TQuoteStrip::dropSource()
+{
+    if (!m_source.isValid())
+        return;
+    m_source = TPriceSource();
+    m_needsPrice = true;
+    m_unitPrice = 0.0;
+    endManualSalesPrice();
+    m_note = QStringLiteral("Fiyatın alındığı satır artık listede yok; bir fiyat hücresi seçin.");
+    update();
 }
 
 void TQuoteStrip::reset(const QVariant &discount, const QVariant &vat)
 {
     m_sizeText.clear();
     m_unitPrice = 0.0;
+    m_source = TPriceSource();
+    m_needsPrice = false;
+    m_note.clear();
     m_discount = normalised(discount, DiscountDecimals);
     m_vat = normalised(vat, VatDecimals);
     m_manual = false;
@@ -195,8 +295,15 @@ TQuoteStrip::TLine TQuoteStrip::line() const
         l.message = QStringLiteral("Lütfen önce tablodan bir ebat seçin.");
         return l;
     }
+    if (m_needsPrice) {
+        l.message = QStringLiteral("Önce bir fiyat hücresi seçin.");
+        return l;
+    }
+    l.source = m_source;
+    // Inputs are always finite numbers: an amount not computed is one the
+    // exact decimals cannot hold.
     if (!m_result.ok) {
-        l.message = QStringLiteral("Tutar hesaplanamadı, miktarı veya fiyatı kontrol edin.");
+        l.message = TooLargeMessage();
         return l;
     }
     l.satisFiyat = numberOf(salesPrice());
@@ -204,6 +311,10 @@ TQuoteStrip::TLine TQuoteStrip::line() const
     l.netTutar = m_result.net();
     if (l.satisFiyat == 0) {
         l.message = QStringLiteral("Satış fiyatı 0 olamaz.");
+        return l;
+    }
+    if (l.satisFiyat < 0) {
+        l.message = QStringLiteral("Satış fiyatı eksi olamaz; iskontoyu kontrol edin.");
         return l;
     }
     if (l.miktar <= 0) {

@@ -18,6 +18,31 @@
 // set while a computation runs and while its views take the new values.
 bool &FiyatHesaplaniyor();
 
+// An amount or total the exact decimals or the footer cannot hold.
+QString TooLargeMessage();
+
+// The list cell a unit price was taken from: the list's table, the row's ID
+// and the field, with the value the strip holds for it and whether that
+// value is the stored one (not a typed, pasted or planned price not saved).
+struct TPriceSource
+{
+    QString table;
+    QVariant rowId;
+    QString field;
+    QVariant value;
+    bool saved = true;
+
+    bool isValid() const { return !table.isEmpty() && rowId.isValid() && !field.isEmpty(); }
+    bool sameCell(const TPriceSource &other) const
+    {
+        return table == other.table && field == other.field && rowId == other.rowId;
+    }
+    bool sameRow(const QString &otherTable, const QVariant &otherRow) const
+    {
+        return isValid() && table == otherTable && rowId == otherRow;
+    }
+};
+
 class TQuoteStrip : public QObject
 {
     Q_OBJECT
@@ -32,7 +57,7 @@ public:
 
     // Inputs. A NULL value is an emptied editor and counts as 0. Each input
     // is held at the decimals the arithmetic uses (unit price 4, discount 2,
-    // VAT 0, quantity 2), so what an editor shows is what is computed.
+    // VAT 4, quantity 2), so what an editor shows is what is computed.
     QString sizeText() const { return m_sizeText; }
     QVariant unitPrice() const { return m_unitPrice; }
     QVariant discount() const { return m_discount; }
@@ -58,9 +83,24 @@ public:
     // Taken only while the sales price is manual.
     void setSalesPrice(const QVariant &value);
 
-    // A grid cell taken into the strip: the size text and, for a price cell,
-    // the unit price, as one change.
-    void takeCell(const QString &sizeText, std::optional<double> unitPrice);
+    // The one cell the unit price comes from; invalid while there is none
+    // (nothing chosen yet, or a price given directly).
+    const TPriceSource &source() const { return m_source; }
+    // What the strip tells about its price beyond the editors: that it
+    // followed a change of its cell, or lost it. Empty otherwise.
+    QString note() const { return m_note; }
+
+    // A price cell taken into the strip: the size text and the unit price
+    // from the cell's value (0 when empty), as one change. A manual sales
+    // price belongs to the cell it was typed for and ends with another one.
+    void takePrice(const QString &sizeText, const TPriceSource &source);
+    // A size cell taken: the size text changes; the price stays only when
+    // the cell lies in the price's own row, otherwise it is cleared.
+    void takeSize(const QString &sizeText, bool samePriceRow);
+    // The price cell's value changed in its list: the strip follows it.
+    void followSource(const QVariant &value, bool saved);
+    // The price cell's row left its list: no price until another is chosen.
+    void dropSource();
     // A new quotation: no size, no price, the given rates, quantity 1,
     // computed sales price.
     void reset(const QVariant &discount, const QVariant &vat);
@@ -73,6 +113,7 @@ public:
         double satisFiyat = 0;
         double miktar = 0;
         double netTutar = 0;
+        TPriceSource source; // the cell the price came from
     };
     TLine line() const;
 
@@ -88,6 +129,9 @@ private:
     // Recomputes and notifies once, unless a computation is running.
     void update();
     static QVariant normalised(const QVariant &value, int decimals);
+    // The unit price a cell's value gives: 0 for an empty cell.
+    static QVariant priceOf(const QVariant &value);
+    void endManualSalesPrice();
 
     QString m_sizeText;
     QVariant m_unitPrice = 0.0;
@@ -97,6 +141,11 @@ private:
     bool m_manual = false;
     QVariant m_typedSales = 0.0;
     TQuoteResult m_result;
+    TPriceSource m_source;
+    // A size of another row was taken after the price: none until a price
+    // cell is chosen.
+    bool m_needsPrice = false;
+    QString m_note;
     int m_transfers = 0;
     int m_computations = 0;
 };

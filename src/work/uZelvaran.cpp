@@ -86,6 +86,12 @@ TfrmZelvaran::~TfrmZelvaran()
 {
     // The main window's reference is a QPointer and clears itself.
     disconnect(qApp, &QApplication::focusChanged, this, &TfrmZelvaran::focusChanged);
+    // A cell editor still open commits while the widgets go; the window's
+    // own state is gone by then and hears nothing of it.
+    for (const TTabBilgi &tab : FTabList) {
+        if (tab.View && tab.View->dataSet())
+            disconnect(tab.View->dataSet(), nullptr, this, nullptr);
+    }
     FormDestroyTeklif();
 }
 

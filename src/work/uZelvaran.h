@@ -128,6 +128,8 @@ public:
     bool HasUnsavedPrices() const;
     // The quotation holds lines, which closing or a new quotation throws away.
     bool HasQuotationLines() const;
+    // Whether the quotation total can still be held with one more line.
+    bool TotalHoldsLine(double netAmount) const;
     // Asks before the quotation's lines are thrown away; true when there are
     // none or the user lets them go.
     bool ConfirmQuotationDiscard();
@@ -259,6 +261,11 @@ public:
     // to another cell).
     void grProfilDBTableView1CellClick(ui::GridView *Sender);
     void chkSfKontrolPropertiesEditValueChanged();
+    // The list cell at Row and Field of a tab as the strip names its price.
+    TPriceSource priceSourceOf(const TTabBilgi &Info, int Row, const QString &Field) const;
+    // Makes the strip follow its price cell's value in its list.
+    void followChosenCell();
+    QLabel *lblHesapNotu = nullptr;
     // The strip's model; the editors mirror it.
     TQuoteStrip *FHesap = nullptr;
 
@@ -271,6 +278,18 @@ public:
     void barYardimClick();
     // Key is the typed character, changed in place before the box takes it.
     void txtUnvanSirketKeyPress(QChar &Key);
+    // A line added from a price its list had not saved.
+    bool IsUnsavedPriceLine(int Row) const;
+    static QString UnsavedLineHint();
+    // The lines so marked, of one list's table or (empty) of any.
+    QList<int> UnsavedPriceLines(const QString &Table = QString()) const;
+    // Before printing or saving a quotation with marked lines; Action names
+    // the command ("Teklif yazdırılacak."). True when it may go on.
+    bool ConfirmUnsavedPriceLines(const QString &Action);
+    // "İptal" of a list's edits: its marked lines are removed when the user agrees.
+    void UnsavedLinesOnCancel(const QString &Table);
+    // After a list's save: lines whose cell now stores their price lose the mark.
+    void UnsavedLinesOnSave(const TTabBilgi &Info);
     // The kept quotation being edited (empty number: a new one).
     const TQuoteHeader &QuoteHeader() const { return FQuoteHeader; }
 

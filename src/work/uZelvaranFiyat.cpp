@@ -111,6 +111,9 @@ void TfrmZelvaran::SetPriceEditMode(ui::GridView *View, bool On)
             View->setColumnContentStyle(c, style);
         }
     }
+    // While prices are typed the rows stay where the user sees them; leaving
+    // the edit mode sorts them again.
+    View->setRowOrderFrozen(On);
 }
 
 bool TfrmZelvaran::CheckEditRight() const
@@ -136,7 +139,9 @@ void TfrmZelvaran::barIslemIptalClick()
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
         return;
-    // A deliberate discard: no question; the reload drops an open cell editor too.
+    // A deliberate discard: no question about the prices; the reload drops
+    // an open cell editor too. Quotation lines priced from them are asked about.
+    UnsavedLinesOnCancel(Info.TableName);
     SetPriceEditMode(Info.View, false);
     setCommandStates(true, false, true);
     cxPageControl1Change();
@@ -346,6 +351,7 @@ void TfrmZelvaran::barFiyatKaydetClick()
     SetPriceEditMode(Info.View, false);
     setCommandStates(true, false, true);
     reloadTab(Info, Info.VT->currentRow());
+    UnsavedLinesOnSave(Info);
 }
 
 void TfrmZelvaran::ReloadKeepingEdits(const TTabBilgi &Info,

@@ -11,6 +11,7 @@
 #include "work/PriceColumns.h"
 #include "work/QuoteMath.h"
 #include "work/QuoteStrip.h"
+#include "work/uZelvaranDegisenHucreler.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -54,7 +55,7 @@ const QString &percentFormat()
 // The VAT is a whole percentage.
 const QString &vatFormat()
 {
-    static const QString pattern = QStringLiteral(",0 %;-,0 %");
+    static const QString pattern = QStringLiteral(",0.#### %;-,0.#### %");
     return pattern;
 }
 
@@ -177,6 +178,8 @@ void TfrmZelvaran::buildHesapPanel()
 
     txtIskonto = number("txtIskonto", percentFormat(), DiscountDecimals,
                         TQuoteStrip::InitialDiscount, false);
+    // Above 100 % a discount turns the price negative.
+    txtIskonto->setMaximum(100, QStringLiteral("İskonto %100'den büyük olamaz."));
     place(lblIskonto, "lblIskonto", QStringLiteral("İskonto"), txtIskonto, 58, 1);
     btnIskKaydet = saveButton("btnIskKaydet", QStringLiteral("İskonto oranını varsayılan yap"));
     besideLast(btnIskKaydet);
@@ -227,6 +230,13 @@ void TfrmZelvaran::buildHesapPanel()
     grid->setColumnMinimumWidth(column, 4);
     grid->setColumnStretch(column, 1);
     ++column;
+    // What the strip says about its price: that it followed its cell.
+    lblHesapNotu = new QLabel(frame);
+    lblHesapNotu->setObjectName(QStringLiteral("lblHesapNotu"));
+    lblHesapNotu->setStyleSheet(QStringLiteral("color: #8a4b00;"));
+    lblHesapNotu->setVisible(false);
+    grid->addWidget(lblHesapNotu, 3, 0, 1, column, Qt::AlignLeft | Qt::AlignTop);
+
     btnTeklifiYazdir = command("btnTeklifiYazdir", QStringLiteral("Teklif Yazdır"), iiYazdir);
     btnTeklifiYazdir->setToolTip(QStringLiteral("Teklif Yazdır (F8)"));
     grid->addWidget(btnTeklifiYazdir, 1, column, 2, 1, Qt::AlignBottom);
@@ -274,6 +284,17 @@ void TfrmZelvaran::connectHesapToGrids()
         ui::GridView *view = tab.View;
         connect(view, &ui::GridView::cellChosen, this,
                 Guarded([this, view] { grProfilDBTableView1CellClick(view); }));
+        // The chosen price cell's own changes, however they come (typed,
+        // pasted, a tool, a save's reload), reach the strip; others never do.
+        db::DataSet *shown = view->dataSet();
+        if (!shown)
+            continue;
+        auto follow = Guarded([this] { followChosenCell(); });
+        connect(shown, &db::DataSet::reset, this, follow);
+        connect(shown, &db::DataSet::rowChanged, this, follow);
+        connect(shown, &db::DataSet::rowRemoved, this, follow);
+        connect(shown, &db::DataSet::editValueChanged, this, follow);
+        connect(shown, &db::DataSet::stateChanged, this, follow);
     }
 }
 
@@ -296,6 +317,13 @@ void TfrmZelvaran::hesapGoster()
     txtIskontoluFiyat->setValue(m.discountedPrice());
     txtSatisFiyati->setValue(m.salesPrice());
     txtNetTutar->setValue(m.netAmount());
+    if (chkSfKontrol->isChecked() != m.manualSalesPrice())
+        chkSfKontrol->setChecked(m.manualSalesPrice());
+    lblHesapNotu->setText(m.note());
+    lblHesapNotu->setVisible(!m.note().isEmpty());
+    txtBirimFiyat->setToolTip(m.source().isValid() && !m.source().saved
+                                  ? QStringLiteral("Bu fiyat henüz kaydedilmedi.")
+                                  : QString());
 }
 
 void TfrmZelvaran::SeciliHucreyiAktar(ui::GridView *View)
@@ -306,35 +334,105 @@ void TfrmZelvaran::SeciliHucreyiAktar(ui::GridView *View)
     const int column = View->focusedColumn();
     if (row < 0 || column < 0)
         return;
-    const QVariant value = View->value(row, column);
 
-    // The tab that is shown decides, not the view that reported.
+    // The tab that is shown decides; a cell of a hidden view is never chosen.
     TTabBilgi Info;
-    if (!GetActiveTabInfo(Info) || !Info.Tanim)
+    if (!GetActiveTabInfo(Info) || !Info.Tanim || View != Info.View)
         return;
     const TPriceTab &tab = *Info.Tanim;
     const ui::GridColumn &c = View->column(column);
-    const bool sizeColumn = View == Info.View && tab.sizeFields.contains(c.fieldName);
+    const bool sizeColumn = tab.sizeFields.contains(c.fieldName);
     const QVariant key = rowKey(View, row);
+
+    if (!tab.composesSizeText) {
+        // A material is its name and its price, both from the row chosen,
+        // whichever of its cells was clicked.
+        const int name = View->columnIndexOfField(tab.sizeFields.value(0));
+        const int price = View->columnIndexOfField(u"FIYATI");
+        const QString text = name >= 0 ? View->value(row, name).toString() : QString();
+        if (sizeColumn) {
+            SeciliEbat() = text;
+            SeciliEbatKaynagi() = {Info.Index, key};
+        }
+        if (price < 0) {
+            FHesap->takeSize(text, false);
+            return;
+        }
+        FHesap->takePrice(text, priceSourceOf(Info, row, View->column(price).fieldName));
+        return;
+    }
 
     // A remembered size names a price of its own row only; a price of any
     // other row names that row's first size.
     QString remembered = SeciliEbat();
     const TSeciliEbatKaynagi &origin = SeciliEbatKaynagi();
-    const bool sameRow = View == Info.View && origin.tab == Info.Index && origin.row == key;
+    const bool sameRow = origin.tab == Info.Index && origin.row == key;
     if (!sizeColumn && !remembered.isEmpty() && !sameRow && !tab.sizeFields.isEmpty()) {
         const int first = View->columnIndexOfField(tab.sizeFields.first());
         remembered = first >= 0 ? View->value(row, first).toString() : QString();
     }
 
-    const TCellTransfer t =
-        TransferCell(tab, sizeColumn, value, c.caption, remembered, FHesap->sizeText());
+    const TCellTransfer t = TransferCell(tab, sizeColumn, View->value(row, column), c.caption,
+                                         remembered, FHesap->sizeText());
     if (t.sizeCell) {
         SeciliEbat() = t.rememberedSize;
         SeciliEbatKaynagi() = {Info.Index, key};
+        FHesap->takeSize(t.sizeText, FHesap->source().sameRow(Info.TableName, key));
+        return;
     }
-    FHesap->takeCell(t.sizeText,
-                     t.unitPriceSet ? std::optional<double>(t.unitPrice) : std::nullopt);
+    FHesap->takePrice(t.sizeText, priceSourceOf(Info, row, c.fieldName));
+}
+
+TPriceSource TfrmZelvaran::priceSourceOf(const TTabBilgi &Info, int Row, const QString &Field) const
+{
+    TPriceSource source;
+    const db::DataSet *data = Info.View ? Info.View->dataSet() : nullptr;
+    const int field = data ? data->fieldIndex(Field) : -1;
+    if (field < 0)
+        return source;
+    source.table = Info.TableName;
+    source.rowId = rowKey(Info.View, Row);
+    source.field = data->fieldDef(field).name;
+    source.value = data->value(Row, field);
+    const TDegisenHucreler *cells = ChangedCells(Info.Index);
+    source.saved = !(cells && cells->DataSet() == data && cells->IsChanged(Row, field));
+    return source;
+}
+
+void TfrmZelvaran::followChosenCell()
+{
+    const TPriceSource &source = FHesap->source();
+    if (!source.isValid())
+        return;
+    const TTabBilgi *info = nullptr;
+    for (const TTabBilgi &t : FTabList) {
+        if (t.TableName == source.table)
+            info = &t;
+    }
+    const db::DataSet *data = info && info->View ? info->View->dataSet() : nullptr;
+    if (!data || !data->isActive())
+        return;
+    const int idField = data->fieldIndex(u"ID");
+    const int field = data->fieldIndex(source.field);
+    if (idField < 0 || field < 0)
+        return;
+    // The current row first: a typed or pasted cell is usually there.
+    int row = data->currentRow();
+    if (row < 0 || row >= data->recordCount() || data->value(row, idField) != source.rowId) {
+        row = -1;
+        for (int r = 0; r < data->recordCount(); ++r) {
+            if (data->value(r, idField) == source.rowId) {
+                row = r;
+                break;
+            }
+        }
+    }
+    if (row < 0) {
+        FHesap->dropSource();
+        return;
+    }
+    const TPriceSource now = priceSourceOf(*info, row, source.field);
+    FHesap->followSource(now.value, now.saved);
 }
 
 void TfrmZelvaran::chkSfKontrolPropertiesEditValueChanged()

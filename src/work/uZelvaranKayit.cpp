@@ -229,6 +229,8 @@ void TfrmZelvaran::saveQuote(bool AsNew)
         ShowNotice(this, QStringLiteral("Kaydedilecek satır yok: önce teklife satır ekleyin."));
         return;
     }
+    if (!ConfirmUnsavedPriceLines(QStringLiteral("Teklif kaydedilecek.")))
+        return;
     db::Connection &con = *DM->ConFbVelmora;
 
     std::optional<TQuoteNumber> number;
@@ -287,6 +289,13 @@ void TfrmZelvaran::saveQuote(bool AsNew)
         l.SalesPrice = *values[4];
         l.Quantity = *values[5];
         l.NetAmount = *values[6];
+        const QVariant table = t.value(r, t.fieldIndex(u"KaynakTablo"));
+        if (!table.isNull() && !table.toString().isEmpty()) {
+            l.SourceTable = table.toString();
+            l.SourceId = t.value(r, t.fieldIndex(u"KaynakID")).toLongLong();
+            l.SourceField = t.value(r, t.fieldIndex(u"KaynakAlan")).toString();
+            l.SourceSaved = t.value(r, t.fieldIndex(u"KaynakKayitli")).toBool();
+        }
         quote.Lines << l;
     }
     const std::optional<TQuoteAmount> total = QuoteLinesTotal(quote.Lines);
@@ -380,6 +389,12 @@ bool TfrmZelvaran::OpenStoredQuote(qint64 Id, bool AsCopy)
                 vtTeklif->fieldByName(u"Iskonto").setValue(Number(l.Discount));
                 vtTeklif->fieldByName(u"KdvOrani").setValue(Number(l.Vat));
                 vtTeklif->fieldByName(u"IskontoluFiyat").setValue(Number(l.DiscountedPrice));
+                if (!l.SourceTable.isEmpty()) {
+                    vtTeklif->fieldByName(u"KaynakTablo").setValue(l.SourceTable);
+                    vtTeklif->fieldByName(u"KaynakID").setValue(l.SourceId);
+                    vtTeklif->fieldByName(u"KaynakAlan").setValue(l.SourceField);
+                    vtTeklif->fieldByName(u"KaynakKayitli").setValue(l.SourceSaved);
+                }
                 vtTeklif->post();
             } catch (...) {
                 vtTeklif->cancel();

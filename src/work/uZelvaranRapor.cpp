@@ -468,6 +468,8 @@ void TfrmZelvaran::barTeklifYazdirClick()
 
 void TfrmZelvaran::TeklifOnizle(TTeklifSablonu Sablon)
 {
+    if (!ConfirmUnsavedPriceLines(QStringLiteral("Teklif yazdırılacak.")))
+        return;
     TeklifRaporuHazirla(Sablon, QDateTime::currentDateTime());
     rpTeklif->prepare();
     rpTeklif->showPreview(this);
@@ -487,6 +489,8 @@ QString TfrmZelvaran::OnerilenPdfDosyasi() const
 
 bool TfrmZelvaran::barPdfKaydetClick()
 {
+    if (!ConfirmUnsavedPriceLines(QStringLiteral("Teklif PDF olarak kaydedilecek.")))
+        return false;
     QString path = pdfDosyaSecici()(this, OnerilenPdfDosyasi());
     if (path.isEmpty())
         return false;

@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -172,6 +173,12 @@ void TfrmZelvaran::buildTeklifPanel()
     vtTeklif->addField(QStringLiteral("Iskonto"), db::FieldKind::Double);
     vtTeklif->addField(QStringLiteral("KdvOrani"), db::FieldKind::Double);
     vtTeklif->addField(QStringLiteral("IskontoluFiyat"), db::FieldKind::Double);
+    // The list cell the price came from, and whether that price was the
+    // stored one when the line was added (false: typed, pasted or planned).
+    vtTeklif->addField(QStringLiteral("KaynakTablo"), db::FieldKind::Text, 31);
+    vtTeklif->addField(QStringLiteral("KaynakID"), db::FieldKind::Integer);
+    vtTeklif->addField(QStringLiteral("KaynakAlan"), db::FieldKind::Text, 31);
+    vtTeklif->addField(QStringLiteral("KaynakKayitli"), db::FieldKind::Boolean);
     DsTeklif = new db::DataSource(this, vtTeklif);
     DsTeklif->setObjectName(QStringLiteral("DsTeklif"));
 
@@ -227,9 +234,15 @@ void TfrmZelvaran::buildTeklifPanel()
         const std::optional<qint64> total = SumNetAmounts(amounts);
         return total ? QVariant(CentsToDouble(*total)) : QVariant();
     };
+    ui::GridColumn ebat = column("Ebat", QStringLiteral("Ebat"), 150, QString());
+    const QIcon unsaved = view->style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    ebat.decorationHook = [this, unsaved](const ui::GridColumn &, int Row) {
+        return IsUnsavedPriceLine(Row) ? unsaved : QIcon();
+    };
+    view->setCellToolTipHandler(
+        [this](int Row, int) { return IsUnsavedPriceLine(Row) ? UnsavedLineHint() : QString(); });
     view->setColumns(
-        {column("Ebat", QStringLiteral("Ebat"), 150, QString()),
-         column("SatisFiyat", QStringLiteral("Satiş Fiyatı"), 95, moneyFormat()),
+        {ebat, column("SatisFiyat", QStringLiteral("Satiş Fiyatı"), 95, moneyFormat()),
          column("Miktar", QStringLiteral("Miktar"), 60, QStringLiteral(",0.00;-,0.00")), net});
     view->setDataSource(DsTeklif);
 
@@ -294,10 +307,19 @@ void TfrmZelvaran::btnTeklifeEkleClick()
 
 void TfrmZelvaran::barTeklifeEkleClick()
 {
+    // A price still in a cell editor is what the user sees: it is taken
+    // into its cell (and so into the strip) first, or the grid says why not.
+    TTabBilgi Info;
+    if (GetActiveTabInfo(Info) && Info.View && !Info.View->postEditor())
+        return;
     // The line is the strip's model, not the editors' texts.
     const TQuoteStrip::TLine line = FHesap->line();
     if (!line.message.isEmpty()) {
         ShowPlainMessage(this, line.message);
+        return;
+    }
+    if (!TotalHoldsLine(line.netTutar)) {
+        ShowPlainMessage(this, TooLargeMessage());
         return;
     }
     vtTeklif->append();
@@ -311,10 +333,115 @@ void TfrmZelvaran::barTeklifeEkleClick()
         vtTeklif->fieldByName(u"Iskonto").setValue(number(FHesap->discount()));
         vtTeklif->fieldByName(u"KdvOrani").setValue(number(FHesap->vat()));
         vtTeklif->fieldByName(u"IskontoluFiyat").setValue(number(FHesap->discountedPrice()));
+        if (line.source.isValid()) {
+            vtTeklif->fieldByName(u"KaynakTablo").setValue(line.source.table);
+            vtTeklif->fieldByName(u"KaynakID").setValue(line.source.rowId);
+            vtTeklif->fieldByName(u"KaynakAlan").setValue(line.source.field);
+            vtTeklif->fieldByName(u"KaynakKayitli").setValue(line.source.saved);
+        }
         vtTeklif->post();
     } catch (...) {
         vtTeklif->cancel();
         throw;
+    }
+}
+
+bool TfrmZelvaran::TotalHoldsLine(double netAmount) const
+{
+    QList<double> amounts{netAmount};
+    const int field = vtTeklif->fieldIndex(u"NetTutar");
+    for (int row = 0; row < vtTeklif->recordCount(); ++row) {
+        const QVariant v = vtTeklif->value(row, field);
+        if (v.isValid() && !v.isNull())
+            amounts.append(v.toDouble());
+    }
+    return SumNetAmounts(amounts).has_value();
+}
+
+bool TfrmZelvaran::IsUnsavedPriceLine(int Row) const
+{
+    if (!vtTeklif || !vtTeklif->isActive() || Row < 0 || Row >= vtTeklif->recordCount())
+        return false;
+    const QVariant saved = vtTeklif->value(Row, vtTeklif->fieldIndex(u"KaynakKayitli"));
+    // Lines without a source (reopened from an older file) were stored prices.
+    return saved.isValid() && !saved.isNull() && !saved.toBool();
+}
+
+QString TfrmZelvaran::UnsavedLineHint()
+{
+    return QStringLiteral("Bu satırın fiyatı listede kaydedilmemiş bir fiyattan alındı.");
+}
+
+QList<int> TfrmZelvaran::UnsavedPriceLines(const QString &Table) const
+{
+    QList<int> rows;
+    const int table = vtTeklif ? vtTeklif->fieldIndex(u"KaynakTablo") : -1;
+    for (int r = 0; table >= 0 && r < vtTeklif->recordCount(); ++r) {
+        if (IsUnsavedPriceLine(r) &&
+            (Table.isEmpty() || vtTeklif->value(r, table).toString() == Table))
+            rows.append(r);
+    }
+    return rows;
+}
+
+bool TfrmZelvaran::ConfirmUnsavedPriceLines(const QString &Action)
+{
+    const int count = int(UnsavedPriceLines().size());
+    if (count == 0)
+        return true;
+    return ui::messageBox(this,
+                          QStringLiteral("Teklifte kaydedilmemiş fiyatlarla eklenmiş %1 satır var. "
+                                         "%2 yine de devam edilsin mi?")
+                              .arg(count)
+                              .arg(Action),
+                          QStringLiteral("Onay"), QMessageBox::Warning,
+                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TfrmZelvaran::UnsavedLinesOnCancel(const QString &Table)
+{
+    const QList<int> rows = UnsavedPriceLines(Table);
+    if (rows.isEmpty())
+        return;
+    if (ui::messageBox(this,
+                       QStringLiteral("Teklifte kaydedilmemiş fiyatlarla eklenmiş %1 satır var. "
+                                      "Satırlar silinsin mi?")
+                           .arg(rows.size()),
+                       QStringLiteral("Onay"), QMessageBox::Question,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    // From the last, so the rows before keep their numbers.
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        vtTeklif->setCurrentRow(*it);
+        vtTeklif->deleteRecord();
+    }
+}
+
+void TfrmZelvaran::UnsavedLinesOnSave(const TTabBilgi &Info)
+{
+    // A line whose cell now stores the line's own unit price is a stored price.
+    const int idField = Info.VT ? Info.VT->fieldIndex(u"ID") : -1;
+    if (idField < 0)
+        return;
+    const int idCol = vtTeklif->fieldIndex(u"KaynakID");
+    const int fieldCol = vtTeklif->fieldIndex(u"KaynakAlan");
+    const int unitCol = vtTeklif->fieldIndex(u"BirimFiyat");
+    for (int line : UnsavedPriceLines(Info.TableName)) {
+        const QVariant id = vtTeklif->value(line, idCol);
+        const int field = Info.VT->fieldIndex(vtTeklif->value(line, fieldCol).toString());
+        for (int r = 0; field >= 0 && r < Info.VT->recordCount(); ++r) {
+            if (Info.VT->value(r, idField) != id)
+                continue;
+            const QVariant stored = Info.VT->value(r, field);
+            const double price = stored.isNull() ? 0.0 : stored.toDouble();
+            if (price == vtTeklif->value(line, unitCol).toDouble()) {
+                vtTeklif->setCurrentRow(line);
+                vtTeklif->edit();
+                vtTeklif->fieldByName(u"KaynakKayitli").setValue(true);
+                vtTeklif->post();
+            }
+            break;
+        }
     }
 }
 

@@ -19,9 +19,12 @@
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QAction>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QRect>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -53,21 +56,78 @@ TFiyatSecimi SelectionOf(const TTabBilgi &Info)
     return selection;
 }
 
+struct TKeptCell
+{
+    QVariant Id;
+    QString Field;
+};
+
+QList<TKeptCell> KeptSelection(const TTabBilgi &Info)
+{
+    QList<TKeptCell> kept;
+    const QItemSelectionModel *selection = Info.View->selectionModel();
+    const int idField = Info.VT->fieldIndex(u"ID");
+    if (!selection || idField < 0)
+        return kept;
+    for (const QModelIndex &index : selection->selectedIndexes()) {
+        const int row = Info.View->dataRowAt(index.row());
+        if (row < 0 || index.column() >= Info.View->columnCount())
+            continue;
+        kept.append({Info.VT->value(row, idField), Info.View->column(index.column()).fieldName});
+    }
+    return kept;
+}
+
+// Selects the kept cells where they are shown now: per shown row, runs of
+// neighbouring columns, so a selected tab costs a range per row, not per cell.
+void LayBackSelection(const TTabBilgi &Info, const QList<TKeptCell> &Kept)
+{
+    QItemSelectionModel *selection = Info.View->selectionModel();
+    const int idField = Info.VT->fieldIndex(u"ID");
+    if (!selection || !selection->model() || Kept.isEmpty() || idField < 0)
+        return;
+    QHash<QString, int> rowOfId;
+    for (int r = 0; r < Info.VT->recordCount(); ++r)
+        rowOfId.insert(Info.VT->value(r, idField).toString(), r);
+    std::map<int, std::set<int>> shown; // shown row -> model columns
+    for (const TKeptCell &cell : Kept) {
+        const auto row = rowOfId.constFind(cell.Id.toString());
+        const int column = Info.View->columnIndexOfField(cell.Field);
+        const int visual = row == rowOfId.cend() ? -1 : Info.View->visualRowOf(*row);
+        if (visual >= 0 && column >= 0)
+            shown[visual].insert(column);
+    }
+    const QAbstractItemModel *model = selection->model();
+    QItemSelection again;
+    for (const auto &[visual, columns] : shown) {
+        int first = -1;
+        int last = -1;
+        auto flush = [&] {
+            if (first >= 0)
+                again.select(model->index(visual, first), model->index(visual, last));
+        };
+        for (int c : columns) {
+            if (first >= 0 && c == last + 1) {
+                last = c;
+                continue;
+            }
+            flush();
+            first = last = c;
+        }
+        flush();
+    }
+    selection->select(again, QItemSelectionModel::ClearAndSelect);
+}
+
 } // namespace
 
 void TfrmZelvaran::ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAtama> &Writes)
 {
     db::MemTable *vt = Info.VT;
     // The writes reset the grid's model; the user's selection is kept as
-    // plain blocks of shown cells and laid back, so a second tool can act on
-    // the same cells. A monotone change keeps a sorted grid's order.
-    QList<QRect> keptBlocks;
-    QItemSelectionModel *selection = Info.View->selectionModel();
-    if (selection) {
-        for (const QItemSelectionRange &range : selection->selection())
-            keptBlocks.append(
-                QRect(QPoint(range.left(), range.top()), QPoint(range.right(), range.bottom())));
-    }
+    // cells named by row ID and field and laid back where those cells are
+    // shown then, so a second tool acts on the same cells.
+    const QList<TKeptCell> kept = KeptSelection(Info);
     TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
     if (cells && cells->DataSet() != vt)
         cells = nullptr;
@@ -98,17 +158,7 @@ void TfrmZelvaran::ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAta
     }
     SetPriceEditMode(Info.View, true);
     setCommandStates(false, true, false);
-    if (selection && selection->model() && !keptBlocks.isEmpty()) {
-        const QAbstractItemModel *model = selection->model();
-        QItemSelection again;
-        for (const QRect &block : std::as_const(keptBlocks)) {
-            const int bottom = std::min(block.bottom(), model->rowCount() - 1);
-            const int right = std::min(block.right(), model->columnCount() - 1);
-            if (block.top() <= bottom && block.left() <= right)
-                again.select(model->index(block.top(), block.left()), model->index(bottom, right));
-        }
-        selection->select(again, QItemSelectionModel::ClearAndSelect);
-    }
+    LayBackSelection(Info, kept);
 }
 
 // What every price tool needs first: the tab, the edit right, price columns

@@ -166,6 +166,11 @@ QList<Column> expectedColumns()
       << Column{"ZLV_AGIRLIK", "EBAT", Varchar, 50, true, ""}
       << Column{"ZLV_AGIRLIK", "KOLON", Varchar, 31, true, ""}
       << Column{"ZLV_AGIRLIK", "KGM", BigInt, 0, true, ""};
+    // The list cell a line was priced from; empty for lines kept before.
+    c << Column{"ZLV_TEKLIFSATIR", "KAYNAKTABLO", Varchar, 31, false, ""}
+      << Column{"ZLV_TEKLIFSATIR", "KAYNAKID", Integer, 0, false, ""}
+      << Column{"ZLV_TEKLIFSATIR", "KAYNAKALAN", Varchar, 31, false, ""}
+      << Column{"ZLV_TEKLIFSATIR", "KAYNAKKAYITLI", SmallInt, 0, false, ""};
     return c;
 }
 } // namespace

@@ -60,7 +60,7 @@ QStringList allAdditionTables()
 {
     QStringList tables;
     for (const SchemaAddition &addition : SchemaAdditions())
-        tables << addition.table;
+        tables << SchemaAdditionMarker(addition);
     return tables;
 }
 

@@ -154,7 +154,7 @@ void TestHesap::strip_data()
     QTest::newRow("txtIskontoluFiyat") << "txtIskontoluFiyat"
                                        << "İskontolu Fiyat" << money << 2 << true;
     QTest::newRow("txtKdvOrani") << "txtKdvOrani"
-                                 << "Kdv" << QStringLiteral(",0 %;-,0 %") << 0 << false;
+                                 << "Kdv" << QStringLiteral(",0.#### %;-,0.#### %") << 4 << false;
     QTest::newRow("txtSatisFiyati") << "txtSatisFiyati"
                                     << "Satış Fiyatı" << money << 2 << true;
     QTest::newRow("txtMiktar") << "txtMiktar"
@@ -293,9 +293,12 @@ void TestHesap::worked_data()
     QTest::newRow("12.34 at 0/20, 1") << 12.34 << "0"
                                       << "20"
                                       << "1" << 74.04 << 88.85 << 88.85 << "88,85 ₺";
-    QTest::newRow("50 at 120/20, 2") << 50.0 << "120"
+    QTest::newRow("50 at 100/20, 2") << 50.0 << "100"
                                      << "20"
-                                     << "2" << -60.0 << -72.0 << -144.0 << "-144,00 ₺";
+                                     << "2" << 0.0 << 0.0 << 0.0 << "0,00 ₺";
+    QTest::newRow("82.5 at 20/7,5, 1") << 82.5 << "20"
+                                       << "7,5"
+                                       << "1" << 396.0 << 425.70 << 425.70 << "425,70 ₺";
     // Binary arithmetic loses a cent on each of these.
     QTest::newRow("1220.55 at 35/20, 3") << 1220.55 << "35"
                                          << "20"
@@ -360,9 +363,10 @@ void TestHesap::everyKeystrokeRecalculates()
     QCOMPARE(form->txtIskonto->text(), QStringLiteral("35,55"));
     QTest::keyClick(form->txtIskonto, Qt::Key_5);
     QCOMPARE(form->txtIskonto->text(), QStringLiteral("35,55"));
-    // The VAT editor takes whole numbers only.
-    typeInto(form->txtKdvOrani, QStringLiteral("8,5"));
-    QCOMPARE(form->txtKdvOrani->text(), QStringLiteral("85"));
+    // The VAT editor takes the rate as written, decimals included.
+    typeInto(form->txtKdvOrani, QStringLiteral("8.5"));
+    QCOMPARE(form->txtKdvOrani->text(), QStringLiteral("8,5"));
+    QCOMPARE(form->FHesap->vat().toDouble(), 8.5);
     QCOMPARE(form->txtMiktar->value().toDouble(), 1.0);
 }
 
@@ -519,7 +523,10 @@ void TestHesap::transfer()
         QVERIFY(!size.isEmpty());
         QCOMPARE(SeciliEbat(), size);
         QCOMPARE(form->txtEbat->text(), size);
-        QCOMPARE(form->txtBirimFiyat->value().toDouble(), 0.0); // a size sets no price
+        // A size sets no price; a material's name is the material with its price.
+        const double named =
+            composed ? 0.0 : view->value(row, view->columnIndexOfField(priceField)).toDouble();
+        QCOMPARE(form->txtBirimFiyat->value().toDouble(), named);
     }
     const int column = view->columnIndexOfField(priceField);
     QCOMPARE(view->column(column).caption, caption);
@@ -531,7 +538,7 @@ void TestHesap::transfer()
 
     QString expected;
     if (!composed)
-        expected = sizeField.isEmpty() ? QStringLiteral("ÖNCEKİ") : size;
+        expected = view->value(row, view->columnIndexOfField(u"MALZEMEADI")).toString();
     else if (size.isEmpty())
         expected = caption.trimmed() + suffix;
     else
@@ -598,10 +605,13 @@ void TestHesap::sizeRememberedAcrossTabs()
     QCOMPARE(form->txtEbat->text(), pipe + QStringLiteral(" 2,50 HR Boru"));
     QCOMPARE(SeciliEbat(), QStringLiteral("30x30"));
 
-    // On the other materials a price leaves the size text as it is.
+    // On the other materials a price names its own material, never the
+    // size chosen before.
     showTab(form.get(), Tab::DigerMalz);
-    clickCell(form->grDigerMalzDBTableView1, 2, QStringLiteral("FIYATI"));
-    QCOMPARE(form->txtEbat->text(), pipe + QStringLiteral(" 2,50 HR Boru"));
+    ui::GridView *materials = form->grDigerMalzDBTableView1;
+    clickCell(materials, 2, QStringLiteral("FIYATI"));
+    QCOMPARE(form->txtEbat->text(),
+             materials->value(2, materials->columnIndexOfField(u"MALZEMEADI")).toString());
     QCOMPARE(form->txtBirimFiyat->value().toDouble(), 18.5);
 }
 
@@ -878,6 +888,15 @@ void TestHesap::shownIsUsed_data()
                                     << "1500" << 0.0 << "1.500 Boy" << 1500.0;
     QTest::newRow("stored VAT, whole") << "txtKdvOrani"
                                        << "" << 18.0 << "18 %" << 18.0;
+    QTest::newRow("stored VAT 7,5") << "txtKdvOrani"
+                                    << "" << 7.5 << "7,5 %" << 7.5;
+    // A point typed on the main keyboard is the decimal comma.
+    QTest::newRow("VAT typed 7.5") << "txtKdvOrani"
+                                   << "7.5" << 0.0 << "7,5 %" << 7.5;
+    QTest::newRow("discount typed 12.5") << "txtIskonto"
+                                         << "12.5" << 0.0 << "12,5 %" << 12.5;
+    QTest::newRow("quantity typed 2.5") << "txtMiktar"
+                                        << "2.5" << 0.0 << "2,5 Boy" << 2.5;
 }
 
 void TestHesap::shownIsUsed()

@@ -91,6 +91,8 @@ private slots:
     void listAndDelete();
     void tooLongTextsRefused();
 
+    void linesKeepTheirSource_data();
+    void linesKeepTheirSource();
     void upgradeAddsQuotations();
     void upgradeCutShortRunsAgain();
 
@@ -489,6 +491,55 @@ void TestQuoteStore::tooLongTextsRefused()
     QCOMPARE(LoadQuote(*m_con, stored.Id)->Note, q.Note);
 }
 
+// Each line keeps the list cell it was priced from; a file made before that
+// column addition stores and reads the same lines without it.
+void TestQuoteStore::linesKeepTheirSource_data()
+{
+    QTest::addColumn<bool>("withSources");
+    QTest::newRow("current file") << true;
+    QTest::newRow("file without the source columns") << false;
+}
+
+void TestQuoteStore::linesKeepTheirSource()
+{
+    QFETCH(bool, withSources);
+    FbTestFolder folder;
+    QVERIFY2(folder.create(), qPrintable(folder.errorString()));
+    auto connection = folder.connect();
+    db::runScript(*connection, SchemaScript());
+    for (const SchemaAddition &addition : SchemaAdditions()) {
+        if (withSources || addition.column.isEmpty())
+            db::runScript(*connection, addition.script);
+    }
+    QCOMPARE(QuoteLineSourcesAvailable(*connection), withSources);
+
+    TStoredQuote q = quoteOn(QDate(2026, 5, 6));
+    q.Lines << line(QStringLiteral("30x30 1,50 HR Profil"), 100000, 10000, 100000)
+            << line(QStringLiteral("Elle"), 200000, 10000, 200000);
+    q.Lines[0].SourceTable = QStringLiteral("ZLV_KPROFIL");
+    q.Lines[0].SourceId = 17;
+    q.Lines[0].SourceField = QStringLiteral("HR_200");
+    q.Lines[1].SourceTable = QStringLiteral("ZLV_KPROFIL");
+    q.Lines[1].SourceId = 2;
+    q.Lines[1].SourceField = QStringLiteral("HR_150");
+    q.Lines[1].SourceSaved = false;
+    // Lines[2] has no source.
+    const TStoredQuote stored = StoreNewQuote(*connection, q);
+    const std::optional<TStoredQuote> back = LoadQuote(*connection, stored.Id);
+    QVERIFY(back);
+    QList<TStoredQuoteLine> expected = q.Lines;
+    if (!withSources) {
+        for (TStoredQuoteLine &l : expected) {
+            const TStoredQuoteLine none;
+            l.SourceTable = none.SourceTable;
+            l.SourceId = none.SourceId;
+            l.SourceField = none.SourceField;
+            l.SourceSaved = none.SourceSaved;
+        }
+    }
+    QCOMPARE(back->Lines, expected);
+}
+
 void TestQuoteStore::upgradeAddsQuotations()
 {
     // A file of the release before: the price history, no quotations.
@@ -501,7 +552,8 @@ void TestQuoteStore::upgradeAddsQuotations()
                                                   "VALUES ('40x40', 61.25);\nCOMMIT;\n"));
         QVERIFY(!QuotationsAvailable(*connection));
         QCOMPARE(MissingSchemaAdditions(*connection),
-                 QStringList{QString::fromLatin1(QuoteLineTable)});
+                 (QStringList{QString::fromLatin1(QuoteLineTable),
+                              QuoteLineTable + QStringLiteral(".") + QuoteLineSourceColumn}));
     }
     const QString dbinit =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../velmora-dbinit");
@@ -544,7 +596,7 @@ void TestQuoteStore::upgradeCutShortRunsAgain()
     makeOlderDatabase(*connection);
     QString script;
     for (const SchemaAddition &addition : SchemaAdditions()) {
-        if (addition.table == QLatin1String(QuoteLineTable))
+        if (addition.table == QLatin1String(QuoteLineTable) && addition.column.isEmpty())
             script = addition.script;
     }
     const qsizetype last = script.indexOf(QStringLiteral("CREATE TABLE ZLV_TEKLIFSATIR"));
@@ -553,7 +605,8 @@ void TestQuoteStore::upgradeCutShortRunsAgain()
     QVERIFY(TableExists(*connection, QString::fromLatin1(QuoteTable)));
     QVERIFY(!QuotationsAvailable(*connection));
     QCOMPARE(AddMissingSchemaAdditions(*connection),
-             QStringList{QString::fromLatin1(QuoteLineTable)});
+             (QStringList{QString::fromLatin1(QuoteLineTable),
+                          QuoteLineTable + QStringLiteral(".") + QuoteLineSourceColumn}));
     QVERIFY(QuotationsAvailable(*connection));
     QCOMPARE(StoreNewQuote(*connection, quoteOn(QDate(2026, 9, 10))).Number.text(),
              QStringLiteral("2026-0001"));

@@ -511,6 +511,13 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             return QBrush(s.background);
         return QVariant();
     }
+    case Qt::DecorationRole:
+        if (c.decorationHook) {
+            const QIcon icon = c.decorationHook(c, index.row());
+            if (!icon.isNull())
+                return icon;
+        }
+        return QVariant();
     default:
         return QVariant();
     }

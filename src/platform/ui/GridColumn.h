@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -30,6 +31,8 @@ using DisplayTextHook =
     std::function<QString(const GridColumn &column, int row, const QString &text)>;
 // The look of one cell over the column's content style: members it sets win.
 using CellStyleHook = std::function<GridStyle(const GridColumn &column, int row)>;
+// An icon shown before a cell's text; a null icon shows none.
+using DecorationHook = std::function<QIcon(const GridColumn &column, int row)>;
 
 // One column of a GridView. A plain value: build a list of them and hand it
 // to GridView::setColumns(); change one later through the GridView setters.
@@ -59,6 +62,7 @@ struct GridColumn
     GridStyle contentStyle;
     DisplayTextHook displayTextHook;
     CellStyleHook cellStyleHook;
+    DecorationHook decorationHook;
 
     bool focusable = true;
     bool sortable = true;

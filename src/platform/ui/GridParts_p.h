@@ -45,6 +45,10 @@ public:
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_order; }
     bool isIdentity() const { return m_identity; }
+    // While frozen, changed values never move a row: the order shown stays
+    // until a new sort is asked for or the freeze ends (which sorts again).
+    void setFrozen(bool on);
+    bool isFrozen() const { return m_frozen; }
 
     int sourceRow(int row) const;
     int proxyRow(int sourceRow) const;
@@ -92,6 +96,7 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;
     bool m_identity = true;
+    bool m_frozen = false;
     std::vector<int> m_rows;    // shown position -> data-set row
     std::vector<int> m_inverse; // data-set row -> shown position or -1
 };

@@ -27,7 +27,10 @@ GridRowModel::GridRowModel(DataSetModel *source, QObject *parent)
     connect(source, &QAbstractItemModel::modelReset, this, [this] {
         if (m_sortColumn >= m_data->columnCount())
             m_sortColumn = -1;
-        build();
+        // A frozen order outlives a reset that kept the rows (values written
+        // with the display links off); other resets bring other rows.
+        if (!m_frozen || m_identity || m_inverse.size() != std::size_t(m_data->rowCount()))
+            build();
         endResetModel();
     });
 }
@@ -116,6 +119,15 @@ void GridRowModel::setSort(int column, Qt::SortOrder order)
     m_sortColumn = column;
     m_order = order;
     relayout();
+}
+
+void GridRowModel::setFrozen(bool on)
+{
+    if (on == m_frozen)
+        return;
+    m_frozen = on;
+    if (!on)
+        relayout();
 }
 
 void GridRowModel::sort(int column, Qt::SortOrder order)
@@ -309,6 +321,14 @@ void GridRowModel::onDataChanged(const QModelIndex &topLeft, const QModelIndex &
         } else if (rowCount() > 0) {
             emit dataChanged(index(0, topLeft.column()),
                              index(rowCount() - 1, bottomRight.column()), roles);
+        }
+        return;
+    }
+    if (m_frozen) {
+        for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
+            const int p = proxyRow(r);
+            if (p >= 0)
+                emit dataChanged(index(p, topLeft.column()), index(p, bottomRight.column()), roles);
         }
         return;
     }

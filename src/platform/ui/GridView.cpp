@@ -858,6 +858,16 @@ void GridView::clearSorting()
     emit sortingChanged();
 }
 
+void GridView::setRowOrderFrozen(bool frozen)
+{
+    m_rows->setFrozen(frozen);
+}
+
+bool GridView::rowOrderFrozen() const
+{
+    return m_rows->isFrozen();
+}
+
 int GridView::sortColumn() const
 {
     return m_rows->sortColumn();

@@ -155,6 +155,10 @@ public:
     void clearSorting();
     int sortColumn() const;
     Qt::SortOrder sortOrder() const;
+    // Frozen, a typed or written value never moves its row under the user's
+    // hands; a header click still sorts, and unfreezing sorts again.
+    void setRowOrderFrozen(bool frozen);
+    bool rowOrderFrozen() const;
     void showFilterPopup(int column);
     void showColumnChooser();
 
