@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "ui/DataSetModel.h"
 #include "ui/GridView.h"
+#include "ui/NumberEdit.h"
 #include "work/RecoveryFile.h"
 #include "work/uZelvaran.h"
 
@@ -38,6 +39,7 @@ private slots:
     void answeredNoOrDamagedIsDeleted_data();
     void answeredNoOrDamagedIsDeleted();
     void yesBringsTheWorkBackUnsaved();
+    void sessionEndAsksAndKeepsOnlyWhatIsKept();
 
 private:
     void writeFile(const QByteArray &text);
@@ -176,6 +178,40 @@ void TestRecovery::yesBringsTheWorkBackUnsaved()
     QCOMPARE(again.PriceEdits.first().Field, QStringLiteral("HR_200"));
     QCOMPARE(again.PriceEdits.first().Old.toDouble(), 100.0);
     QCOMPARE(again.PriceEdits.first().New.toDouble(), 150.0);
+}
+
+// The desktop's session end asks the work window's question: kept work
+// stays for a signal's recovery file, work let go is not written back.
+void TestRecovery::sessionEndAsksAndKeepsOnlyWhatIsKept()
+{
+    m_main->barZelvaranClick();
+    auto *form = qobject_cast<TfrmZelvaran *>(m_main->ZelvaranForm.data());
+    QVERIFY(form);
+    QVERIFY(!QFileInfo::exists(Kurtarma::KurtarmaDosyasi()));
+    form->txtEbat->setText(QStringLiteral("40x40"));
+    form->txtBirimFiyat->setValue(10.0);
+    form->txtMiktar->setValue(2.0);
+    form->barTeklifeEkleClick();
+    QCOMPARE(form->vtTeklif->recordCount(), 1);
+
+    MessageBoxRecorder boxes;
+    boxes.answer(QMessageBox::No);
+    QVERIFY(!Kurtarma::OturumSonuSor(m_main.get()));
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Teklifteki satırlar silinecek. Devam edilsin mi?")});
+    QVERIFY(Kurtarma::KurtarmaYaz(m_main.get()));
+    QVERIFY(QFileInfo::exists(Kurtarma::KurtarmaDosyasi()));
+    QCOMPARE(QFileInfo(Kurtarma::KurtarmaDosyasi()).permissions() &
+                 (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+    QVERIFY(QFile::remove(Kurtarma::KurtarmaDosyasi()));
+
+    boxes.clear();
+    boxes.answer(QMessageBox::Yes);
+    QVERIFY(Kurtarma::OturumSonuSor(m_main.get()));
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(!Kurtarma::KurtarmaYaz(m_main.get()));
+    QVERIFY(!QFileInfo::exists(Kurtarma::KurtarmaDosyasi()));
 }
 
 QTEST_MAIN(TestRecovery)
