@@ -19,6 +19,7 @@ PACKAGES=(
   at-spi2-core python3-pyatspi
   qt6-translations-l10n
   desktop-file-utils appstream lintian debootstrap
+  vde-switch vde-wirefilter
 )
 
 missing=()

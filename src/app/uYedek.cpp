@@ -591,9 +591,13 @@ void AddYedekCommands(TfrmMain *Main, QMenu *Menu)
 void YarimKalanGeriYuklemeyiSil()
 {
     // One copy of the program runs at a time, so no restore is under way.
-    const QString database = DatabaseFile();
-    if (!database.isEmpty())
-        QFile::remove(database + kRestoringSuffix);
+    // A data folder that cannot be resolved is the login's to explain.
+    try {
+        const QString database = DatabaseFile();
+        if (!database.isEmpty())
+            QFile::remove(database + kRestoringSuffix);
+    } catch (const std::exception &) {
+    }
 }
 
 void SetDosyaSecici(TDosyaSecici Secici)
