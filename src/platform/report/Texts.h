@@ -155,6 +155,7 @@ struct Texts
     QString propFormat = QStringLiteral("Biçim");
     QString propWordWrap = QStringLiteral("Sözcük kaydır");
     QString propStretch = QStringLiteral("En uzun hücreye uzat");
+    QString propShrink = QStringLiteral("Sığmazsa küçült");
     QString propBandType = QStringLiteral("Bant türü");
     QString propDataSet = QStringLiteral("Veri kümesi");
     QString propBandStretch = QStringLiteral("İçeriğe göre uzar");
