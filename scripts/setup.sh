@@ -18,6 +18,7 @@ PACKAGES=(
   xvfb xauth x11-utils dbus-x11 xdotool openbox libxcb1-dev
   qt6-translations-l10n
   desktop-file-utils appstream lintian debootstrap
+  vde-switch vde-wirefilter
 )
 
 missing=()

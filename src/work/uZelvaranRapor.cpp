@@ -312,13 +312,18 @@ void TfrmZelvaran::buildYazdirMenuleri()
         t->open();
 }
 
-bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman)
+TfrmZelvaran::TTeklifBaskisi TfrmZelvaran::EldekiTeklif() const
+{
+    return {vtTeklif, QuoteHeader(), txtUnvanSirket->text()};
+}
+
+bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman, const TTeklifBaskisi &Baski)
 {
     // The lines with the amounts the formal offer shows, from the same exact
     // arithmetic as the quotation's total.
     QList<TQuoteLineInput> inputs;
     QStringList sizes;
-    const db::DataSet &lines = *vtTeklif;
+    const db::DataSet &lines = *Baski.Satirlar;
     const int fS = lines.fieldIndex(u"SatisFiyat");
     const int fQ = lines.fieldIndex(u"Miktar");
     const int fN = lines.fieldIndex(u"NetTutar");
@@ -379,7 +384,7 @@ bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman)
                              Labelled(QStringLiteral("Vergi No"), Settings::FirmTaxNumber())}));
     vtFirma->post();
 
-    const TQuoteHeader &header = QuoteHeader();
+    const TQuoteHeader &header = Baski.Baslik;
     const QDate today = Zaman.date();
     const QDate date = header.Date.isValid() ? header.Date : today;
     const QDate validUntil = header.ValidUntil.isValid()
@@ -404,7 +409,7 @@ bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman)
     vtTeklifBilgi->fieldByName(u"Revizyon").setValue(header.Revision);
     vtTeklifBilgi->fieldByName(u"Tarih").setValue(date);
     vtTeklifBilgi->fieldByName(u"GecerlilikTarihi").setValue(validUntil);
-    vtTeklifBilgi->fieldByName(u"Musteri").setValue(TrimBlanks(txtUnvanSirket->text()).toString());
+    vtTeklifBilgi->fieldByName(u"Musteri").setValue(TrimBlanks(Baski.Unvan).toString());
     vtTeklifBilgi->fieldByName(u"NotBasligi")
         .setValue(note.isEmpty() ? QString() : QStringLiteral("Not"));
     vtTeklifBilgi->fieldByName(u"Not").setValue(note);
@@ -429,8 +434,14 @@ bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman)
 
 void TfrmZelvaran::TeklifRaporuHazirla(TTeklifSablonu Sablon, const QDateTime &Zaman)
 {
+    TeklifRaporuHazirla(Sablon, Zaman, EldekiTeklif());
+}
+
+void TfrmZelvaran::TeklifRaporuHazirla(TTeklifSablonu Sablon, const QDateTime &Zaman,
+                                       const TTeklifBaskisi &Baski)
+{
     dbTeklif->setDataSet(vtTeklif);
-    rpTeklif->bindDataSet(dbTeklif->objectName(), dbTeklif->dataSet());
+    rpTeklif->bindDataSet(dbTeklif->objectName(), Baski.Satirlar);
     // Values reach the template as data: nothing the user typed is read for
     // [expressions].
     rpTeklif->bindDataSet(QStringLiteral("dbTeklifSatir"), vtTeklifSatir);
@@ -439,14 +450,13 @@ void TfrmZelvaran::TeklifRaporuHazirla(TTeklifSablonu Sablon, const QDateTime &Z
     rpTeklif->clear();
     // The slip adds up its own lines; the formal offer prints no sums it
     // could not compute.
-    if (!teklifVerileriniDoldur(Zaman) && Sablon == TTeklifSablonu::Resmi)
+    if (!teklifVerileriniDoldur(Zaman, Baski) && Sablon == TTeklifSablonu::Resmi)
         throw EHata(QStringLiteral("Teklifin tutarları hesaplanamadı: bir satırın fiyatı, "
                                    "miktarı veya tutarı geçersiz ya da çok büyük."));
     if (!rpTeklif->loadFromFile(TeklifSablonDosyasi(Sablon)) && Sablon == TTeklifSablonu::Resmi)
         rpTeklif->loadFromFile(FormalTemplateResource());
     if (report::TextObject *heading = rpTeklif->findObject(QStringLiteral("UnvanSirketZaman"))) {
-        heading->setText(
-            LiteralReportText(UnvanSirketZamanMetni(txtUnvanSirket->text(), Zaman, QLocale())));
+        heading->setText(LiteralReportText(UnvanSirketZamanMetni(Baski.Unvan, Zaman, QLocale())));
     }
     // The logo goes in as a picture; a file that went missing or does not
     // read prints without it, with no box.
@@ -489,6 +499,21 @@ QString TfrmZelvaran::OnerilenPdfDosyasi() const
 
 bool TfrmZelvaran::barPdfKaydetClick()
 {
+    // A paper that goes out by mail is checked before it is written.
+    auto goOn = [this](const QString &Text) {
+        return ui::messageBox(this, Text + QStringLiteral(" Yine de PDF olarak kaydedilsin mi?"),
+                              pdfCaption(), QMessageBox::Warning,
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
+    };
+    if ((!vtTeklif->isActive() || vtTeklif->recordCount() == 0) &&
+        !goOn(QStringLiteral("Teklifte hiç satır yok.")))
+        return false;
+    const QDate validUntil = QuoteHeader().ValidUntil;
+    if (validUntil.isValid() && validUntil < QDate::currentDate() &&
+        !goOn(QStringLiteral("Teklifin geçerlilik tarihi (%1) geçmiş.")
+                  .arg(validUntil.toString(QStringLiteral("dd.MM.yyyy")))))
+        return false;
     if (!ConfirmUnsavedPriceLines(QStringLiteral("Teklif PDF olarak kaydedilecek.")))
         return false;
     QString path = pdfDosyaSecici()(this, OnerilenPdfDosyasi());

@@ -155,6 +155,8 @@ private slots:
     void pdfNameAndFolder();
     void pdfWithTheSlip();
     void pdfCancelled();
+    void pdfWarnsBeforeWriting_data();
+    void pdfWarnsBeforeWriting();
     void pdfFailureLeavesNothing_data();
     void pdfFailureLeavesNothing();
     void bracketsPrintAsThemselves();
@@ -229,8 +231,10 @@ void TestFormal::thirtyLinesTwoA4Pages()
     OpenForm form;
     form->txtUnvanSirket->setText(QStringLiteral("ACME İNŞAAT TAAHHÜT A.Ş."));
     form->FQuoteHeader.Number = QStringLiteral("2026-0007");
-    form->FQuoteHeader.Date = QDate(2026, 12, 24);
-    form->FQuoteHeader.ValidUntil = QDate(2026, 12, 31);
+    // A single-digit day prints with its zero, as the two-digit one does.
+    form->FQuoteHeader.Date = QDate(2027, 1, 3);
+    const QDate validUntil = QDate::currentDate().addDays(10);
+    form->FQuoteHeader.ValidUntil = validUntil;
     form->FQuoteHeader.Note = QStringLiteral("Teslimat Ocak ayının ilk haftası.");
     for (int i = 0; i < 30; ++i) {
         addKeptLine(form.get(), QStringLiteral("%1x%1 %2,00 HR Profil").arg(20 + i).arg(1 + i % 4),
@@ -276,8 +280,8 @@ void TestFormal::thirtyLinesTwoA4Pages()
     QVERIFY(page1.contains(QStringLiteral("E-posta: satis@demirtasprofil.com.tr")));
     QVERIFY(page1.contains(QStringLiteral("ACME İNŞAAT TAAHHÜT A.Ş.")));
     QVERIFY(page1.contains(QStringLiteral("2026-0007")));
-    QVERIFY(page1.contains(QStringLiteral("24.12.2026")));
-    QVERIFY(page1.contains(QStringLiteral("31.12.2026")));
+    QVERIFY(page1.contains(QStringLiteral("03.01.2027")));
+    QVERIFY(page1.contains(validUntil.toString(QStringLiteral("dd.MM.yyyy"))));
     // Every line once, numbered, with its unit.
     const QString both = page1 + page2;
     for (int i = 0; i < 30; ++i) {
@@ -438,6 +442,7 @@ void TestFormal::pdfWithTheSlip()
 void TestFormal::pdfCancelled()
 {
     OpenForm form;
+    addKeptLine(form.get(), QStringLiteral("30x30"), 100, 20, 20, 3);
     MessageBoxRecorder boxes;
     NoticeRecorder notices;
     m_answer.clear(); // the user closes the dialog
@@ -446,6 +451,54 @@ void TestFormal::pdfCancelled()
     QCOMPARE(boxes.count(), 0);
     QVERIFY(notices.texts.isEmpty());
     QVERIFY(Settings::QuotePdfFolder().isEmpty());
+}
+
+void TestFormal::pdfWarnsBeforeWriting_data()
+{
+    QTest::addColumn<bool>("lines");
+    QTest::addColumn<int>("validDays"); // from today; 0: not set
+    QTest::addColumn<QString>("warning");
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    QTest::newRow("no line") << false << 5 << "Teklifte hiç satır yok.";
+    QTest::newRow("expired yesterday")
+        << true << -1
+        << "Teklifin geçerlilik tarihi (" + yesterday.toString(QStringLiteral("dd.MM.yyyy")) +
+               ") geçmiş.";
+    QTest::newRow("valid until today") << true << 0 << "";
+}
+
+void TestFormal::pdfWarnsBeforeWriting()
+{
+    QFETCH(bool, lines);
+    QFETCH(int, validDays);
+    QFETCH(QString, warning);
+    OpenForm form;
+    if (lines)
+        addKeptLine(form.get(), QStringLiteral("30x30"), 100, 20, 20, 3);
+    form->FQuoteHeader.ValidUntil = QDate::currentDate().addDays(validDays);
+    m_answer = m_out.filePath(QStringLiteral("uyari.pdf"));
+    QFile::remove(m_answer);
+    MessageBoxRecorder boxes;
+    NoticeRecorder notices;
+    if (warning.isEmpty()) {
+        QVERIFY(form->barPdfKaydetClick());
+        QCOMPARE(boxes.count(), 0);
+        return;
+    }
+    // "Hayır", the default, writes nothing and asks for no file.
+    boxes.answer(QMessageBox::No);
+    QVERIFY(!form->barPdfKaydetClick());
+    QCOMPARE(boxes.texts(),
+             QStringList{warning + QStringLiteral(" Yine de PDF olarak kaydedilsin mi?")});
+    QCOMPARE(boxes.last().defaultButton, QMessageBox::No);
+    QVERIFY(m_asked.isEmpty());
+    QVERIFY(!QFile::exists(m_answer));
+    // "Evet" writes it.
+    boxes.clear();
+    boxes.answer(QMessageBox::Yes);
+    QVERIFY(form->barPdfKaydetClick());
+    QCOMPARE(boxes.count(), 1);
+    QVERIFY(QFile::exists(m_answer));
 }
 
 void TestFormal::pdfFailureLeavesNothing_data()
@@ -565,7 +618,10 @@ void TestFormal::printMenu()
     QCOMPARE(m_previews.size(), 3);
     QCOMPARE(m_previews.last().page.paper, report::Paper::A4);
     m_answer = m_out.filePath(QStringLiteral("klavye.pdf"));
+    MessageBoxRecorder boxes;
+    boxes.answer(QMessageBox::Yes); // an empty quotation, written all the same
     QTest::keyClick(form->txtMiktar, Qt::Key_F8, Qt::ControlModifier);
+    QCOMPARE(boxes.count(), 1);
     QCOMPARE(m_asked.size(), 1);
     QVERIFY(QFileInfo(m_answer).isFile());
     QCOMPARE(m_previews.size(), 3);
@@ -596,10 +652,11 @@ void TestFormal::emptyFirmAndQuotation()
     // Today and the default validity when the quotation was never saved.
     const QDate today = QDate::currentDate();
     QCOMPARE(textsOf(doc, QStringLiteral("Tarih")),
-             QStringList{QLocale().toString(today, QLocale::ShortFormat)});
-    QCOMPARE(textsOf(doc, QStringLiteral("GecerlilikTarihi")),
-             QStringList{QLocale().toString(today.addDays(Settings::QuoteValidityDays()),
-                                            QLocale::ShortFormat)});
+             QStringList{today.toString(QStringLiteral("dd.MM.yyyy"))});
+    QCOMPARE(
+        textsOf(doc, QStringLiteral("GecerlilikTarihi")),
+        QStringList{
+            today.addDays(Settings::QuoteValidityDays()).toString(QStringLiteral("dd.MM.yyyy"))});
 }
 
 void TestFormal::logo_data()

@@ -230,7 +230,7 @@ void TestPriceListPrint::printsTheGridAsShown()
     QCOMPARE(textOf(first, QStringLiteral("ListeAdi")), QStringLiteral("Profil Fiyat Listesi"));
     QCOMPARE(textOf(first, QStringLiteral("Tarih")),
              QStringLiteral("Tarih: ") +
-                 QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+                 QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
     // The headings: the shown captions in the shown order, 1,00 HR left out.
     const QList<int> tops = rowTops(first);
     QVERIFY(!tops.isEmpty());

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -142,6 +143,30 @@ PlacedText place(const TextObject &o, const TextStyle &style, const QString &tex
     return p;
 }
 
+} // namespace
+
+QString dateText(const QDate &date, const QLocale &locale)
+{
+    // The regional order and separators, with two-digit days and months and
+    // a four-digit year, so that "3.01.2027" never stands beside "10.01.2027".
+    static const QRegularExpression parts(QStringLiteral("d+|M+|y+"));
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    QString out;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch &m : parts.globalMatch(format)) {
+        out += format.mid(at, m.capturedStart() - at);
+        const QChar c = m.captured().front();
+        out += c == u'y'                 ? QStringLiteral("yyyy")
+               : m.captured().size() > 2 ? m.captured()
+                                         : QString(2, c);
+        at = m.capturedEnd();
+    }
+    out += format.mid(at);
+    return locale.toString(date, out);
+}
+
+namespace {
+
 bool isNumber(const QVariant &v)
 {
     switch (v.metaType().id()) {
@@ -176,7 +201,7 @@ QString valueTextWith(const QVariant &value, const fmt::DisplayFormat *format,
     }
     switch (value.metaType().id()) {
     case QMetaType::QDate:
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
+        return dateText(value.toDate(), locale);
     case QMetaType::QTime:
         return locale.toString(value.toTime(), QLocale::LongFormat);
     case QMetaType::QDateTime:
@@ -486,7 +511,7 @@ private:
                 pieces.emplace_back();
                 break;
             case Segment::Kind::Date:
-                pieces.push_back(locale.toString(m_options.now.date(), QLocale::ShortFormat));
+                pieces.push_back(dateText(m_options.now.date(), locale));
                 break;
             case Segment::Kind::Time:
                 pieces.push_back(locale.toString(m_options.now.time(), QLocale::LongFormat));

@@ -105,6 +105,10 @@ int textHeight(const TextObject &o, const QString &text, int width);
 // Width (µm) of the text's longest line when nothing wraps, padding included.
 int textWidth(const TextObject &o, const QString &text);
 
+// A date as every paper prints it: the regional short order and separators
+// with dd, MM and yyyy (Turkish: "03.01.2027").
+QString dateText(const QDate &date, const QLocale &locale);
+
 // Formats one expression value as a cell shows it.
 QString valueText(const QVariant &value, const QString &format, const QLocale &locale);
 
