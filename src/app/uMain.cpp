@@ -407,7 +407,8 @@ QWidget *TfrmMain::OpenChildForm(QPointer<QWidget> &Ref, const TChildFactory &Fa
         Ref->setFocus();
         return Ref;
     }
-    if (!Factory)
+    // Nothing of the program before a login, whoever asks.
+    if (!Factory || !m_loggedIn)
         return nullptr;
     // A window whose construction or first read fails is never shown; it
     // says why, and the command may be tried again.

@@ -62,6 +62,7 @@ private slots:
     void keys();
     void statusPanels();
     void childWindowOpensOnce();
+    void noChildWindowBeforeLogin();
     void rightsGate_data();
     void rightsGate();
     void closeButtonOnActiveTabOnly();
@@ -112,6 +113,7 @@ void TestMainWindow::cleanup()
 void TestMainWindow::frame()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     QCOMPARE(frmMain, &main);
     QCOMPARE(main.windowTitle(), QStringLiteral("VELMORA -  Tarvenis"));
     QVERIFY(main.windowState() & Qt::WindowMaximized);
@@ -143,6 +145,7 @@ void TestMainWindow::frame()
 void TestMainWindow::menu()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     QStringList bars;
     QStringList commands;
     // Alt and a letter: one entry per letter in the bar and in each menu.
@@ -224,6 +227,7 @@ void TestMainWindow::keys()
 void TestMainWindow::statusPanels()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.setWindowState(Qt::WindowNoState);
     main.resize(1200, 600);
@@ -258,6 +262,7 @@ void TestMainWindow::childWindowOpensOnce()
 {
     MessageBoxRecorder boxes;
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.barZelvaranClick();
     QVERIFY(main.ZelvaranForm);
     QPointer<QWidget> first = main.ZelvaranForm;
@@ -318,6 +323,7 @@ void TestMainWindow::rightsGate()
     CurrentUser.UserType = qint16(userType);
     MessageBoxRecorder boxes;
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     if (users)
         main.niKullanicilarClick();
     else
@@ -336,9 +342,27 @@ void TestMainWindow::rightsGate()
     QCOMPARE(boxes.last().icon, QMessageBox::Warning);
 }
 
+void TestMainWindow::noChildWindowBeforeLogin()
+{
+    // Even a caller that goes round the disabled menu gets no window.
+    TfrmMain main(nullptr, m_folder.path());
+    MessageBoxRecorder boxes;
+    main.barZelvaranClick();
+    main.niKullanicilarClick();
+    QCOMPARE(m_created, 0);
+    QVERIFY(main.tmmVelmora->subWindowList().isEmpty());
+    QVERIFY(!main.barZelvaran->isEnabled());
+    main.SetLoggedIn(true);
+    QVERIFY(main.barZelvaran->isEnabled());
+    main.barZelvaranClick();
+    QCOMPARE(m_created, 1);
+    QCOMPARE(boxes.count(), 0);
+}
+
 void TestMainWindow::closeButtonOnActiveTabOnly()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -375,6 +399,7 @@ void TestMainWindow::closeButtonOnActiveTabOnly()
 void TestMainWindow::backgroundFillsArea()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.setWindowState(Qt::WindowNoState);
     main.resize(900, 600);
@@ -390,6 +415,7 @@ void TestMainWindow::backgroundFillsArea()
 void TestMainWindow::aboutOpensAnew()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.niHakkimizdaClick();
     main.niHakkimizdaClick();
     const QList<TfrmHakkimizda *> about = main.findChildren<TfrmHakkimizda *>();
@@ -435,6 +461,7 @@ void TestMainWindow::webPage()
     const QString before = Settings::VendorWebAddress();
     Settings::SetVendorWebAddress(address);
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.niWebSayfasiClick();
     Settings::SetVendorWebAddress(before);
     for (const QString &s : schemes)

@@ -672,6 +672,7 @@ void TestZelvaran::mainWindowOpensOneWorkWindow()
     CurrentUser = TCurrentUser();
     CurrentUser.OKU = 1;
     TfrmMain main(nullptr, AppFolder());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.show();
     main.barZelvaranClick();
