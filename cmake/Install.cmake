@@ -17,6 +17,15 @@ set(_dir_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
 
 install(TARGETS Velmora RUNTIME DESTINATION "${VELMORA_INSTALL_DIR}")
 
+# The marker that tells the program it runs from an installation: every user,
+# root too, then works on his own copy and the package's files stay as they
+# were delivered (src/data/DataLocation.h).
+file(WRITE "${CMAKE_BINARY_DIR}/packaging/kurulum"
+     "Bu klasör kurulumla gelir; program buraya yazmaz. Her kullanıcının veri tabanı\n"
+     "~/.local/share/Kestrav/Velmora/ altındadır.\n")
+install(FILES "${CMAKE_BINARY_DIR}/packaging/kurulum" DESTINATION "${VELMORA_INSTALL_DIR}"
+        PERMISSIONS ${_read_only})
+
 # The Firebird bundle, the database and the template come out of the build's
 # program folder (laid by the appfolder target).
 install(DIRECTORY "${VELMORA_APPFOLDER}/FbDb503/" DESTINATION "${VELMORA_INSTALL_DIR}/FbDb503"

@@ -4,6 +4,7 @@
 #include "app/ExitSignals.h"
 #include "app/SingleInstance.h"
 #include "app/uMain.h"
+#include "app/uYedek.h"
 #include "data/uDM.h"
 #include "db/Client.h"
 #include "db/Connection.h"
@@ -62,6 +63,8 @@ int RunVelmora(int &argc, char **argv, const TRunOptions &Options)
                      [] { TExitSignals::Reinstall(); });
 
     auto *mainWindow = new TfrmMain(nullptr, Options.AppFolder);
+    // The program folder is known now, and nothing is attached yet.
+    Yedek::YarimKalanGeriYuklemeyiSil();
     mainWindow->show();
     if (Options.OnStarted)
         Options.OnStarted();

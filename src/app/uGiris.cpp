@@ -409,6 +409,8 @@ bool TfrmGiris::FormClose(int &Result)
     q->close();
 
     if (match == TPasswordHash::Mismatch) {
+        // Nothing of the refused account stays behind for the rights checks.
+        CurrentUser = TCurrentUser();
         const auto answer = ui::messageBox(
             this, QStringLiteral("Kullanıcı Adı veya Şifresi hatalı!"), QStringLiteral("UYARI"),
             QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
@@ -426,6 +428,7 @@ bool TfrmGiris::FormClose(int &Result)
         upgradeStoredPassword(userId);
 
     if (!isActiveUser(userId)) {
+        CurrentUser = TCurrentUser();
         ui::messageBox(this, QStringLiteral("Bu kullanıcı pasif durumdadır, giriş yapılamaz."),
                        QStringLiteral("UYARI"), QMessageBox::Warning, QMessageBox::Ok);
         lcbKullanici->setFocus();

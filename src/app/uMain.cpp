@@ -91,6 +91,7 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &appFolder)
 
     buildMenu();
     buildStatusBar();
+    SetLoggedIn(false);
     FormCreate();
 }
 
@@ -113,7 +114,10 @@ void TfrmMain::buildMenu()
         a->setObjectName(QLatin1String(name));
         a->setToolTip(caption);
         a->setStatusTip(caption);
-        connect(a, &QAction::triggered, this, Guarded([this, handler] { (this->*handler)(); }));
+        connect(a, &QAction::triggered, this, Guarded([this, handler] {
+                    if (m_loggedIn)
+                        (this->*handler)();
+                }));
         return a;
     };
     // A menu-bar entry with an icon shows the icon instead of its caption.
@@ -190,6 +194,20 @@ void TfrmMain::FillStatusBar()
     SetStatusText(3, Settings::VendorWebAddress());
     if (!isVisible())
         show();
+}
+
+void TfrmMain::SetLoggedIn(bool LoggedIn)
+{
+    m_loggedIn = LoggedIn;
+    const QList<QAction *> top = bmMain->actions();
+    for (QAction *entry : top) {
+        entry->setEnabled(LoggedIn);
+        if (QMenu *menu = entry->menu()) {
+            const QList<QAction *> commands = menu->actions();
+            for (QAction *command : commands)
+                command->setEnabled(LoggedIn);
+        }
+    }
 }
 
 QString TfrmMain::StatusText(int Panel) const
@@ -343,8 +361,12 @@ void TfrmMain::showEvent(QShowEvent *e)
 
 void TfrmMain::FormShow()
 {
+    SetLoggedIn(false);
     auto *login = new TfrmGiris(this);
-    connect(login, &TfrmGiris::LoggedIn, this, &TfrmMain::FillStatusBar);
+    connect(login, &TfrmGiris::LoggedIn, this, [this] {
+        SetLoggedIn(true);
+        FillStatusBar();
+    });
     const int result = login->exec();
     delete login;
     if (result == QDialog::Accepted) {

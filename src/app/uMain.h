@@ -53,6 +53,12 @@ public:
     // The user, database and web panels after a login; shows the window.
     void FillStatusBar();
 
+    // Before a login every command of the menu is disabled and does nothing
+    // when triggered (an accessibility client reaches disabled entries too);
+    // the login's LoggedIn turns them on, a new login off again.
+    void SetLoggedIn(bool LoggedIn);
+    bool IsLoggedIn() const { return m_loggedIn; }
+
     // Opens the child window behind Ref, or brings it forward when it is
     // open already; Ref is cleared when the window is destroyed.
     QWidget *OpenChildForm(QPointer<QWidget> &Ref, const TChildFactory &Factory);
@@ -111,6 +117,7 @@ private:
     QPointer<QToolButton> m_tabClose;
     QSize m_backgroundSize;
     bool m_shown = false;
+    bool m_loggedIn = false;
 };
 
 // The main window while it exists.

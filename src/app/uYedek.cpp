@@ -4,12 +4,15 @@
 #include "app/uMain.h"
 #include "app/uYedekAyar.h"
 #include "common/uHata.h"
+#include "data/DataLocation.h"
+#include "data/SchemaCheck.h"
 #include "data/Settings.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/Service.h"
 #include "db/Transaction.h"
+#include "os/PrivateFiles.h"
 #include "ui/MessageBox.h"
 #include "ui/Skin.h"
 
@@ -29,6 +32,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +45,7 @@ const QString kYedekle = QStringLiteral("Veritabanı Yedekle");
 const QString kGeriYukle = QStringLiteral("Yedekten Geri Yükle");
 const QString kOtomatik = QStringLiteral("Otomatik Yedek");
 const QString kChecksumSuffix = QStringLiteral(".sha256");
+const QString kRestoringSuffix = QStringLiteral(".geri-yukleniyor");
 
 Yedek::TDosyaSecici &dosyaSecici()
 {
@@ -203,6 +208,45 @@ QString mesaj(const QString &Text, const QString &Path, const QString &Detail = 
     return m;
 }
 
+// Whether a restored file is this program's database, before it takes the
+// live one's place: the tables and columns of this release (or of an older
+// one the upgrade knows), an administrator who can log in, and the engine's
+// own validation. Returns what is wrong, one line each; empty when nothing.
+QStringList restoredProblems(const QString &Restored)
+{
+    QStringList problems;
+    {
+        db::Connection check;
+        check.setUserName(DM->ConFbVelmora->userName());
+        check.setPassword(Settings::DatabasePassword());
+        for (const char *option : {"ClientLibrary", "Charset", "Protocol", "UseUnicode"}) {
+            const QString name = QLatin1String(option);
+            check.setOption(name, DM->ConFbVelmora->option(name));
+        }
+        check.setDatabase(Restored);
+        db::Transaction reader;
+        reader.setReadOnly(true);
+        check.setDefaultTransaction(&reader);
+        check.connect();
+        problems = MissingSchemaParts(check, ProgramSchemaShape());
+        const bool usersReadable =
+            !problems.contains(QStringLiteral("Tablo yok: SIS_USERS")) &&
+            std::none_of(problems.cbegin(), problems.cend(),
+                         [](const QString &p) { return p.contains(u"SIS_USERS."); });
+        if (usersReadable && !HasActiveAdministrator(check))
+            problems << QStringLiteral("Giriş yapabilecek etkin bir Yönetici yok.");
+        if (reader.isActive())
+            reader.rollback();
+        check.disconnect();
+    }
+    if (!problems.isEmpty())
+        return problems;
+    const QStringList errors = db::Service::validationErrors(servis().validate(Restored));
+    for (const QString &line : errors)
+        problems << QStringLiteral("Veritabanı denetimi: ") + line.trimmed();
+    return problems;
+}
+
 } // namespace
 
 TfrmYedek::TfrmYedek(QWidget *Owner, const QString &Caption, int TableCount)
@@ -283,6 +327,8 @@ QString YedekDosyasi(const QString &Tur, const QDateTime &When)
 
 void YedekAl(QWidget *Parent, const QString &File, const QString &Caption)
 {
+    // A backup holds the prices and the password hashes; so does its folder.
+    const os::PrivateFileScope privateFiles;
     const QString folder = QFileInfo(File).absolutePath();
     if (!QDir().mkpath(folder))
         throw EHata(QStringLiteral("Yedek klasörü oluşturulamadı: ") + folder);
@@ -394,7 +440,8 @@ bool niYedektenGeriYukleClick(TfrmMain *Main)
     if (ui::messageBox(Main, question, kGeriYukle, QMessageBox::Question,
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return false;
-    if (checkChecksum(file) == TChecksum::Bozuk) {
+    const TChecksum checksum = checkChecksum(file);
+    if (checksum == TChecksum::Bozuk) {
         ui::messageBox(Main,
                        mesaj(QStringLiteral("Yedek dosyası bozuk: içeriği yedek alındıktan sonra "
                                             "değişmiş. Veritabanı değiştirilmedi."),
@@ -410,7 +457,7 @@ bool niYedektenGeriYukleClick(TfrmMain *Main)
     }
 
     const QString database = veritabani();
-    const QString restored = database + QStringLiteral(".geri-yukleniyor");
+    const QString restored = database + kRestoringSuffix;
     QFile::remove(restored);
     try {
         TfrmYedek window(Main, kGeriYukle, tabloSayisi());
@@ -418,6 +465,17 @@ bool niYedektenGeriYukleClick(TfrmMain *Main)
         servis().restore(file, restored, false, [&window](const QString &l) { window.Satir(l); });
         if (!syncPath(restored))
             throw EHata(QStringLiteral("Geri yüklenen veritabanı diske yazılamadı: ") + restored);
+        window.lblDurum->setText(QStringLiteral("Yedeğin içeriği denetleniyor…"));
+        const QStringList problems = restoredProblems(restored);
+        if (!problems.isEmpty()) {
+            QFile::remove(restored);
+            ui::messageBox(Main,
+                           QStringLiteral("Bu yedek Tarvenis veritabanına ait değil; veritabanı "
+                                          "değiştirilmedi.\n\n%1\n\n%2")
+                               .arg(problems.join(u'\n'), QDir::toNativeSeparators(file)),
+                           kGeriYukle, QMessageBox::Critical);
+            return false;
+        }
         window.Bitti();
     } catch (const std::exception &e) {
         QFile::remove(restored);
@@ -426,6 +484,21 @@ bool niYedektenGeriYukleClick(TfrmMain *Main)
                                             "değiştirilmedi."),
                              file, ErrorText(e)),
                        kGeriYukle, QMessageBox::Critical);
+        return false;
+    }
+
+    // A backup made by other means than this program has no checksum: what
+    // the engine and the checks above could not see may still have changed.
+    if (checksum == TChecksum::Yok &&
+        ui::messageBox(Main,
+                       mesaj(QStringLiteral("Bu yedeğin sağlama toplamı dosyası yok; içeriğinin "
+                                            "yedek alındığından beri değişmediği doğrulanamıyor. "
+                                            "Veritabanı denetimden geçti.\n\nYine de geri "
+                                            "yüklensin mi?"),
+                             file),
+                       kGeriYukle, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No) != QMessageBox::Yes) {
+        QFile::remove(restored);
         return false;
     }
 
@@ -491,7 +564,10 @@ void AddYedekCommands(TfrmMain *Main, QMenu *Menu)
         a->setObjectName(QLatin1String(name));
         a->setToolTip(caption);
         a->setStatusTip(caption);
-        QObject::connect(a, &QAction::triggered, Main, Guarded(std::move(handler)));
+        QObject::connect(a, &QAction::triggered, Main, Guarded([Main, handler] {
+                             if (Main->IsLoggedIn())
+                                 handler();
+                         }));
         return a;
     };
     add("niVeritabaniYedekle", kYedekle, QStringLiteral("document-save"),
@@ -502,6 +578,14 @@ void AddYedekCommands(TfrmMain *Main, QMenu *Menu)
         QStringLiteral(":/app/icons/tools.svg"), [Main] { niYedekAyarlariClick(Main); });
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, Main,
                      Guarded([Main] { OtomatikYedek(Main, QDate::currentDate()); }));
+}
+
+void YarimKalanGeriYuklemeyiSil()
+{
+    // One copy of the program runs at a time, so no restore is under way.
+    const QString database = DatabaseFile();
+    if (!database.isEmpty())
+        QFile::remove(database + kRestoringSuffix);
 }
 
 void SetDosyaSecici(TDosyaSecici Secici)

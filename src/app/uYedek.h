@@ -66,6 +66,10 @@ void niYedekAyarlariClick(QWidget *Parent);
 // Adds the commands to the menu and the automatic backup to program end.
 void AddYedekCommands(TfrmMain *Main, QMenu *Menu);
 
+// Removes what a restore cut short (the program killed) left beside the
+// database file; called at the start, before anything attaches.
+void YarimKalanGeriYuklemeyiSil();
+
 // How the restore asks for the backup file (a file dialog); tests swap it.
 using TDosyaSecici = std::function<QString(QWidget *Parent, const QString &Folder)>;
 void SetDosyaSecici(TDosyaSecici Secici);

@@ -2,13 +2,12 @@
 
 #include "data/AppFolder.h"
 #include "db/Error.h"
+#include "os/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 QString DatabaseRelativePath()
 {
@@ -23,6 +22,11 @@ QString TemplateRelativePath()
 QString FormalTemplateRelativePath()
 {
     return QStringLiteral("RAPORLAR/rpZelvaranResmiTeklif.fr3");
+}
+
+QString InstallMarkerName()
+{
+    return QStringLiteral("kurulum");
 }
 
 namespace {
@@ -41,17 +45,37 @@ QString copyOriginal(const QString &from, const QString &to)
 {
     const QString partial = to + QStringLiteral(".kopya");
     QFile::remove(partial);
-    if (!QDir().mkpath(QFileInfo(to).absolutePath()))
-        return QStringLiteral("Klasör oluşturulamadı: %1").arg(QFileInfo(to).absolutePath());
     QFile source(from);
-    if (!source.copy(partial)) {
-        const QString reason = source.errorString();
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 dosyası okunamadı: %2").arg(from, source.errorString());
+    // Not QFile::copy: that gives the copy the original's mode for a moment.
+    // The copy holds prices and password hashes: the user's alone from the start.
+    QFile target(partial);
+    {
+        const os::PrivateFileScope privateFiles;
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()))
+            return QStringLiteral("Klasör oluşturulamadı: %1").arg(QFileInfo(to).absolutePath());
+        if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            return QStringLiteral("%1 dosyası %2 konumuna kopyalanamadı: %3")
+                .arg(from, to, target.errorString());
+        }
+    }
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            break;
+        if (target.write(chunk) != chunk.size())
+            break;
+    }
+    if (source.error() != QFileDevice::NoError || target.error() != QFileDevice::NoError ||
+        !target.flush()) {
+        const QString reason =
+            source.error() != QFileDevice::NoError ? source.errorString() : target.errorString();
+        target.close();
         QFile::remove(partial);
         return QStringLiteral("%1 dosyası %2 konumuna kopyalanamadı: %3").arg(from, to, reason);
     }
-    // The originals are read-only; the user's copy is his to change.
-    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ReadUser | QFileDevice::WriteUser);
+    target.close();
     if (!QFile::rename(partial, to)) {
         QFile::remove(partial);
         return QStringLiteral("%1 dosyası oluşturulamadı.").arg(to);
@@ -61,12 +85,12 @@ QString copyOriginal(const QString &from, const QString &to)
 
 } // namespace
 
-TDataLocation ResolveDataLocation(const QString &ProgramFolder, bool ProgramFolderWritable,
+TDataLocation ResolveDataLocation(const QString &ProgramFolder, bool Installed,
                                   const QString &UserDataFolder)
 {
     TDataLocation place;
     const QString program = withSeparator(ProgramFolder);
-    if (ProgramFolderWritable || UserDataFolder.isEmpty()) {
+    if (!Installed || UserDataFolder.isEmpty()) {
         place.Folder = program;
         return place;
     }
@@ -108,11 +132,9 @@ TDataLocation ResolveDataLocation(const QString &ProgramFolder, bool ProgramFold
     return place;
 }
 
-bool IsWritableFolder(const QString &Folder)
+bool IsInstalledFolder(const QString &Folder)
 {
-    const QFileInfo info(Folder);
-    return info.isDir() &&
-           ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0;
+    return QFileInfo(QDir(Folder).filePath(InstallMarkerName())).isFile();
 }
 
 QString DataFolder()
@@ -123,7 +145,7 @@ QString DataFolder()
     if (resolvedFor == program && !folder.isEmpty())
         return folder;
     const TDataLocation place =
-        ResolveDataLocation(program, IsWritableFolder(program),
+        ResolveDataLocation(program, IsInstalledFolder(program),
                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (!place.Error.isEmpty())
         throw db::Error(place.Error);

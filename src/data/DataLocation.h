@@ -4,10 +4,12 @@
 #include <QStringList>
 
 // Where the files the program writes live: the database and the quotation
-// template. A program folder the user may write to (the build, a portable
-// copy) keeps them beside the executable; an installed, read-only one gives
-// every user his own copy of the delivered originals in his data folder, made
-// on his first start and kept from then on.
+// template. A program folder of its own (the build, a portable copy) keeps
+// them beside the executable; an installed one, which carries the marker that
+// `cmake --install` lays, gives every user his own copy of the delivered
+// originals in his data folder, made on his first start and kept from then on.
+// The marker, not the folder's write bit, decides: root may write to the
+// package's folder, and the next package upgrade would replace his prices.
 
 // The files the program writes, relative to the data folder.
 QString DatabaseRelativePath();
@@ -24,14 +26,18 @@ struct TDataLocation
     QString Error; // a failed copy or a missing database, in Turkish; empty when all went well
 };
 
+// The file an installation lays beside the executable.
+QString InstallMarkerName();
+
 // The rule. ProgramFolder holds the delivered originals; UserDataFolder is
-// where a read-only installation keeps the user's copies. Copies a missing
-// file from its original; a file already in the user's folder is kept as it is.
-TDataLocation ResolveDataLocation(const QString &ProgramFolder, bool ProgramFolderWritable,
+// where an installation keeps the user's copies. Copies a missing file from
+// its original, readable by the user alone; a file already in the user's
+// folder is kept as it is.
+TDataLocation ResolveDataLocation(const QString &ProgramFolder, bool Installed,
                                   const QString &UserDataFolder);
 
-// Whether this user may create files in the folder.
-bool IsWritableFolder(const QString &Folder);
+// Whether the folder is an installed program folder (holds the marker).
+bool IsInstalledFolder(const QString &Folder);
 
 // The program's data folder for the current AppFolder, resolved once per
 // program folder (again after a failure). Throws db::Error with the Turkish

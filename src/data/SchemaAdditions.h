@@ -30,6 +30,8 @@ inline constexpr const char *QuoteLineSourceColumn = "KAYNAKTABLO";
 
 // The recorded price changes: one row per cell a price save wrote.
 inline constexpr const char *PriceHistoryTable = "ZLV_FIYATGECMISI";
+// The catalogue weights per list, size and wall thickness.
+inline constexpr const char *WeightCatalogueTable = "ZLV_AGIRLIK";
 
 // Whether a table exists in the connected database.
 bool TableExists(db::Connection &connection, const QString &table);
@@ -46,5 +48,6 @@ QStringList AddMissingSchemaAdditions(db::Connection &connection);
 // or among them): what an upgrade tells the user it added.
 QStringList SchemaAdditionTables(const QString &markerTable);
 
-// What the program tells a user of an older database file.
-QString SchemaUpgradeHint();
+// What the program tells a user of an older database file that lacks a
+// table, named as the user knows it ("fiyat geçmişi tablosu").
+QString SchemaUpgradeHint(const QString &what = QStringLiteral("fiyat geçmişi tablosu"));

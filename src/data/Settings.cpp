@@ -1,9 +1,14 @@
 #include "data/Settings.h"
 
+#include "os/PrivateFiles.h"
+
 #include <QByteArray>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
+
+#include <optional>
 
 namespace {
 
@@ -176,6 +181,8 @@ QString read(const char *key, const QString &fallback)
 void write(const char *key, const QString &value)
 {
     store().setValue(QLatin1String(key), value);
+    // The file may hold the server's password.
+    const os::PrivateFileScope privateFiles;
     store().sync();
 }
 
@@ -431,6 +438,64 @@ QString QuotePdfTemplate()
 void SetQuotePdfTemplate(const QString &value)
 {
     write("Quotation/PdfTemplate", value == u"slip" ? value : QStringLiteral("formal"));
+}
+
+namespace {
+
+// "PriceChange/ZLV_KPROFIL/Step": a list's name is a table name; anything
+// else would address another key, so it gets none.
+std::optional<QString> priceChangeKey(const QString &list, const char *name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_]{1,31}$"));
+    if (!identifier.match(list).hasMatch())
+        return std::nullopt;
+    return QStringLiteral("PriceChange/%1/%2").arg(list.toUpper(), QLatin1String(name));
+}
+
+bool isRoundingName(const QString &value)
+{
+    return value == u"up" || value == u"nearest" || value == u"down";
+}
+
+} // namespace
+
+int PriceChangeStep(const QString &list)
+{
+    const std::optional<QString> key = priceChangeKey(list, "Step");
+    if (!key)
+        return 1;
+    bool ok = false;
+    const int value = store().value(*key, QStringLiteral("1")).toString().trimmed().toInt(&ok);
+    return ok && value >= 1 && value <= 100000 ? value : 1;
+}
+
+void SetPriceChangeStep(const QString &list, int cents)
+{
+    if (const std::optional<QString> key = priceChangeKey(list, "Step")) {
+        store().setValue(*key, QString::number(qBound(1, cents, 100000)));
+        store().sync();
+    }
+}
+
+QString PriceChangeRounding(const QString &list, bool raise)
+{
+    const QString fallback = raise ? QStringLiteral("up") : QStringLiteral("down");
+    const std::optional<QString> key =
+        priceChangeKey(list, raise ? "RaiseRounding" : "CutRounding");
+    if (!key)
+        return fallback;
+    const QString value = store().value(*key, fallback).toString().trimmed();
+    return isRoundingName(value) ? value : fallback;
+}
+
+void SetPriceChangeRounding(const QString &list, bool raise, const QString &value)
+{
+    const std::optional<QString> key =
+        priceChangeKey(list, raise ? "RaiseRounding" : "CutRounding");
+    if (!key || !isRoundingName(value))
+        return;
+    store().setValue(*key, value);
+    store().sync();
 }
 
 } // namespace Settings

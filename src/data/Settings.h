@@ -91,4 +91,13 @@ void SetQuotePdfFolder(const QString &value);
 QString QuotePdfTemplate();
 void SetQuotePdfTemplate(const QString &value);
 
+// The bulk price change's rounding, remembered per price list (its table
+// name): the step in cents (1, whole kuruş, by default) and the direction
+// for a raise and for a cut: "up", "nearest" or "down" (by default "up" for
+// a raise, "down" for a cut).
+int PriceChangeStep(const QString &list);
+void SetPriceChangeStep(const QString &list, int cents);
+QString PriceChangeRounding(const QString &list, bool raise);
+void SetPriceChangeRounding(const QString &list, bool raise, const QString &value);
+
 } // namespace Settings

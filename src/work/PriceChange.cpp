@@ -11,11 +11,36 @@ using Int128 = __int128;
 constexpr int Places = 4;         // a stored price's decimals
 constexpr qint64 Unit = 10000;    // 10^Places
 constexpr qint64 CentUnits = 100; // one cent in 10^-Places
+constexpr int KgPlaces = 8;       // a weight per metre's decimals in the product
 
-// An exact rational num / den (in 10^-Places) rounded to the step.
-Int128 RoundToStep(Int128 num, Int128 den, int stepCents)
+Int128 FloorDiv(Int128 num, Int128 den)
 {
-    const Int128 step = stepCents > 0 ? Int128(stepCents) * CentUnits : 1;
+    Int128 q = num / den;
+    if (num % den != 0 && num < 0)
+        --q;
+    return q;
+}
+
+Int128 CeilDiv(Int128 num, Int128 den)
+{
+    Int128 q = num / den;
+    if (num % den != 0 && num > 0)
+        ++q;
+    return q;
+}
+
+// An exact rational num / den (in 10^-Places; den > 0) rounded to the step.
+Int128 RoundToStep(Int128 num, Int128 den, int stepCents, TRoundingDirection direction)
+{
+    const Int128 step = Int128(std::max(1, stepCents)) * CentUnits;
+    switch (direction) {
+    case TRoundingDirection::Up:
+        return CeilDiv(num, den * step) * step;
+    case TRoundingDirection::Down:
+        return FloorDiv(num, den * step) * step;
+    case TRoundingDirection::Nearest:
+        break;
+    }
     return DivRound(num, den * step) * step;
 }
 
@@ -44,21 +69,44 @@ bool IsEmptyCell(const QVariant &cell)
 
 } // namespace
 
+bool IsRaise(TPriceChangeKind kind)
+{
+    return kind == TPriceChangeKind::RaisePercent || kind == TPriceChangeKind::AddAmount;
+}
+
 const QList<int> &PriceRoundingSteps()
 {
-    static const QList<int> steps = {0, 1, 5, 10, 25, 50, 100, 500, 1000};
+    static const QList<int> steps = {1, 5, 10, 25, 50, 100, 500, 1000};
     return steps;
 }
 
 QString PriceRoundingStepText(int stepCents)
 {
-    if (stepCents <= 0)
+    if (stepCents <= 1)
         return QStringLiteral("Yuvarlama yok");
     if (stepCents % 100 == 0)
         return QString::number(stepCents / 100) + QStringLiteral(" ₺");
     return QStringLiteral("%1,%2 ₺")
         .arg(stepCents / 100)
         .arg(stepCents % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString RoundingDirectionText(TRoundingDirection direction)
+{
+    switch (direction) {
+    case TRoundingDirection::Up:
+        return QStringLiteral("Yukarı yuvarla");
+    case TRoundingDirection::Down:
+        return QStringLiteral("Aşağı yuvarla");
+    case TRoundingDirection::Nearest:
+        break;
+    }
+    return QStringLiteral("En yakına yuvarla");
+}
+
+TRoundingDirection DefaultRoundingDirection(TPriceChangeKind kind)
+{
+    return IsRaise(kind) ? TRoundingDirection::Up : TRoundingDirection::Down;
 }
 
 TPriceChangeResult ApplyPriceChange(const QVariant &cell, const TPriceChange &change)
@@ -96,31 +144,33 @@ TPriceChangeResult ApplyPriceChange(const QVariant &cell, const TPriceChange &ch
         num = Int128(*value) - *amount;
         break;
     }
-    const Int128 result = RoundToStep(num, den, change.stepCents);
+    const Int128 result = RoundToStep(num, den, change.stepCents, change.direction);
     if (!InRange(result))
         return {TPriceChangeOutcome::Refused, 0};
+    // A trader raises because his costs rose: a coarse step must not give
+    // less than he had, nor a cut more.
+    if (IsRaise(change.kind) ? result < *value : result > *value)
+        return {TPriceChangeOutcome::AgainstChange, 0};
     return {TPriceChangeOutcome::Changed, double(qint64(result)) / double(Unit)};
 }
 
 std::optional<double> PriceFromKgPrice(double kgPerMetre, double pricePerKg,
-                                       double surchargePercent, int stepCents)
+                                       double surchargePercent, int stepCents,
+                                       TRoundingDirection direction)
 {
     if (!std::isfinite(kgPerMetre) || kgPerMetre <= 0 || !std::isfinite(pricePerKg) ||
         pricePerKg <= 0 || !std::isfinite(surchargePercent) || surchargePercent < 0)
         return std::nullopt;
-    // The weight is no decimal a user typed (π, the formulas), so its product
-    // with the typed prices is rounded from the double, once.
-    const std::optional<qint64> kg = DecimalUnits(pricePerKg, Places);
+    const std::optional<qint64> kg = DecimalUnits(kgPerMetre, KgPlaces);
+    const std::optional<qint64> price = DecimalUnits(pricePerKg, Places);
     const std::optional<qint64> surcharge = DecimalUnits(surchargePercent, Places);
-    if (!kg || !surcharge)
+    if (!kg || !price || !surcharge || *kg <= 0 || *price <= 0)
         return std::nullopt;
-    const double exactKg = double(*kg) / double(Unit);
-    const double factor = 1.0 + double(*surcharge) / double(Unit) / 100.0;
-    const double price = kgPerMetre * exactKg * factor;
-    const std::optional<qint64> units = DecimalUnits(price, Places);
-    if (!units)
-        return std::nullopt;
-    const Int128 rounded = RoundToStep(*units, 1, stepCents > 0 ? stepCents : 1);
+    // kg · 10^8 × price · 10^4 × (100 + s) · 10^4 is the price in 10^-18 ₺;
+    // it is rounded once, at the step, from that exact product.
+    const Int128 num = Int128(*kg) * Int128(*price) * (Int128(100) * Unit + *surcharge);
+    const Int128 den = Int128(100'000'000) * Int128(100) * Unit;
+    const Int128 rounded = RoundToStep(num, den, stepCents, direction);
     if (!InRange(rounded))
         return std::nullopt;
     return double(qint64(rounded)) / double(Unit);

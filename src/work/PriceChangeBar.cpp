@@ -223,7 +223,8 @@ QString FiyatCakismasiMetni(const TTabBilgi &Info, const std::vector<TFiyatCakis
                           "hiçbir fiyat kaydedilmedi:\n\n%1\n\n"
                           "Evet: sizin değiştirdiğiniz hücreler bunların üzerine yazılır, "
                           "öbür değişiklikler korunur.\n"
-                          "Hayır: sekme yeniden yüklenir, sizin değişiklikleriniz silinir.\n"
+                          "Hayır: bu hücreler öbür bilgisayardaki değerleriyle yüklenir, "
+                          "öbür değişiklikleriniz ekranda kalır.\n"
                           "İptal: hiçbir şey yapılmaz, değişiklikleriniz ekranda kalır.")
         .arg(lines.join(u'\n'));
 }

@@ -3,6 +3,7 @@
 #include "common/uUtilCrud.h"
 #include "common/uUtilKayitKontrol.h"
 #include "db/Connection.h"
+#include "db/Error.h"
 #include "db/Events.h"
 #include "db/Param.h"
 #include "db/Query.h"
@@ -15,8 +16,7 @@
 #include <algorithm>
 #include <memory>
 
-QString PriceUpdateText(const QString &TableName, const QStringList &FieldNames, bool Check,
-                        bool Returning)
+QString PriceUpdateText(const QString &TableName, const QStringList &FieldNames, bool Check)
 {
     // Checks the table and every price name before any text is built.
     const QString plain = SaveStatementText(TableName, FieldNames);
@@ -29,10 +29,7 @@ QString PriceUpdateText(const QString &TableName, const QStringList &FieldNames,
         compare +=
             QLatin1String(" AND ") + field + QLatin1String(" IS NOT DISTINCT FROM :OLD_") + field;
     }
-    // On a server the written ID comes back with the execute itself (an
-    // untouched row shows as a NULL): no second round trip per row for the
-    // count. The embedded engine counts for free.
-    return plain + compare + (Returning ? QLatin1String(" RETURNING ID") : QLatin1String(""));
+    return plain + compare;
 }
 
 QString PriceReadText(const QString &TableName, const QStringList &FieldNames)
@@ -45,8 +42,63 @@ QString PriceReadText(const QString &TableName, const QStringList &FieldNames)
         ValidateIdentifier(field);
         columns += QLatin1String(", ") + field;
     }
-    return QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + TableName +
-           QLatin1String(" WHERE ID = :ID");
+    return QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + TableName;
+}
+
+TFiyatBlogu::TFiyatBlogu(const QString &TableName)
+    : FTable(TableName)
+{
+    ValidateIdentifier(TableName);
+}
+
+bool TFiyatBlogu::Add(const QStringList &Fields)
+{
+    if (Fields.isEmpty())
+        return true;
+    const QString k = QString::number(FRows);
+    QString header = QLatin1String(",I") + k + QLatin1String(" INTEGER=:I") + k;
+    QString set;
+    QString check;
+    for (qsizetype m = 0; m < Fields.size(); ++m) {
+        const QString &field = Fields.at(m);
+        ValidateIdentifier(field);
+        const QString n = k + u'_' + QString::number(m);
+        header += QLatin1String(",A") + n + QLatin1String(" DOUBLE PRECISION=:A") + n +
+                  QLatin1String(",B") + n + QLatin1String(" DOUBLE PRECISION=:B") + n;
+        if (!set.isEmpty())
+            set += u',';
+        set += field + QLatin1String("=:A") + n;
+        check += QLatin1String(" AND ") + field + QLatin1String(" IS NOT DISTINCT FROM :B") + n;
+    }
+    const QString body = QLatin1String("UPDATE ") + FTable + QLatin1String(" SET ") + set +
+                         QLatin1String(" WHERE ID=:I") + k + check +
+                         QLatin1String(";M=M+ROW_COUNT;");
+    const int params = 1 + 2 * int(Fields.size());
+    // The frame around the rows: the key, the counter and the final check.
+    constexpr int frame = 200;
+    if (FRows > 0 &&
+        (FHeader.size() + FBody.size() + header.size() + body.size() + frame > MaxText ||
+         FParams + params > MaxParams))
+        return false;
+    FHeader += header;
+    FBody += body;
+    FParams += params;
+    ++FRows;
+    return true;
+}
+
+QString TFiyatBlogu::Text() const
+{
+    return QLatin1String("EXECUTE BLOCK (K VARCHAR(80)=:K") + FHeader +
+           QLatin1String(") AS DECLARE M INTEGER=0; BEGIN ") + FBody + QLatin1String("IF (M<") +
+           QString::number(FRows) +
+           QLatin1String(") THEN M=RDB$SET_CONTEXT('USER_TRANSACTION',:K,'1'); END");
+}
+
+QString PriceSkipKey()
+{
+    static int saves = 0;
+    return QStringLiteral("VELMORA_ATLANAN_%1").arg(++saves);
 }
 
 TFiyatKaydi::TFiyatKaydi(const QString &TableName, const QStringList &Fields, int IdField,
@@ -65,94 +117,205 @@ TFiyatKaydi::TFiyatKaydi(const QString &TableName, const QStringList &Fields, in
 std::vector<TFiyatCakismasi> TFiyatKaydi::Run(db::Query &Update, db::Query &Read, int RowCount,
                                               const TValue &Current, const TValue &Loaded) const
 {
+    FStoppedAt = -1;
     std::vector<TFiyatCakismasi> conflicts;
     if (FPrices.empty())
         return conflicts;
-    const bool remote =
-        Update.connection() && Update.connection()->option(QStringLiteral("Protocol")) == u"Remote";
-    const bool returning = FCheck && remote;
-    const QString updateText = PriceUpdateText(FTable, FFields, FCheck, returning);
+    std::vector<TDegisim> changes;
+    if (FCheck)
+        conflicts = RunChanged(Update, Read, RowCount, Current, Loaded, changes);
+    else
+        RunAll(Update, RowCount, Current, Loaded, changes);
+    if (conflicts.empty())
+        WriteHistory(changes, Current, Loaded);
+    return conflicts;
+}
+
+void TFiyatKaydi::RunAll(db::Query &Update, int RowCount, const TValue &Current,
+                         const TValue &Loaded, std::vector<TDegisim> &Changes) const
+{
+    const QString updateText = PriceUpdateText(FTable, FFields, false);
     if (Update.sql() != updateText) {
         Update.close();
         Update.setSql(updateText);
     }
-
-    struct TBinding
-    {
-        int field;
-        db::Param *value;
-        db::Param *old;
-    };
-    std::vector<TBinding> bindings;
+    std::vector<std::pair<int, db::Param *>> bindings;
     for (int f : FPrices) {
-        const QString &name = FFields.at(f);
-        db::Param &p = Update.paramByName(name);
+        db::Param &p = Update.paramByName(FFields.at(f));
         p.setDataType(db::FieldKind::Double);
-        db::Param *old = nullptr;
-        if (FCheck) {
-            old = &Update.paramByName(QLatin1String("OLD_") + name);
-            old->setDataType(db::FieldKind::Double);
-        }
-        bindings.push_back({f, &p, old});
+        bindings.emplace_back(f, &p);
     }
     db::Param &id = Update.paramByName(u"ID");
     id.setDataType(db::FieldKind::Integer);
-    db::Param *written = nullptr;
-    if (returning) {
-        Update.prepare();
-        written = &Update.paramByName(u"RET_ID");
-    }
-
-    std::vector<int> missed;
-    std::vector<TDegisim> changes;
     for (int row = 0; row < RowCount; ++row) {
-        const std::size_t before = changes.size();
-        for (const TBinding &b : bindings) {
-            const QVariant current = Current(row, b.field);
-            b.value->setValue(current);
-            if (b.old || FHistory.Insert) {
-                const QVariant loaded = Loaded(row, b.field);
-                if (b.old)
-                    b.old->setValue(loaded);
-                if (FHistory.Insert && !AyniDeger(current, loaded))
-                    changes.push_back({row, b.field});
-            }
+        const std::size_t before = Changes.size();
+        for (const auto &[field, param] : bindings) {
+            const QVariant current = Current(row, field);
+            param->setValue(current);
+            if (FHistory.Insert && !AyniDeger(current, Loaded(row, field)))
+                Changes.push_back({row, field});
         }
         id.setValue(Current(row, FIdField));
+        FStoppedAt = row;
         Update.execute();
-        if ((FCheck || FHistory.Insert) &&
-            (written ? written->isNull() : Update.rowsAffected() == 0)) {
-            // Nothing written, nothing to record.
-            changes.resize(before);
-            if (FCheck)
-                missed.push_back(row);
-        }
+        // A row that is gone wrote nothing to record.
+        if (FHistory.Insert && Changes.size() > before && Update.rowsAffected() == 0)
+            Changes.resize(before);
     }
-    if (missed.empty()) {
-        WriteHistory(changes, Current, Loaded);
+    FStoppedAt = -1;
+}
+
+std::vector<TFiyatCakismasi> TFiyatKaydi::RunChanged(db::Query &Update, db::Query &Read,
+                                                     int RowCount, const TValue &Current,
+                                                     const TValue &Loaded,
+                                                     std::vector<TDegisim> &Changes) const
+{
+    std::vector<TFiyatCakismasi> conflicts;
+    std::vector<TSatirDegisimi> rows;
+    for (int row = 0; row < RowCount; ++row) {
+        TSatirDegisimi change{row, {}};
+        for (int f : FPrices) {
+            if (!AyniDeger(Current(row, f), Loaded(row, f)))
+                change.Fields.push_back(f);
+        }
+        if (!change.Fields.empty())
+            rows.push_back(std::move(change));
+    }
+    if (rows.empty())
+        return conflicts;
+
+    const QString key = PriceSkipKey();
+    std::size_t next = 0;
+    while (next < rows.size()) {
+        TFiyatBlogu block(FTable);
+        std::size_t end = next;
+        for (; end < rows.size(); ++end) {
+            QStringList names;
+            for (int f : rows[end].Fields)
+                names << FFields.at(f);
+            if (!block.Add(names))
+                break;
+        }
+        const QString text = block.Text();
+        // Blocks of the same shape (a paste over whole rows) share one preparation.
+        if (Update.sql() != text) {
+            Update.close();
+            Update.setSql(text);
+        }
+        int p = 0;
+        Update.param(p++).setValue(key);
+        for (std::size_t r = next; r < end; ++r) {
+            const TSatirDegisimi &change = rows[r];
+            db::Param &id = Update.param(p++);
+            id.setDataType(db::FieldKind::Integer);
+            id.setValue(Current(change.Row, FIdField));
+            for (int f : change.Fields) {
+                db::Param &value = Update.param(p++);
+                value.setDataType(db::FieldKind::Double);
+                value.setValue(Current(change.Row, f));
+                db::Param &old = Update.param(p++);
+                old.setDataType(db::FieldKind::Double);
+                old.setValue(Loaded(change.Row, f));
+            }
+        }
+        try {
+            Update.execute();
+        } catch (const db::Error &e) {
+            // A held row or a lost connection is no fault of one row.
+            if (IsLockConflict(e.gdsCode()) || IsConnectionLoss(e.gdsCode()))
+                throw;
+            FindRefusedRow(Update, rows, next, end, Current, Loaded);
+            FStoppedAt = rows[next].Row;
+            throw;
+        }
+        next = end;
+    }
+
+    Read.close();
+    Read.setTransaction(Update.transaction());
+    Read.setSql(QStringLiteral("SELECT RDB$GET_CONTEXT('USER_TRANSACTION', :K) FROM RDB$DATABASE"));
+    Read.paramByName(u"K").setValue(key);
+    Read.open();
+    const bool skipped = Read.recordCount() > 0 && !Read.value(0, 0).isNull();
+    Read.close();
+    if (!skipped) {
+        for (const TSatirDegisimi &change : rows) {
+            for (int f : change.Fields)
+                Changes.push_back({change.Row, f});
+        }
         return conflicts;
     }
 
-    // Rows not written: gone (no conflict, as without the check) or changed.
-    Read.close();
+    // Some row was not written: gone (no conflict) or changed. In this
+    // transaction a written row reads back as written, another desk's as
+    // that desk committed it.
     Read.setSql(PriceReadText(FTable, FFields));
-    Read.setTransaction(Update.transaction());
-    for (int row : missed) {
-        Read.close();
-        Read.paramByName(u"ID").setValue(Current(row, FIdField));
-        Read.open();
-        if (Read.recordCount() == 0)
+    Read.open();
+    QHash<int, int> stored;
+    stored.reserve(Read.recordCount());
+    for (int r = 0; r < Read.recordCount(); ++r)
+        stored.insert(Read.value(r, 0).toInt(), r);
+    std::vector<int> column(std::size_t(FFields.size()), -1);
+    for (std::size_t i = 0; i < FPrices.size(); ++i)
+        column[std::size_t(FPrices[i])] = int(i) + 1;
+    for (const TSatirDegisimi &change : rows) {
+        const auto it = stored.constFind(Current(change.Row, FIdField).toInt());
+        if (it == stored.cend())
             continue;
-        for (std::size_t i = 0; i < FPrices.size(); ++i) {
-            const int f = FPrices[i];
-            const QVariant stored = Read.value(0, int(i) + 1);
-            const QVariant loaded = Loaded(row, f);
-            if (!AyniDeger(stored, loaded))
-                conflicts.push_back({row, f, loaded, stored, Current(row, f)});
+        const int r = it.value();
+        const bool written = std::all_of(change.Fields.begin(), change.Fields.end(), [&](int f) {
+            return AyniDeger(Read.value(r, column[std::size_t(f)]), Current(change.Row, f));
+        });
+        if (written) {
+            for (int f : change.Fields)
+                Changes.push_back({change.Row, f});
+            continue;
+        }
+        const std::size_t before = conflicts.size();
+        for (int f : change.Fields) {
+            const QVariant now = Read.value(r, column[std::size_t(f)]);
+            const QVariant loaded = Loaded(change.Row, f);
+            if (!AyniDeger(now, loaded))
+                conflicts.push_back({change.Row, f, loaded, now, Current(change.Row, f)});
+        }
+        // Changed and changed back meanwhile: still not written, so still asked.
+        if (conflicts.size() == before) {
+            const int f = change.Fields.front();
+            conflicts.push_back({change.Row, f, Loaded(change.Row, f),
+                                 Read.value(r, column[std::size_t(f)]), Current(change.Row, f)});
         }
     }
     Read.close();
     return conflicts;
+}
+
+void TFiyatKaydi::FindRefusedRow(db::Query &Update, const std::vector<TSatirDegisimi> &Rows,
+                                 std::size_t From, std::size_t To, const TValue &Current,
+                                 const TValue &Loaded) const
+{
+    // The block failed as one statement and wrote nothing; row by row, the
+    // first statement the engine refuses names the row.
+    for (std::size_t r = From; r < To; ++r) {
+        const TSatirDegisimi &change = Rows[r];
+        QStringList names;
+        for (int f : change.Fields)
+            names << FFields.at(f);
+        Update.close();
+        Update.setSql(PriceUpdateText(FTable, names, true));
+        for (int f : change.Fields) {
+            db::Param &value = Update.paramByName(FFields.at(f));
+            value.setDataType(db::FieldKind::Double);
+            value.setValue(Current(change.Row, f));
+            db::Param &old = Update.paramByName(QLatin1String("OLD_") + FFields.at(f));
+            old.setDataType(db::FieldKind::Double);
+            old.setValue(Loaded(change.Row, f));
+        }
+        db::Param &id = Update.paramByName(u"ID");
+        id.setDataType(db::FieldKind::Integer);
+        id.setValue(Current(change.Row, FIdField));
+        FStoppedAt = change.Row;
+        Update.execute();
+    }
 }
 
 namespace {
@@ -272,6 +435,11 @@ void TFiyatKaydi::Overwrite(const std::vector<TFiyatCakismasi> &Cells, TValue &C
 bool IsLockConflict(long GdsCode)
 {
     return KilitCakismasi(GdsCode);
+}
+
+bool IsConnectionLoss(long GdsCode)
+{
+    return db::isConnectionLoss(GdsCode);
 }
 
 QString PriceEventName(const QString &TableName)

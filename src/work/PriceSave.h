@@ -1,10 +1,11 @@
 #pragma once
 
-// How a tab's prices are written when several desks share one database: each
-// row's UPDATE also compares the values the tab loaded with those stored, so
-// a row another desk changed meanwhile is left alone and reported instead of
-// being overwritten. The caller owns the transaction; when any row conflicts
-// it rolls back, so nothing of the tab is written.
+// How a tab's prices are written when several desks share one database: only
+// the changed cells, each UPDATE comparing those cells' loaded values with the
+// stored ones, so a cell another desk changed meanwhile is left alone and
+// reported instead of being overwritten, while its changes elsewhere are no
+// concern of this save. The caller owns the transaction; when any row
+// conflicts it rolls back, so nothing of the tab is written.
 
 #include <QDateTime>
 #include <QString>
@@ -22,14 +23,12 @@ class Query;
 
 // "UPDATE T SET HR_a = :HR_a, HR_b = :HR_b WHERE ID = :ID AND HR_a IS NOT
 // DISTINCT FROM :OLD_HR_a AND HR_b IS NOT DISTINCT FROM :OLD_HR_b" over the
-// price fields among FieldNames, in their order, with Returning followed by
-// " RETURNING ID" (NULL when the row no longer holds the old values); without
-// Check the plain "... WHERE ID = :ID". Empty when there is no price field.
+// price fields among FieldNames, in their order; without Check the plain
+// "... WHERE ID = :ID". Empty when there is no price field.
 // The table and every price field must pass ValidateIdentifier (EHata
 // otherwise).
-QString PriceUpdateText(const QString &TableName, const QStringList &FieldNames, bool Check,
-                        bool Returning = false);
-// "SELECT ID, HR_a, HR_b FROM T WHERE ID = :ID": a row as stored now.
+QString PriceUpdateText(const QString &TableName, const QStringList &FieldNames, bool Check);
+// "SELECT ID, HR_a, HR_b FROM T": the prices as stored now.
 QString PriceReadText(const QString &TableName, const QStringList &FieldNames);
 
 // One cell another desk changed after this tab loaded it.
@@ -85,13 +84,56 @@ QString PriceHistoryLine(int RowId, const QString &Column, const QVariant &Old, 
                          const QString &Size);
 std::vector<TFiyatGecmisiHucresi> ParsePriceHistoryText(QStringView Text);
 
-// Writes rows 0 .. RowCount-1 in the transaction of Update (a started one).
-// Current(row, field) is what to write, Loaded(row, field) what the tab loaded;
-// Fields are the data set's field names (price fields are found among them),
-// IdField the index of ID. A row whose ID no longer exists updates nothing and
-// is no conflict. Returns the changed cells of every conflicting row; empty
-// when all rows were written. Engine errors (a lock conflict among them)
-// propagate as db::Error.
+// Several rows' checked updates in one statement, one round trip to the
+// server: an EXECUTE BLOCK whose parameters are, in this order, the run's key
+// K, then for every row its ID (I<k>) and for each of its fields the new
+// (A<k>_<m>) and the loaded value (B<k>_<m>). Each row updates only its own
+// fields and only where they still hold the loaded values; a row written
+// short of the block's count sets the transaction's context variable named
+// by K, which the caller reads once after all blocks. Add refuses a row that
+// would take the block past the engine's limits (statement text, parameter
+// count); an empty block takes any row.
+class TFiyatBlogu
+{
+public:
+    // Firebird 3 takes at most 64 KB of statement text; the rest is margin.
+    static constexpr int MaxText = 60000;
+    static constexpr int MaxParams = 2000;
+
+    explicit TFiyatBlogu(const QString &TableName);
+
+    bool Add(const QStringList &Fields);
+    int RowCount() const { return FRows; }
+    int ParamCount() const { return FParams; }
+    QString Text() const;
+
+private:
+    QString FTable;
+    QString FHeader;
+    QString FBody;
+    int FRows = 0;
+    int FParams = 1;
+};
+
+// The name of the context variable a checked save uses to note a row it did
+// not write, new for every save.
+QString PriceSkipKey();
+
+// Writes the changed prices of rows 0 .. RowCount-1 in the transaction of
+// Update (a started one). Current(row, field) is what to write,
+// Loaded(row, field) what the tab loaded; Fields are the data set's field
+// names (price fields are found among them), IdField the index of ID.
+//
+// With Check (a server, where other desks write too) only the rows with a
+// change are written and, in each, only the changed fields, batched several
+// rows per statement; a row counts as conflicting when one of those fields
+// no longer holds the loaded value, so another desk's change elsewhere in
+// the row is kept. Without Check (the embedded file, open to this program
+// alone) every row is written with all its prices, one statement per row.
+// A row whose ID no longer exists updates nothing and is no conflict.
+// Returns the cells of every conflicting row; empty when all rows were
+// written. Engine errors (a lock conflict among them) propagate as db::Error,
+// with StoppedAt() naming the row the engine refused.
 class TFiyatKaydi
 {
 public:
@@ -107,6 +149,8 @@ public:
 
     std::vector<TFiyatCakismasi> Run(db::Query &Update, db::Query &Read, int RowCount,
                                      const TValue &Current, const TValue &Loaded) const;
+    // The row whose statement the engine refused in the last Run, -1 when none.
+    int StoppedAt() const { return FStoppedAt; }
 
     // An overwrite after a conflict: for the conflicting cells the stored
     // value becomes the loaded one, and a cell this tab did not change takes
@@ -122,12 +166,26 @@ private:
     bool FCheck;
     std::vector<int> FPrices;
     TFiyatGecmisi FHistory;
+    mutable int FStoppedAt = -1;
 
     struct TDegisim
     {
         int Row;
         int Field;
     };
+    struct TSatirDegisimi
+    {
+        int Row;
+        std::vector<int> Fields;
+    };
+    void RunAll(db::Query &Update, int RowCount, const TValue &Current, const TValue &Loaded,
+                std::vector<TDegisim> &Changes) const;
+    std::vector<TFiyatCakismasi> RunChanged(db::Query &Update, db::Query &Read, int RowCount,
+                                            const TValue &Current, const TValue &Loaded,
+                                            std::vector<TDegisim> &Changes) const;
+    void FindRefusedRow(db::Query &Update, const std::vector<TSatirDegisimi> &Rows,
+                        std::size_t From, std::size_t To, const TValue &Current,
+                        const TValue &Loaded) const;
     void WriteHistory(const std::vector<TDegisim> &Changes, const TValue &Current,
                       const TValue &Loaded) const;
 };
@@ -135,6 +193,8 @@ private:
 // The engine's report that another transaction holds a row (an open save on
 // another desk): the user waits and saves again.
 bool IsLockConflict(long GdsCode);
+// The engine's report that the connection to the server is gone.
+bool IsConnectionLoss(long GdsCode);
 
 // The event a save of this table posts for the other desks, and the statement
 // posting it from the save's own transaction (no schema object needed).

@@ -1,5 +1,7 @@
 #include "work/QuoteFileName.h"
 
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 
 namespace {
@@ -20,6 +22,28 @@ QString TrimEnds(QString text)
     while (end > start && cut(text.at(end - 1)))
         --end;
     return text.mid(start, end - start);
+}
+
+qsizetype Utf8Size(QStringView Text)
+{
+    return Text.toUtf8().size();
+}
+
+// The longest start of Text that takes at most Bytes bytes of UTF-8 and ends
+// between two characters as the reader sees them (a letter and its accent,
+// an emoji and its modifier stay together).
+QString Utf8Prefix(const QString &Text, qsizetype Bytes)
+{
+    if (Utf8Size(Text) <= Bytes)
+        return Text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, Text);
+    qsizetype kept = 0;
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+        if (Utf8Size(QStringView(Text).left(at)) > Bytes)
+            break;
+        kept = at;
+    }
+    return Text.left(kept);
 }
 
 } // namespace
@@ -88,16 +112,13 @@ QString QuotePdfFileName(const QString &Number, int Revision, const QString &Cus
         name += QStringLiteral("-R%1").arg(Revision);
     QString customer = SafeFileNamePart(Customer);
     const QString extension = QStringLiteral(".pdf");
-    const qsizetype room = MaxQuoteFileNameLength - name.size() - 3 - extension.size();
+    const QString separator = QStringLiteral(" - ");
+    const qsizetype room =
+        MaxQuoteFileNameBytes - Utf8Size(name) - Utf8Size(separator) - Utf8Size(extension);
     if (!customer.isEmpty() && room > 0) {
-        if (customer.size() > room) {
-            qsizetype cut = room;
-            if (customer.at(cut - 1).isHighSurrogate())
-                --cut;
-            customer = TrimEnds(customer.left(cut));
-        }
+        customer = TrimEnds(Utf8Prefix(customer, room));
         if (!customer.isEmpty())
-            name += QStringLiteral(" - ") + customer;
+            name += separator + customer;
     }
     return name + extension;
 }

@@ -8,8 +8,9 @@
 // name is safe on every file system the desk may write to: no path
 // separators, none of the characters Windows refuses (\ / : * ? " < > |),
 // no control characters, no leading or trailing dot or blank, at most
-// MaxQuoteFileNameLength characters.
-inline constexpr int MaxQuoteFileNameLength = 120;
+// MaxQuoteFileNameBytes bytes of UTF-8 (file systems count bytes, 255 at most,
+// and a folder path has to fit beside it), cut between two characters.
+inline constexpr int MaxQuoteFileNameBytes = 200;
 
 QString QuotePdfFileName(const QString &Number, int Revision, const QString &Customer);
 

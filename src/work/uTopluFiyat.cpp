@@ -1,11 +1,12 @@
 #include "work/uTopluFiyat.h"
 
 #include "common/Look.h"
+#include "data/Settings.h"
 #include "db/DataSet.h"
 #include "ui/NumberEdit.h"
 #include "work/PriceChange.h"
 #include "work/PriceColumns.h"
-#include "work/SteelWeight.h"
+#include "work/WeightTable.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -25,6 +26,39 @@ QComboBox *stepCombo(QWidget *parent, const char *name, int preselectCents)
         combo->addItem(PriceRoundingStepText(step), step);
     combo->setCurrentIndex(std::max(0, combo->findData(preselectCents)));
     return combo;
+}
+
+QComboBox *directionCombo(QWidget *parent, TRoundingDirection preselect)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("cmbYuvarlamaYonu"));
+    for (TRoundingDirection d :
+         {TRoundingDirection::Up, TRoundingDirection::Nearest, TRoundingDirection::Down})
+        combo->addItem(RoundingDirectionText(d), int(d));
+    combo->setCurrentIndex(std::max(0, combo->findData(int(preselect))));
+    return combo;
+}
+
+QString directionName(TRoundingDirection d)
+{
+    switch (d) {
+    case TRoundingDirection::Up:
+        return QStringLiteral("up");
+    case TRoundingDirection::Down:
+        return QStringLiteral("down");
+    case TRoundingDirection::Nearest:
+        break;
+    }
+    return QStringLiteral("nearest");
+}
+
+TRoundingDirection directionNamed(const QString &name)
+{
+    if (name == u"up")
+        return TRoundingDirection::Up;
+    if (name == u"down")
+        return TRoundingDirection::Down;
+    return TRoundingDirection::Nearest;
 }
 
 ui::NumberEdit *numberEdit(QWidget *parent, const char *name, int decimals)
@@ -72,8 +106,8 @@ QString moneyText(double v)
     return QLocale().toString(v, 'f', 2) + QStringLiteral(" ₺");
 }
 
-QString summaryText(const QList<TFiyatAtama> &plan, const db::DataSet *table, int refused,
-                    const QString &refusedWhat)
+QString summaryText(const QList<TFiyatAtama> &plan, const db::DataSet *table,
+                    const QStringList &notes)
 {
     TPriceChangeSummary s;
     for (const TFiyatAtama &a : plan)
@@ -85,8 +119,8 @@ QString summaryText(const QList<TFiyatAtama> &plan, const db::DataSet *table, in
         text = QStringLiteral("%1 hücre değişecek; en küçük değişim %2, en büyük %3.")
                    .arg(s.changed)
                    .arg(moneyText(s.smallestChange), moneyText(s.largestChange));
-    if (refused > 0)
-        text += u' ' + refusedWhat.arg(refused);
+    for (const QString &note : notes)
+        text += u' ' + note;
     return text;
 }
 
@@ -141,10 +175,11 @@ std::vector<int> priceFields(const db::DataSet *table)
 
 } // namespace
 
-TfrmTopluFiyat::TfrmTopluFiyat(const db::DataSet *Table, const TFiyatSecimi &Selection,
-                               QWidget *Parent)
+TfrmTopluFiyat::TfrmTopluFiyat(const db::DataSet *Table, const QString &List,
+                               const TFiyatSecimi &Selection, QWidget *Parent)
     : QDialog(Parent)
     , FTable(Table)
+    , FList(List)
     , FSelection(Selection)
     , FPickedRows(pickedRows(Table, Selection.Rows))
 {
@@ -168,23 +203,45 @@ TfrmTopluFiyat::TfrmTopluFiyat(const db::DataSet *Table, const TFiyatSecimi &Sel
     edtMiktar = numberEdit(this, "edtMiktar", 4);
     addRow(form, QStringLiteral("&Oran / tutar:"), edtMiktar);
 
-    cmbYuvarlama = stepCombo(this, "cmbYuvarlama", 1);
+    cmbYuvarlama = stepCombo(this, "cmbYuvarlama", Settings::PriceChangeStep(FList));
     addRow(form, QStringLiteral("&Yuvarlama:"), cmbYuvarlama);
+    cmbYuvarlamaYonu =
+        directionCombo(this, directionNamed(Settings::PriceChangeRounding(FList, true)));
+    addRow(form, QStringLiteral("Yuvarlama &yönü:"), cmbYuvarlamaYonu);
 
     finishLayout(this, form, lblOzet, btnlar);
 
-    for (QComboBox *c : {cmbKapsam, cmbIslem, cmbYuvarlama})
+    // A raise and a cut each come with the direction last chosen for it.
+    connect(cmbIslem, &QComboBox::currentIndexChanged, this, [this] {
+        const bool raise = IsRaise(TPriceChangeKind(cmbIslem->currentData().toInt()));
+        const TRoundingDirection d = directionNamed(Settings::PriceChangeRounding(FList, raise));
+        cmbYuvarlamaYonu->setCurrentIndex(std::max(0, cmbYuvarlamaYonu->findData(int(d))));
+    });
+    for (QComboBox *c : {cmbKapsam, cmbIslem, cmbYuvarlama, cmbYuvarlamaYonu})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { UpdateSummary(); });
     connect(edtMiktar, &ui::NumberEdit::valueChanged, this, [this] { UpdateSummary(); });
+    connect(this, &QDialog::accepted, this, [this] {
+        const TPriceChange c = Change();
+        Settings::SetPriceChangeStep(FList, c.stepCents);
+        Settings::SetPriceChangeRounding(FList, IsRaise(c.kind), directionName(c.direction));
+    });
     UpdateSummary();
     setMinimumWidth(480);
 }
 
-QList<TFiyatAtama> TfrmTopluFiyat::Plan() const
+TPriceChange TfrmTopluFiyat::Change() const
+{
+    return {TPriceChangeKind(cmbIslem->currentData().toInt()), edtMiktar->value().toDouble(),
+            cmbYuvarlama->currentData().toInt(),
+            TRoundingDirection(cmbYuvarlamaYonu->currentData().toInt())};
+}
+
+QList<TFiyatAtama> TfrmTopluFiyat::Plan(int *Refused, int *Against) const
 {
     QList<TFiyatAtama> plan;
-    const TPriceChange change{TPriceChangeKind(cmbIslem->currentData().toInt()),
-                              edtMiktar->value().toDouble(), cmbYuvarlama->currentData().toInt()};
+    int refused = 0;
+    int against = 0;
+    const TPriceChange change = Change();
     const int scope = cmbKapsam->currentData().toInt();
     const std::vector<int> fields = priceFields(FTable);
     for (int row = 0; row < FTable->recordCount(); ++row) {
@@ -193,42 +250,46 @@ QList<TFiyatAtama> TfrmTopluFiyat::Plan() const
                 continue;
             const QVariant old = FTable->value(row, f);
             const TPriceChangeResult r = ApplyPriceChange(old, change);
-            if (r.outcome == TPriceChangeOutcome::Changed && r.value != old.toDouble())
+            if (r.outcome == TPriceChangeOutcome::Refused)
+                ++refused;
+            else if (r.outcome == TPriceChangeOutcome::AgainstChange)
+                ++against;
+            else if (r.outcome == TPriceChangeOutcome::Changed && r.value != old.toDouble())
                 plan.append({row, f, r.value});
         }
     }
+    if (Refused)
+        *Refused = refused;
+    if (Against)
+        *Against = against;
     return plan;
 }
 
 void TfrmTopluFiyat::UpdateSummary()
 {
-    const QList<TFiyatAtama> plan = Plan();
-    // Cells the change would take to 0 or below stay as they are.
     int refused = 0;
-    const TPriceChange change{TPriceChangeKind(cmbIslem->currentData().toInt()),
-                              edtMiktar->value().toDouble(), cmbYuvarlama->currentData().toInt()};
-    const int scope = cmbKapsam->currentData().toInt();
-    const std::vector<int> fields = priceFields(FTable);
-    for (int row = 0; row < FTable->recordCount(); ++row) {
-        for (int f : fields) {
-            if (!inScope(scope, FPickedRows, FSelection.Fields, row, f))
-                continue;
-            if (ApplyPriceChange(FTable->value(row, f), change).outcome ==
-                TPriceChangeOutcome::Refused)
-                ++refused;
-        }
-    }
-    lblOzet->setText(summaryText(plan, FTable, refused,
-                                 QStringLiteral("%1 hücre sıfır ya da altına ineceği için "
-                                                "değiştirilmeyecek.")));
+    int against = 0;
+    const QList<TFiyatAtama> plan = Plan(&refused, &against);
+    QStringList notes;
+    if (refused > 0)
+        notes << QStringLiteral("%1 hücre sıfır ya da altına ineceği için değiştirilmeyecek.")
+                     .arg(refused);
+    if (against > 0)
+        notes << (IsRaise(Change().kind)
+                      ? QStringLiteral("%1 hücrede yuvarlama fiyatı düşüreceği için eski fiyat "
+                                       "kalacak.")
+                      : QStringLiteral("%1 hücrede yuvarlama fiyatı yükselteceği için eski "
+                                       "fiyat kalacak."))
+                     .arg(against);
+    lblOzet->setText(summaryText(plan, FTable, notes));
     btnlar->button(QDialogButtonBox::Ok)->setEnabled(!plan.isEmpty());
 }
 
-TfrmKgFiyat::TfrmKgFiyat(const db::DataSet *Table, bool Pipes, const TFiyatSecimi &Selection,
-                         QWidget *Parent)
+TfrmKgFiyat::TfrmKgFiyat(const db::DataSet *Table, const TAgirliklar *Weights,
+                         const TFiyatSecimi &Selection, QWidget *Parent)
     : QDialog(Parent)
     , FTable(Table)
-    , FPipes(Pipes)
+    , FWeights(Weights)
     , FSelection(Selection)
     , FPickedRows(pickedRows(Table, Selection.Rows))
 {
@@ -245,48 +306,25 @@ TfrmKgFiyat::TfrmKgFiyat(const db::DataSet *Table, bool Pipes, const TFiyatSecim
     addRow(form, QStringLiteral("&Ek oran (boya vb., %):"), edtEkOran);
     cmbYuvarlama = stepCombo(this, "cmbYuvarlama", 1);
     addRow(form, QStringLiteral("&Yuvarlama:"), cmbYuvarlama);
+    cmbYuvarlamaYonu = directionCombo(this, TRoundingDirection::Nearest);
+    addRow(form, QStringLiteral("Yuvarlama &yönü:"), cmbYuvarlamaYonu);
     finishLayout(this, form, lblOzet, btnlar);
     for (ui::NumberEdit *e : {edtKgFiyat, edtEkOran})
         connect(e, &ui::NumberEdit::valueChanged, this, [this] { UpdateSummary(); });
-    for (QComboBox *c : {cmbKapsam, cmbYuvarlama})
+    for (QComboBox *c : {cmbKapsam, cmbYuvarlama, cmbYuvarlamaYonu})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { UpdateSummary(); });
     UpdateSummary();
     setMinimumWidth(480);
 }
 
-std::optional<double> TfrmKgFiyat::KgPerMetre(const db::DataSet *Table, bool Pipes, int Row,
-                                              int Field)
-{
-    const std::optional<double> t = ColumnThickness(Table->fieldDef(Field).name);
-    if (!t)
-        return std::nullopt;
-    if (Pipes) {
-        const int f = Table->fieldIndex(u"EBAT");
-        const std::optional<double> d =
-            f >= 0 ? ParsePipeSize(Table->value(Row, f).toString()) : std::nullopt;
-        return d ? PipeKgPerMetre(*d, *t) : std::nullopt;
-    }
-    // The sizes of a profile row share their perimeter, so any one will do.
-    for (const char *name : {"EBAT1", "EBAT2", "EBAT3"}) {
-        const int f = Table->fieldIndex(QLatin1String(name));
-        if (f < 0)
-            continue;
-        if (const std::optional<TProfileSize> s =
-                ParseProfileSize(Table->value(Row, f).toString())) {
-            if (const std::optional<double> kg = ProfileKgPerMetre(s->a, s->b, *t))
-                return kg;
-        }
-    }
-    return std::nullopt;
-}
-
-QList<TFiyatAtama> TfrmKgFiyat::Plan(int *Unreadable) const
+QList<TFiyatAtama> TfrmKgFiyat::Plan(QStringList *Unread) const
 {
     QList<TFiyatAtama> plan;
-    int unreadable = 0;
+    QStringList unread;
     const double kgPrice = edtKgFiyat->value().toDouble();
     const double surcharge = edtEkOran->value().toDouble();
     const int step = cmbYuvarlama->currentData().toInt();
+    const auto direction = TRoundingDirection(cmbYuvarlamaYonu->currentData().toInt());
     const int scope = cmbKapsam->currentData().toInt();
     const std::vector<int> fields = priceFields(FTable);
     for (int row = 0; row < FTable->recordCount(); ++row) {
@@ -297,32 +335,38 @@ QList<TFiyatAtama> TfrmKgFiyat::Plan(int *Unreadable) const
             // Only sizes the supplier makes in that thickness hold a price.
             if (old.isNull() || old.toDouble() == 0)
                 continue;
-            const std::optional<double> kg = KgPerMetre(FTable, FPipes, row, f);
+            QString size;
+            const std::optional<TKgPerMetre> kg = CellKgPerMetre(FTable, row, f, FWeights, &size);
             if (!kg) {
-                ++unreadable;
+                const QString named = u'"' + size + u'"';
+                if (!unread.contains(named))
+                    unread << named;
                 continue;
             }
-            const std::optional<double> price = PriceFromKgPrice(*kg, kgPrice, surcharge, step);
+            const std::optional<double> price =
+                PriceFromKgPrice(kg->kg, kgPrice, surcharge, step, direction);
             if (price && *price != old.toDouble())
                 plan.append({row, f, *price});
         }
     }
-    if (Unreadable)
-        *Unreadable = unreadable;
+    if (Unread)
+        *Unread = unread;
     return plan;
 }
 
 void TfrmKgFiyat::UpdateSummary()
 {
-    int unreadable = 0;
-    const QList<TFiyatAtama> plan = Plan(&unreadable);
-    lblOzet->setText(summaryText(plan, FTable, unreadable,
-                                 QStringLiteral("Ölçüsü sayı olarak okunamayan %1 hücreye "
-                                                "dokunulmayacak.")));
+    QStringList unread;
+    const QList<TFiyatAtama> plan = Plan(&unread);
+    QStringList notes;
+    if (!unread.isEmpty())
+        notes << QStringLiteral("Ağırlığı bulunamayan ölçüler (fiyatlarına dokunulmayacak): %1.")
+                     .arg(unread.join(QStringLiteral(", ")));
+    lblOzet->setText(summaryText(plan, FTable, notes));
     btnlar->button(QDialogButtonBox::Ok)->setEnabled(!plan.isEmpty());
 }
 
-QString FiyatHucresiIpucu(const db::DataSet *Table, int Row, int Field)
+QString FiyatHucresiIpucu(const db::DataSet *Table, int Row, int Field, const TAgirliklar *Weights)
 {
     if (!Table || Row < 0 || Row >= Table->recordCount() || Field < 0 ||
         Field >= Table->fieldCount() || !IsPriceField(Table->fieldDef(Field).name))
@@ -332,11 +376,12 @@ QString FiyatHucresiIpucu(const db::DataSet *Table, int Row, int Field)
     const double p = price.isNull() ? 0 : price.toDouble(&ok);
     if (!ok || !(p > 0))
         return QString();
-    const bool pipes = Table->fieldIndex(u"EBAT") >= 0;
-    const std::optional<double> kg = TfrmKgFiyat::KgPerMetre(Table, pipes, Row, Field);
-    if (!kg || !(*kg > 0))
+    const std::optional<TKgPerMetre> kg = CellKgPerMetre(Table, Row, Field, Weights);
+    if (!kg || !(kg->kg > 0))
         return QString();
     const QLocale locale;
-    return QStringLiteral("%1 kg/m\n%2 ₺/kg")
-        .arg(locale.toString(*kg, 'f', 2), locale.toString(p / *kg, 'f', 2));
+    return QStringLiteral("%1 kg/m (%2)\n%3 ₺/kg")
+        .arg(locale.toString(kg->kg, 'f', 2),
+             kg->catalogue ? QStringLiteral("Ağırlık Tablosu") : QStringLiteral("formül"),
+             locale.toString(p / kg->kg, 'f', 2));
 }

@@ -8,11 +8,14 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
 
 class QComboBox;
+class TAgirliklar;
+struct TPriceChange;
 class QDialogButtonBox;
 class QLabel;
 
@@ -48,16 +51,22 @@ class TfrmTopluFiyat : public QDialog
 public:
     // Selection: for the "selected rows" and "selected thickness columns"
     // scopes, offered only when it holds rows or price fields.
-    TfrmTopluFiyat(const db::DataSet *Table, const TFiyatSecimi &Selection, QWidget *Parent);
+    // List: the tab's table, under which the rounding chosen is remembered.
+    TfrmTopluFiyat(const db::DataSet *Table, const QString &List, const TFiyatSecimi &Selection,
+                   QWidget *Parent);
 
     // Also the scopes of the price from a price per kilogram.
     enum TKapsam { TumSekme, SeciliSatir, SeciliSutun };
-    QList<TFiyatAtama> Plan() const;
+    // The cells that change; Refused counts cells that would stop being a
+    // price, Against those the rounding would take the other way.
+    QList<TFiyatAtama> Plan(int *Refused = nullptr, int *Against = nullptr) const;
+    TPriceChange Change() const;
 
     QComboBox *cmbKapsam = nullptr;
     QComboBox *cmbIslem = nullptr;
     ui::NumberEdit *edtMiktar = nullptr;
     QComboBox *cmbYuvarlama = nullptr;
+    QComboBox *cmbYuvarlamaYonu = nullptr; // TRoundingDirection
     QLabel *lblOzet = nullptr;
     QDialogButtonBox *btnlar = nullptr;
 
@@ -65,6 +74,7 @@ private:
     void UpdateSummary();
 
     const db::DataSet *FTable;
+    QString FList;
     TFiyatSecimi FSelection;
     std::vector<bool> FPickedRows;
 };
@@ -74,19 +84,19 @@ class TfrmKgFiyat : public QDialog
     Q_OBJECT
 
 public:
-    // Pipes: sizes are outer diameters ("48,3"); else profiles ("40x40").
-    TfrmKgFiyat(const db::DataSet *Table, bool Pipes, const TFiyatSecimi &Selection,
+    // Weights: the list's catalogue weights (none: the formulas only).
+    TfrmKgFiyat(const db::DataSet *Table, const TAgirliklar *Weights, const TFiyatSecimi &Selection,
                 QWidget *Parent);
 
-    QList<TFiyatAtama> Plan(int *Unreadable = nullptr) const;
-    // The weight per metre of a row at a price field, when it can be read.
-    static std::optional<double> KgPerMetre(const db::DataSet *Table, bool Pipes, int Row,
-                                            int Field);
+    // The cells that change; Unread names, quoted and once each, the sizes
+    // whose weight neither the catalogue nor the formulas give.
+    QList<TFiyatAtama> Plan(QStringList *Unread = nullptr) const;
 
     QComboBox *cmbKapsam = nullptr; // TfrmTopluFiyat::TKapsam
     ui::NumberEdit *edtKgFiyat = nullptr;
     ui::NumberEdit *edtEkOran = nullptr;
     QComboBox *cmbYuvarlama = nullptr;
+    QComboBox *cmbYuvarlamaYonu = nullptr; // TRoundingDirection
     QLabel *lblOzet = nullptr;
     QDialogButtonBox *btnlar = nullptr;
 
@@ -94,12 +104,14 @@ private:
     void UpdateSummary();
 
     const db::DataSet *FTable;
-    bool FPipes;
+    const TAgirliklar *FWeights;
     TFiyatSecimi FSelection;
     std::vector<bool> FPickedRows;
 };
 
 // The tooltip of a price cell: the weight per metre of its size and wall
-// thickness and the price per kilogram its price implies. Empty for cells
-// without a price and for sizes that cannot be read as numbers.
-QString FiyatHucresiIpucu(const db::DataSet *Table, int Row, int Field);
+// thickness, where it came from (the list's catalogue weights or the
+// formula), and the price per kilogram its price implies. Empty for cells
+// without a price and for sizes whose weight is not known.
+QString FiyatHucresiIpucu(const db::DataSet *Table, int Row, int Field,
+                          const TAgirliklar *Weights = nullptr);

@@ -20,6 +20,7 @@
 #include "work/PriceChangeBar.h"
 #include "work/PriceColumns.h"
 #include "work/PriceHistory.h"
+#include "work/WeightTable.h"
 #include "work/uCopyDataSetToVTUtils.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
@@ -149,6 +150,7 @@ void TfrmZelvaran::buildCommandBar()
     barTopluFiyat = tool("barTopluFiyat", QStringLiteral("Toplu Fiyat Değişikliği"), iiDuzenle);
     barKgFiyat = tool("barKgFiyat", QStringLiteral("Kg fiyatından hesapla"), iiHesapla);
     barFiyatGecmisi = tool("barFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"), iiBul);
+    barAgirlikTablosu = tool("barAgirlikTablosu", QStringLiteral("Ağırlık Tablosu"), iiHesapla);
     tools->addSeparator();
     barFiyatListesiYazdir =
         tool("barFiyatListesiYazdir", QStringLiteral("Fiyat Listesi Yazdır"), iiYazdir);
@@ -162,6 +164,12 @@ void TfrmZelvaran::buildCommandBar()
         // The status bar takes one short line; the tooltip says it all.
         barFiyatGecmisi->setStatusTip(
             QStringLiteral("Veritabanında fiyat geçmişi tablosu yok (velmora-dbinit --upgrade)"));
+    }
+    if (!WeightTableAvailable()) {
+        barAgirlikTablosu->setEnabled(false);
+        barAgirlikTablosu->setToolTip(SchemaUpgradeHint(QStringLiteral("ağırlık tablosu")));
+        barAgirlikTablosu->setStatusTip(
+            QStringLiteral("Veritabanında ağırlık tablosu yok (velmora-dbinit --upgrade)"));
     }
     // A narrow arrow of its own: it stays usable in the edit mode, where
     // "Fiyat Düzenle" is off, and the history's old values go back in there.
@@ -206,6 +214,8 @@ void TfrmZelvaran::buildCommandBar()
     connect(barKgFiyat, &QAction::triggered, this, Guarded([this] { barKgFiyatClick(); }));
     connect(barFiyatGecmisi, &QAction::triggered, this,
             Guarded([this] { barFiyatGecmisiClick(); }));
+    connect(barAgirlikTablosu, &QAction::triggered, this,
+            Guarded([this] { barAgirlikTablosuClick(); }));
     connect(barFiyatListesiYazdir, &QAction::triggered, this,
             Guarded([this] { barFiyatListesiYazdirClick(); }));
     connect(barFiyatListesiDizayn, &QAction::triggered, this,

@@ -3,6 +3,7 @@
 #include "work/QuoteHeader.h"
 #include "work/QuoteStrip.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -53,6 +54,7 @@ class WrapTabWidget;
 } // namespace ui
 
 struct TFiyatAtama;
+class TAgirliklar;
 
 // One tab of the work window: its sheet, grid view, the data-module query
 // that reads its list, its in-memory working copy and the database table.
@@ -111,6 +113,9 @@ public:
     void SaveTabPrices(const TTabBilgi &Info,
                        const std::vector<TFiyatCakismasi> *Overwrite = nullptr);
     void SaveShownRows(const TTabBilgi &Info);
+    // After a refused save: the list read again, the cells another desk
+    // changed showing its values, this desk's other edits laid back over it.
+    void ReloadKeepingEdits(const TTabBilgi &Info, const std::vector<TFiyatCakismasi> &Conflicts);
     // The checks the material record window makes, over every row of a
     // grid that shows its list query; false (focus on the row) when one fails.
     bool CheckShownRows(const TTabBilgi &Info);
@@ -146,6 +151,10 @@ public:
     void barTopluFiyatClick();
     void barKgFiyatClick();
     void barFiyatGecmisiClick();
+    void barAgirlikTablosuClick();
+    // The catalogue weights of a list, read once and kept until the weight
+    // table saves them; none on a database without the table.
+    const TAgirliklar *Agirliklar(const QString &List);
     // Writes planned values into the tab's table in the edit mode, each cell
     // marked as changed, for the user to review and save or cancel.
     void ApplyPriceWrites(const TTabBilgi &Info, const QList<TFiyatAtama> &Writes);
@@ -185,7 +194,8 @@ public:
     // In the menu of "Fiyat Düzenle"'s button.
     QAction *barTopluFiyat = nullptr;
     QAction *barKgFiyat = nullptr;
-    QAction *barFiyatGecmisi = nullptr; // disabled on a database without the history
+    QAction *barFiyatGecmisi = nullptr;   // disabled on a database without the history
+    QAction *barAgirlikTablosu = nullptr; // disabled on a database without the weight table
     QAction *barYeniTeklif = nullptr;
     QAction *barTeklifeEkle = nullptr;
     QAction *barTeklifYazdir = nullptr;
@@ -407,6 +417,7 @@ private:
     void refreshCurrentTab();
 
     std::vector<TDegisenHucreler *> FChanged;
+    QHash<QString, std::shared_ptr<const TAgirliklar>> FAgirliklar;
     // The row a failed save could not write, as the user knows it.
     QString FKaydedilemeyenSatir;
     std::vector<ui::GridControl *> FGrids;

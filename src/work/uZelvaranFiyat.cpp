@@ -23,9 +23,14 @@
 #include "work/PriceHistory.h"
 #include "work/PriceSave.h"
 #include "work/uDigerMalzKyt.h"
+#include "work/uTopluFiyat.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
 #include <QAction>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 #include <optional>
 #include <utility>
@@ -53,6 +58,33 @@ std::optional<std::vector<TFiyatCakismasi>> &FiyatUzerineYaz()
 {
     static std::optional<std::vector<TFiyatCakismasi>> cells;
     return cells;
+}
+
+// A failed save's box: what happened in the user's words, the refusal the
+// engine gave when it is a common one, the row it stopped at; the engine's
+// own text goes behind "Ayrıntılar".
+QString FiyatKaydedilemediMetni(const std::exception &E, const QString &Row)
+{
+    QString text = QStringLiteral("Fiyatlar kaydedilemedi; hiçbir değişiklik yazılmadı.");
+    QString reason = DatabaseRefusalText(E);
+    if (reason.isEmpty()) {
+        if (const auto *own = dynamic_cast<const EHata *>(&E))
+            reason = own->message();
+    }
+    if (!reason.isEmpty())
+        text += u'\n' + reason;
+    if (!Row.isEmpty())
+        text += QStringLiteral("\nKaydı durduran satır: ") + Row;
+    return text;
+}
+
+QString EngineText(const std::exception &E)
+{
+    if (const auto *dbError = dynamic_cast<const db::Error *>(&E))
+        return dbError->message();
+    if (const auto *own = dynamic_cast<const EHata *>(&E))
+        return own->detail();
+    return QString::fromUtf8(E.what());
 }
 
 void ExecuteText(const QString &Text)
@@ -185,8 +217,9 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
     if (SaveStatementText(Info.TableName, names).isEmpty())
         return;
 
-    // On a server every row is written only where it still holds what the
-    // tab loaded; the embedded file is open to this program alone.
+    // On a server only the changed cells are written, each only where it
+    // still holds what the tab loaded; the embedded file is open to this
+    // program alone and gets every row, as it always has.
     const bool server = DM->ConFbVelmora->option(QStringLiteral("Protocol")) == u"Remote";
     TFiyatKaydi save(Info.TableName, names, vt->fieldByName(u"ID").index(), server);
     // Every written change is recorded in the same transaction.
@@ -200,13 +233,9 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
     const TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
     if (cells && cells->DataSet() != vt)
         cells = nullptr;
-    // The row being written, for naming it if the engine refuses it.
+    // The row the engine refuses, for naming it.
     FKaydedilemeyenSatir.clear();
-    int writing = -1;
-    TFiyatKaydi::TValue current = [vt, &writing](int row, int field) {
-        writing = row;
-        return vt->postedValue(row, field);
-    };
+    TFiyatKaydi::TValue current = [vt](int row, int field) { return vt->postedValue(row, field); };
     TFiyatKaydi::TValue loaded = [vt, cells](int row, int field) {
         return cells ? cells->Loaded(row, field) : vt->postedValue(row, field);
     };
@@ -221,9 +250,9 @@ void TfrmZelvaran::SaveTabPrices(const TTabBilgi &Info,
     try {
         conflicts = save.Run(*DM->QryDataislem, read, vt->recordCount(), current, loaded);
     } catch (const std::exception &) {
-        if (writing >= 0)
-            FKaydedilemeyenSatir =
-                RowSizeText(*vt, writing, Info.Tanim ? Info.Tanim->sizeFields : QStringList());
+        if (save.StoppedAt() >= 0)
+            FKaydedilemeyenSatir = RowSizeText(*vt, save.StoppedAt(),
+                                               Info.Tanim ? Info.Tanim->sizeFields : QStringList());
         throw;
     }
     if (!conflicts.empty())
@@ -266,7 +295,7 @@ void TfrmZelvaran::barFiyatKaydetClick()
         scope.emplace(*DM->TransFbUpdate);
     } catch (const std::exception &e) {
         // A lost connection shows here first; it is reported like any failed save.
-        RaiseWithPrefix(QStringLiteral("Kayıt sırasında hata oluştu: "), e);
+        throw EHata(FiyatKaydedilemediMetni(e, QString()), QStringLiteral("EHata"), EngineText(e));
     }
     const bool started = scope->started();
     try {
@@ -287,9 +316,7 @@ void TfrmZelvaran::barFiyatKaydetClick()
         // Nothing was written; the user chooses, the edits stay until then.
         switch (FiyatCakismasiSor(this, Info, c.Cells())) {
         case TCakismaSecimi::Yenile:
-            SetPriceEditMode(Info.View, false);
-            setCommandStates(true, false, true);
-            reloadTab(Info, Info.VT->currentRow());
+            ReloadKeepingEdits(Info, c.Cells());
             break;
         case TCakismaSecimi::UzerineYaz:
             FiyatUzerineYaz() = c.Cells();
@@ -300,27 +327,24 @@ void TfrmZelvaran::barFiyatKaydetClick()
         }
         return;
     } catch (const std::exception &e) {
+        // Nothing of this save stays, inside another's transaction as well.
+        if (!started) {
+            try {
+                ExecuteText(QStringLiteral("ROLLBACK TO SAVEPOINT FIYAT_KAYDET"));
+            } catch (const std::exception &) {
+                // The transaction is gone with the connection; nothing to take back.
+            }
+        }
         scope.reset(); // the original failure is the one to report
         // The typed, pasted or cleared values stay, and so do the edit
         // mode and "Fiyat Kaydet", so the user can correct and save again.
+        const QString row = std::exchange(FKaydedilemeyenSatir, QString());
         if (const auto *dbError = dynamic_cast<const db::Error *>(&e);
             dbError && IsLockConflict(dbError->gdsCode())) {
-            if (!started)
-                ExecuteText(QStringLiteral("ROLLBACK TO SAVEPOINT FIYAT_KAYDET"));
             FiyatKilitliUyarisi(this);
             return;
         }
-        // The box ends with the row that failed; the cursor stays where the
-        // user had it (the save never moves it).
-        try {
-            RaiseWithPrefix(QStringLiteral("Kayıt sırasında hata oluştu: "), e);
-        } catch (const EHata &h) {
-            const QString row = std::exchange(FKaydedilemeyenSatir, QString());
-            if (row.isEmpty())
-                throw;
-            throw EHata(h.message() + QStringLiteral("\nKaydedilemeyen satır: ") + row,
-                        h.className(), h.detail());
-        }
+        throw EHata(FiyatKaydedilemediMetni(e, row), QStringLiteral("EHata"), EngineText(e));
     }
     ShowInfo(this, QStringLiteral("Fiyatlar başarıyla kaydedildi."));
 
@@ -328,6 +352,61 @@ void TfrmZelvaran::barFiyatKaydetClick()
     setCommandStates(true, false, true);
     reloadTab(Info, Info.VT->currentRow());
     UnsavedLinesOnSave(Info);
+}
+
+void TfrmZelvaran::ReloadKeepingEdits(const TTabBilgi &Info,
+                                      const std::vector<TFiyatCakismasi> &Conflicts)
+{
+    // This desk's other edits, by row ID, to lay over the fresh list.
+    db::MemTable *vt = Info.VT;
+    const TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View));
+    const int idField = vt->fieldIndex(u"ID");
+    QSet<quint64> refused;
+    for (const TFiyatCakismasi &c : Conflicts)
+        refused.insert((quint64(quint32(c.Row)) << 32) | quint32(c.Field));
+    struct TEdit
+    {
+        int Id;
+        int Field;
+        QVariant Value;
+    };
+    std::vector<TEdit> edits;
+    if (cells && cells->DataSet() == vt && idField >= 0) {
+        for (int row = 0; row < vt->recordCount(); ++row) {
+            for (int f = 0; f < vt->fieldCount(); ++f) {
+                if (IsPriceField(vt->fieldDef(f).name) && cells->IsChanged(row, f) &&
+                    !refused.contains((quint64(quint32(row)) << 32) | quint32(f)))
+                    edits.push_back({vt->value(row, idField).toInt(), f, vt->value(row, f)});
+            }
+        }
+    }
+    reloadTab(Info, vt->currentRow());
+    QList<TFiyatAtama> writes;
+    if (!edits.empty()) {
+        QHash<int, int> rowOf;
+        for (int row = 0; row < vt->recordCount(); ++row)
+            rowOf.insert(vt->value(row, idField).toInt(), row);
+        for (const TEdit &e : edits) {
+            const auto it = rowOf.constFind(e.Id);
+            if (it == rowOf.cend())
+                continue; // the row is gone on the server
+            TFiyatAtama a;
+            a.Row = it.value();
+            a.Field = e.Field;
+            a.Empty = e.Value.isNull();
+            a.Value = a.Empty ? 0.0 : e.Value.toDouble();
+            writes.append(a);
+        }
+        std::stable_sort(writes.begin(), writes.end(),
+                         [](const TFiyatAtama &x, const TFiyatAtama &y) { return x.Row < y.Row; });
+    }
+    if (writes.isEmpty()) {
+        SetPriceEditMode(Info.View, false);
+        setCommandStates(true, false, true);
+        return;
+    }
+    // Still edits to save: the edit mode and "Fiyat Kaydet" stay.
+    ApplyPriceWrites(Info, writes);
 }
 
 // The other-materials grid shows and edits the list query itself, not the

@@ -134,11 +134,13 @@ void TfrmZelvaran::setupGrid(ui::GridView *View, const QString &Caption)
     });
     View->setRefreshHandler(Guarded([this] { refreshCurrentTab(); }));
     // A price cell tells its weight per metre and the price per kilogram.
-    View->setCellToolTipHandler([View](int row, int column) {
+    View->setCellToolTipHandler([this, View](int row, int column) {
         const db::DataSet *shown = View->dataSet();
         if (!shown || column < 0 || column >= View->columnCount())
             return QString();
-        return FiyatHucresiIpucu(shown, row, shown->fieldIndex(View->column(column).fieldName));
+        const TTabBilgi *tab = tabOf(View);
+        return FiyatHucresiIpucu(shown, row, shown->fieldIndex(View->column(column).fieldName),
+                                 tab ? Agirliklar(tab->TableName) : nullptr);
     });
 
     auto *grid = qobject_cast<ui::GridControl *>(View->parentWidget());

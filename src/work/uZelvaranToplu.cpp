@@ -1,16 +1,19 @@
-// The bulk price change and the prices from a price per kilogram: planned in
-// their dialogs, written into the tab's table in the edit mode with the
-// changed-cell marks, saved or cancelled as any typed price.
+// The bulk price change, the prices from a price per kilogram and the
+// catalogue weights behind them: planned in their dialogs, written into the tab's table in the edit
+// mode with the changed-cell marks, saved or cancelled as any typed price.
 #include "work/uZelvaran.h"
 
 #include "common/uHata.h"
 #include "data/SchemaAdditions.h"
+#include "data/uDM.h"
 #include "db/MemTable.h"
 #include "db/Scopes.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
 #include "work/PriceColumns.h"
 #include "work/PriceHistory.h"
+#include "work/WeightTable.h"
+#include "work/uAgirlikTablosu.h"
 #include "work/uFiyatGecmisi.h"
 #include "work/uTopluFiyat.h"
 #include "work/uZelvaranDegisenHucreler.h"
@@ -37,11 +40,6 @@ void NoPriceColumns(QWidget *Parent)
                    QStringLiteral("Bu sekmede kalınlık sütunları yok; bu komut fiyat "
                                   "listelerinde kullanılır."),
                    QStringLiteral("Tarvenis"), QMessageBox::Information);
-}
-
-bool IsPipeTab(const TTabBilgi &Info)
-{
-    return Info.VT->fieldIndex(u"EBAT") >= 0;
 }
 
 // The grid's selected cells as rows and price fields of the tab's table.
@@ -185,7 +183,7 @@ void TfrmZelvaran::barTopluFiyatClick()
     TTabBilgi Info;
     if (!PriceToolTab(Info))
         return;
-    TfrmTopluFiyat dialog(Info.VT, SelectionOf(Info), this);
+    TfrmTopluFiyat dialog(Info.VT, Info.TableName, SelectionOf(Info), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyPriceWrites(Info, dialog.Plan());
@@ -196,7 +194,7 @@ void TfrmZelvaran::barKgFiyatClick()
     TTabBilgi Info;
     if (!PriceToolTab(Info))
         return;
-    TfrmKgFiyat dialog(Info.VT, IsPipeTab(Info), SelectionOf(Info), this);
+    TfrmKgFiyat dialog(Info.VT, Agirliklar(Info.TableName), SelectionOf(Info), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ApplyPriceWrites(Info, dialog.Plan());
@@ -245,5 +243,39 @@ void TfrmZelvaran::barFiyatGecmisiClick()
                 dialog.lblBilgi->setText(QStringLiteral(
                     "Eski değer sekmeye alındı; kalıcı yapmak için \"Fiyat Kaydet\"e basın."));
             });
+    dialog.exec();
+}
+
+const TAgirliklar *TfrmZelvaran::Agirliklar(const QString &List)
+{
+    if (List.isEmpty() || !WeightTableAvailable())
+        return nullptr;
+    auto it = FAgirliklar.find(List);
+    if (it == FAgirliklar.end())
+        it = FAgirliklar.insert(List, std::make_shared<const TAgirliklar>(ReadWeights(
+                                          *DM->ConFbVelmora, DM->TransFbDefault, List)));
+    return it->get();
+}
+
+void TfrmZelvaran::barAgirlikTablosuClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info))
+        return;
+    if (!HasPriceColumns(Info)) {
+        NoPriceColumns(this);
+        return;
+    }
+    if (!WeightTableAvailable()) {
+        ui::messageBox(this, SchemaUpgradeHint(QStringLiteral("ağırlık tablosu")),
+                       QStringLiteral("Tarvenis"), QMessageBox::Information);
+        return;
+    }
+    const TAgirliklar *weights = Agirliklar(Info.TableName);
+    TfrmAgirlikTablosu dialog(Info.VT, *Info.Tanim, weights ? *weights : TAgirliklar(), this);
+    connect(&dialog, &TfrmAgirlikTablosu::Kaydedildi, this, [this, &dialog, Info] {
+        FAgirliklar.insert(Info.TableName,
+                           std::make_shared<const TAgirliklar>(dialog.SavedWeights()));
+    });
     dialog.exec();
 }

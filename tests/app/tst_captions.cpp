@@ -83,6 +83,7 @@ void TestCaptions::init()
     DM->QryUsers->open();
     m_boxes = std::make_unique<MessageBoxRecorder>();
     m_main = std::make_unique<TfrmMain>(nullptr, m_folder.folder());
+    m_main->SetLoggedIn(true);
     m_main->LoginOnFirstShow = false;
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));

@@ -14,9 +14,15 @@
 #include "support/AppTestFolder.h"
 #include "support/MessageBoxRecorder.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -77,6 +83,7 @@ private slots:
     void enterInPasswordBoxLogsIn();
     void mainWindowEndsProgramUnlessOk();
     void mainWindowGoesOnAfterLogin();
+    void mainWindowInertBeforeLogin();
 
 private:
     void insertUsers(const QList<UserRow> &rows);
@@ -614,6 +621,114 @@ void TestLogin::mainWindowGoesOnAfterLogin()
     QVERIFY(loggedIn);
     QCOMPARE(main.StatusText(1), QStringLiteral("Kullanıcı :Admin"));
     QVERIFY(DM);
+}
+
+namespace {
+
+// Rows every other attachment of the engine has read so far (the data
+// module's among them): a fresh attachment, so a fresh monitoring snapshot.
+qint64 rowsReadByOthers(AppTestFolder &folder)
+{
+    auto con = folder.base().connect();
+    db::Query q;
+    q.setConnection(con.get());
+    q.setTransaction(con->defaultTransaction());
+    q.setSql(QStringLiteral(
+        "SELECT COALESCE(SUM(r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS), 0) "
+        "FROM MON$ATTACHMENTS a JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = a.MON$STAT_ID "
+        "WHERE a.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"));
+    q.open();
+    return q.value(0, 0).toLongLong();
+}
+
+// Every command of the menu bar, the menus' own entries first.
+QList<QAction *> menuCommands(QMenuBar *bar)
+{
+    QList<QAction *> all;
+    const QList<QAction *> top = bar->actions();
+    for (QAction *entry : top) {
+        all << entry;
+        if (entry->menu())
+            all << entry->menu()->actions();
+    }
+    return all;
+}
+
+// What an accessibility client does to each entry: its default action, on
+// the menu bar's entries and on every entry of each menu.
+void pressThroughAccessibility(QMenuBar *bar)
+{
+    QList<QAccessibleInterface *> todo{QAccessible::queryAccessibleInterface(bar)};
+    const QList<QAction *> top = bar->actions();
+    for (QAction *entry : top) {
+        if (entry->menu())
+            todo << QAccessible::queryAccessibleInterface(entry->menu());
+    }
+    for (QAccessibleInterface *parent : todo) {
+        if (!parent)
+            continue;
+        for (int i = 0; i < parent->childCount(); ++i) {
+            QAccessibleInterface *child = parent->child(i);
+            if (QAccessibleActionInterface *actions = child ? child->actionInterface() : nullptr)
+                actions->doAction(QAccessibleActionInterface::pressAction());
+        }
+    }
+}
+
+} // namespace
+
+void TestLogin::mainWindowInertBeforeLogin()
+{
+    insertUsers({{1, QStringLiteral("Admin"), TPasswordHash::Hash(QStringLiteral("dogru"))}});
+    MessageBoxRecorder boxes;
+    boxes.answer(QMessageBox::Yes); // the wrong password: try again
+    TfrmMain main(nullptr, m_folder->folder());
+    QTimer::singleShot(0, &main, [&] { main.show(); });
+    QStringList problems;
+    auto check = [&](bool ok, const QString &what) {
+        if (!ok)
+            problems << what;
+    };
+    QTimer::singleShot(200, &main, [&] {
+        check(frmGiris && frmGiris->isModal(), QStringLiteral("no modal login"));
+        if (!frmGiris)
+            return QCoreApplication::exit(6);
+        frmGiris->txtParola->setText(QStringLiteral("yanlis"));
+        frmGiris->btnGiris->click();
+        check(frmGiris && frmGiris->isVisible(), QStringLiteral("login gone after a refusal"));
+        check(CurrentUser.UserName.isEmpty() && CurrentUser.UserType == 0 && CurrentUser.OKU == 0,
+              QStringLiteral("the refused account is kept as the user"));
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const qint64 reads = rowsReadByOthers(*m_folder);
+        const QList<QAction *> commands = menuCommands(main.bmMain);
+        check(commands.size() >= 10, QStringLiteral("menu commands missing"));
+        for (QAction *a : commands) {
+            check(!a->isEnabled(), a->objectName() + QStringLiteral(" enabled"));
+            a->trigger();
+        }
+        pressThroughAccessibility(main.bmMain);
+        QCoreApplication::processEvents();
+        check(main.tmmVelmora->subWindowList().isEmpty(), QStringLiteral("a child window"));
+        check(!main.ZelvaranForm && !main.TekliflerForm && !main.UsersForm,
+              QStringLiteral("a child window was made"));
+        check(QApplication::topLevelWidgets() == windows, QStringLiteral("a window opened"));
+        check(boxes.count() == 1, QStringLiteral("%1 boxes").arg(boxes.count()));
+        check(rowsReadByOthers(*m_folder) == reads, QStringLiteral("a query ran"));
+        check(CurrentUser.UserName.isEmpty(), QStringLiteral("a user after the commands"));
+
+        frmGiris->txtParola->setText(QStringLiteral("dogru"));
+        frmGiris->btnGiris->click();
+        QTimer::singleShot(100, &main, [&] {
+            check(!frmGiris && main.IsLoggedIn(), QStringLiteral("not logged in"));
+            const QList<QAction *> after = menuCommands(main.bmMain);
+            for (QAction *a : after)
+                check(a->isEnabled(), a->objectName() + QStringLiteral(" still disabled"));
+            QCoreApplication::exit(5);
+        });
+    });
+    QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 5);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
 QTEST_MAIN(TestLogin)

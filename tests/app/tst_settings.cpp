@@ -1,6 +1,7 @@
 #include "data/Settings.h"
 
 #include "AppTestUtil.h"
+#include "support/FileMode.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@ private slots:
     void crafted_data();
     void crafted();
     void fileOfTheToolkitsOwnFormatReads();
+    void writtenFileIsTheUsersAlone();
 
 private:
     QString filePath() const;
@@ -33,6 +35,7 @@ private:
 
 void TestSettings::initTestCase()
 {
+    velmora::test::usePermissiveUmask();
     velmora::test::sandboxSettings(m_dir);
 }
 
@@ -125,6 +128,18 @@ void TestSettings::fileOfTheToolkitsOwnFormatReads()
     QCOMPARE(readBack(QStringLiteral("Backup/Title")), QStringLiteral("Şİ"));
     // The program's own readers see the same.
     QCOMPARE(Settings::VendorWebAddress(), QStringLiteral("https://ornek.com.tr"));
+}
+
+// It may hold the server's password: made readable by the user alone, and a
+// folder made for it is his alone too.
+void TestSettings::writtenFileIsTheUsersAlone()
+{
+    QFile::remove(filePath());
+    QDir(QFileInfo(filePath()).absolutePath()).removeRecursively();
+    Settings::SetBackupKeepCount(5);
+    QCOMPARE(readBack(QStringLiteral("Backup/Keep")).toInt(), 5);
+    QCOMPARE(velmora::test::fileMode(filePath()), 0600);
+    QCOMPARE(velmora::test::fileMode(QFileInfo(filePath()).absolutePath()), 0700);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -11,6 +11,7 @@
 
 #include "AppTestUtil.h"
 #include "support/AppTestFolder.h"
+#include "support/FileMode.h"
 #include "support/MessageBoxRecorder.h"
 
 #include <QAction>
@@ -72,6 +73,11 @@ private slots:
     void damagedBackupIsRefusedAndNothingReplaced_data();
     void damagedBackupIsRefusedAndNothingReplaced();
     void declinedRestoreChangesNothing();
+    void foreignOrIncompleteBackupIsRefused_data();
+    void foreignOrIncompleteBackupIsRefused();
+    void backupWithoutChecksumRestoresAfterWarning_data();
+    void backupWithoutChecksumRestoresAfterWarning();
+    void interruptedRestoreLeftoverIsRemoved();
     void commandsNeedAdministrator_data();
     void commandsNeedAdministrator();
     void serverDatabaseIsLeftToTheServer();
@@ -82,6 +88,10 @@ private slots:
     void settingsWindowStoresChoice();
 
 private:
+    // A backup (no checksum beside it) of a copy of the live database
+    // changed by Statements; "foreign" makes a database of another program.
+    QString variantBackup(const QString &Name, const QStringList &Statements);
+
     QStringList current() { return contents(*DM->ConFbVelmora, DM->TransFbDefault); }
     QStringList filesIn(const QString &folder) const
     {
@@ -98,6 +108,7 @@ private:
 
 void TestYedek::initTestCase()
 {
+    velmora::test::usePermissiveUmask();
     velmora::test::sandboxSettings(m_settings);
 }
 
@@ -107,7 +118,10 @@ void TestYedek::init()
     QVERIFY2(m_folder->create(), qPrintable(m_folder->errorString()));
     m_main = std::make_unique<TfrmMain>(nullptr, m_folder->folder());
     m_main->LoginOnFirstShow = false;
+    m_main->SetLoggedIn(true);
     m_folder->connectDataModule();
+    // The one who logged in: a restore needs an administrator in the backup.
+    m_folder->exec(QStringLiteral("INSERT INTO SIS_USERS (KULLANICIADI) VALUES ('Admin')"));
     CurrentUser = TCurrentUser();
     CurrentUser.UserName = QStringLiteral("Admin");
     CurrentUser.UserType = 1;
@@ -160,6 +174,9 @@ void TestYedek::backupRestoresIntoNewFileWithSamePricesAndUsers()
     QVERIFY(QFileInfo::exists(file + QStringLiteral(".sha256")));
     QVERIFY(!QFileInfo::exists(file + QStringLiteral(".part")));
     QVERIFY(!QFileInfo::exists(stale));
+    // Prices and password hashes: readable by the user alone.
+    QCOMPARE(velmora::test::fileMode(file), 0600);
+    QCOMPARE(velmora::test::fileMode(file + QStringLiteral(".sha256")), 0600);
 
     const QString restored = m_folder->folder() + QStringLiteral("yeni.fdb");
     db::Service service;
@@ -296,6 +313,140 @@ void TestYedek::declinedRestoreChangesNothing()
     boxes.clear();
     QVERIFY(!Yedek::niYedektenGeriYukleClick(m_main.get()));
     QCOMPARE(boxes.count(), 0);
+}
+
+QString TestYedek::variantBackup(const QString &Name, const QStringList &Statements)
+{
+    db::Service service;
+    service.setClientLibrary(m_folder->base().clientLibraryPath());
+    service.setPassword(Settings::DatabasePassword());
+    const QString side = m_folder->folder() + Name + QStringLiteral(".fdb");
+    db::Connection other;
+    m_folder->base().configure(other);
+    other.setDatabase(side);
+    if (Statements.value(0) == u"foreign") {
+        other.createDatabase();
+    } else {
+        const QString copy = m_folder->folder() + Name + QStringLiteral("-kopya.fbk");
+        service.backup(m_folder->databasePath(), copy);
+        service.restore(copy, side, false);
+        other.connect();
+    }
+    for (const QString &sql : Statements.mid(Statements.value(0) == u"foreign" ? 1 : 0)) {
+        db::Transaction writer;
+        writer.setConnection(&other);
+        writer.start();
+        db::Query q;
+        q.setConnection(&other);
+        q.setTransaction(&writer);
+        q.setSql(sql);
+        q.execute();
+        writer.commit();
+    }
+    other.disconnect();
+    const QString out = m_folder->folder() + Name + QStringLiteral(".fbk");
+    service.backup(side, out);
+    return out;
+}
+
+void TestYedek::foreignOrIncompleteBackupIsRefused_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("another program's empty database")
+        << QStringList{QStringLiteral("foreign"),
+                       QStringLiteral("CREATE TABLE MUSTERI (ID INTEGER, AD VARCHAR(20))")}
+        << "Tablo yok: ZLV_KPROFIL";
+    QTest::newRow("a price column gone")
+        << QStringList{QStringLiteral("ALTER TABLE ZLV_KBORU DROP HR_150")}
+        << "Sütun yok: ZLV_KBORU.HR_150";
+    QTest::newRow("an addition only in part")
+        << QStringList{QStringLiteral("DROP TABLE ZLV_TEKLIFYIL")} << "Tablo yok: ZLV_TEKLIFYIL";
+    QTest::newRow("no active administrator")
+        << QStringList{QStringLiteral("UPDATE SIS_USERS SET AKTIFPASIFID = 0 WHERE "
+                                      "KULLANICITIPI = 1"),
+                       QStringLiteral("INSERT INTO SIS_USERS (KULLANICIADI, KULLANICITIPI) "
+                                      "VALUES ('Satis', 2)")}
+        << "Giriş yapabilecek etkin bir Yönetici yok.";
+}
+
+void TestYedek::foreignOrIncompleteBackupIsRefused()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, missing);
+    MessageBoxRecorder boxes;
+    m_chosen = variantBackup(QStringLiteral("baska"), statements);
+    m_folder->exec(QStringLiteral("UPDATE ZLV_KPROFIL SET HR_200 = 987.65 WHERE ID = "
+                                  "(SELECT MIN(ID) FROM ZLV_KPROFIL)"));
+    const QStringList before = current();
+    boxes.answer(QMessageBox::Yes);
+    QVERIFY(!Yedek::niYedektenGeriYukleClick(m_main.get()));
+    QCOMPARE(boxes.count(), 2);
+    const QString text = boxes.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral(
+                 "Bu yedek Tarvenis veritabanına ait değil; veritabanı değiştirilmedi.")),
+             qPrintable(text));
+    QVERIFY2(text.contains(missing), qPrintable(text));
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(m_logins, 0);
+    QVERIFY(DM->ConFbVelmora->isConnected());
+    QCOMPARE(CurrentUser.UserName, QStringLiteral("Admin"));
+    QCOMPARE(current(), before);
+    QVERIFY(!QFileInfo::exists(m_folder->databasePath() + QStringLiteral(".geri-yukleniyor")));
+    // No safety backup: nothing was about to be replaced.
+    QVERIFY(QDir(Yedek::YedekKlasoru())
+                .entryList({QStringLiteral("*_geri-yukleme-oncesi_*.fbk")})
+                .isEmpty());
+}
+
+void TestYedek::backupWithoutChecksumRestoresAfterWarning_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<bool>("restore");
+    const QStringList older = {
+        QStringLiteral("DROP TABLE ZLV_TEKLIFSATIR"), QStringLiteral("DROP TABLE ZLV_TEKLIF"),
+        QStringLiteral("DROP TABLE ZLV_TEKLIFYIL"), QStringLiteral("DROP TABLE ZLV_FIYATGECMISI")};
+    QTest::newRow("this release, yes") << QStringList() << true;
+    QTest::newRow("this release, no") << QStringList() << false;
+    QTest::newRow("an older release without the additions, yes") << older << true;
+}
+
+void TestYedek::backupWithoutChecksumRestoresAfterWarning()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(bool, restore);
+    MessageBoxRecorder boxes;
+    m_chosen = variantBackup(QStringLiteral("gbak"), statements);
+    QVERIFY(!QFileInfo::exists(m_chosen + QStringLiteral(".sha256")));
+    m_folder->exec(QStringLiteral("UPDATE ZLV_KPROFIL SET HR_200 = 987.65 WHERE ID = "
+                                  "(SELECT MIN(ID) FROM ZLV_KPROFIL)"));
+    const QStringList changed = current();
+    boxes.answer(QMessageBox::Yes);
+    boxes.answer(restore ? QMessageBox::Yes : QMessageBox::No);
+    QCOMPARE(Yedek::niYedektenGeriYukleClick(m_main.get()), restore);
+    QVERIFY(boxes.count() >= 2);
+    const ui::MessageBoxRequest warning = boxes.calls().at(1);
+    QVERIFY2(warning.text.startsWith(QStringLiteral(
+                 "Bu yedeğin sağlama toplamı dosyası yok; içeriğinin yedek alındığından beri "
+                 "değişmediği doğrulanamıyor.")),
+             qPrintable(warning.text));
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QCOMPARE(warning.defaultButton, QMessageBox::No);
+    QCOMPARE(m_logins, restore ? 1 : 0);
+    QCOMPARE(current() == changed, !restore);
+    QVERIFY(!QFileInfo::exists(m_folder->databasePath() + QStringLiteral(".geri-yukleniyor")));
+}
+
+void TestYedek::interruptedRestoreLeftoverIsRemoved()
+{
+    const QString leftover = m_folder->databasePath() + QStringLiteral(".geri-yukleniyor");
+    QFile file(leftover);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("yarım kalmış geri yükleme");
+    file.close();
+    Yedek::YarimKalanGeriYuklemeyiSil();
+    QVERIFY(!QFileInfo::exists(leftover));
+    QVERIFY(QFileInfo::exists(m_folder->databasePath()));
 }
 
 void TestYedek::commandsNeedAdministrator_data()

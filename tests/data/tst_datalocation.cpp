@@ -2,6 +2,8 @@
 #include "data/DataLocation.h"
 #include "db/Error.h"
 
+#include "support/FileMode.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,15 +18,19 @@ class TestDataLocation : public QObject
     Q_OBJECT
 
 private slots:
+    // A permissive umask, as on most desktops: the modes must not depend on it.
+    void initTestCase() { velmora::test::usePermissiveUmask(); }
     void resolve_data();
     void resolve();
     void copyIsTheUsersToChange();
     void unusableUserFolderIsReported();
-    void writableFolderCheck();
+    void installedFolderCheck();
+    void installedFolderIsNeverWrittenEvenWhenWritable();
     void programFolderFollowsAppFolder();
 
 private:
     static void write(const QString &path, const QByteArray &content);
+
     static QByteArray read(const QString &path);
 };
 
@@ -47,7 +53,7 @@ QByteArray TestDataLocation::read(const QString &path)
 // text "kullanıcının" so a kept file can be told from a copied one).
 void TestDataLocation::resolve_data()
 {
-    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("installed");
     QTest::addColumn<QStringList>("originals");
     QTest::addColumn<QStringList>("userFiles");
     QTest::addColumn<int>("starts");
@@ -62,38 +68,38 @@ void TestDataLocation::resolve_data()
     const QString rp = TemplateRelativePath();
     const QStringList both{db, rp};
 
-    QTest::newRow("writable folder: beside the program, nothing copied")
-        << true << both << QStringList() << 1 << false << QStringList() << QStringList()
+    QTest::newRow("own program folder: beside the program, nothing copied")
+        << false << both << QStringList() << 1 << false << QStringList() << QStringList()
         << QStringList() << QStringList() << false;
-    QTest::newRow("writable folder ignores the user's old copies")
-        << true << both << both << 1 << false << QStringList() << QStringList() << QStringList()
+    QTest::newRow("own program folder ignores the user's old copies")
+        << false << both << both << 1 << false << QStringList() << QStringList() << QStringList()
         << QStringList() << false;
-    QTest::newRow("read-only folder, first start: both copied")
-        << false << both << QStringList() << 1 << true << both << QStringList() << both
+    QTest::newRow("installed, first start: both copied")
+        << true << both << QStringList() << 1 << true << both << QStringList() << both
         << QStringList() << false;
-    QTest::newRow("read-only folder, second start: copies kept, nothing copied")
-        << false << both << QStringList() << 2 << true << QStringList() << QStringList() << both
+    QTest::newRow("installed, second start: copies kept, nothing copied")
+        << true << both << QStringList() << 2 << true << QStringList() << QStringList() << both
         << QStringList() << false;
     QTest::newRow("user's changed database is never overwritten")
-        << false << both << QStringList{db} << 1 << true << QStringList{rp} << QStringList()
+        << true << both << QStringList{db} << 1 << true << QStringList{rp} << QStringList()
         << QStringList{rp} << QStringList{db} << false;
     QTest::newRow("missing original database: template still copied")
-        << false << QStringList{rp} << QStringList() << 1 << true << QStringList{rp}
+        << true << QStringList{rp} << QStringList() << 1 << true << QStringList{rp}
         << QStringList{db} << QStringList{rp} << QStringList() << true;
     QTest::newRow("missing original database, the user's copy still there")
-        << false << QStringList{rp} << QStringList{db} << 1 << true << QStringList{rp}
+        << true << QStringList{rp} << QStringList{db} << 1 << true << QStringList{rp}
         << QStringList() << QStringList{rp} << QStringList{db} << false;
     QTest::newRow("missing original template, user has his own")
-        << false << QStringList{db} << QStringList{rp} << 1 << true << QStringList{db}
+        << true << QStringList{db} << QStringList{rp} << 1 << true << QStringList{db}
         << QStringList() << QStringList{db} << QStringList{rp} << false;
     QTest::newRow("nothing delivered")
-        << false << QStringList() << QStringList() << 1 << true << QStringList() << both
+        << true << QStringList() << QStringList() << 1 << true << QStringList() << both
         << QStringList() << QStringList() << true;
 }
 
 void TestDataLocation::resolve()
 {
-    QFETCH(bool, writable);
+    QFETCH(bool, installed);
     QFETCH(QStringList, originals);
     QFETCH(QStringList, userFiles);
     QFETCH(int, starts);
@@ -114,7 +120,7 @@ void TestDataLocation::resolve()
 
     TDataLocation place;
     for (int i = 0; i < starts; ++i)
-        place = ResolveDataLocation(program.path(), writable, user);
+        place = ResolveDataLocation(program.path(), installed, user);
 
     if (databaseMissing) {
         // Named by the original's path, where the fault is.
@@ -150,16 +156,19 @@ void TestDataLocation::copyIsTheUsersToChange()
     QTemporaryDir user;
     const QString original = program.path() + u'/' + DatabaseRelativePath();
     write(original, "asıl");
+    write(program.path() + u'/' + TemplateRelativePath(), "şablon");
     QVERIFY(QFile::setPermissions(original, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                 QFileDevice::ReadOther));
     // A half copy from a start that was cut short is replaced.
     write(user.path() + u'/' + DatabaseRelativePath() + QStringLiteral(".kopya"), "yarım");
 
-    const TDataLocation place = ResolveDataLocation(program.path(), false, user.path());
+    const TDataLocation place = ResolveDataLocation(program.path(), true, user.path());
     QVERIFY2(place.Error.isEmpty(), qPrintable(place.Error));
     const QString copy = place.Folder + DatabaseRelativePath();
     QCOMPARE(read(copy), QByteArray("asıl"));
-    QVERIFY(QFileInfo(copy).permissions() & QFileDevice::WriteOwner);
+    // His to change and nobody else's to read, whatever the umask says.
+    QCOMPARE(velmora::test::fileMode(copy), 0600);
+    QCOMPARE(velmora::test::fileMode(place.Folder + TemplateRelativePath()), 0600);
     QVERIFY(!QFileInfo::exists(copy + QStringLiteral(".kopya")));
 }
 
@@ -172,20 +181,48 @@ void TestDataLocation::unusableUserFolderIsReported()
     const QString blocker = base.path() + QStringLiteral("/dosya");
     write(blocker, "engel");
 
-    const TDataLocation place = ResolveDataLocation(program.path(), false, blocker + "/Velmora");
+    const TDataLocation place = ResolveDataLocation(program.path(), true, blocker + "/Velmora");
     QVERIFY(place.PerUser);
     QVERIFY(!place.Error.isEmpty());
     QVERIFY2(place.Error.contains(QStringLiteral("oluşturulamadı")), qPrintable(place.Error));
     QVERIFY(place.Copied.isEmpty());
 }
 
-void TestDataLocation::writableFolderCheck()
+void TestDataLocation::installedFolderCheck()
 {
     QTemporaryDir dir;
-    QVERIFY(IsWritableFolder(dir.path()));
-    QVERIFY(!IsWritableFolder(dir.path() + QStringLiteral("/yok")));
-    write(dir.path() + QStringLiteral("/dosya"), "x");
-    QVERIFY(!IsWritableFolder(dir.path() + QStringLiteral("/dosya")));
+    QVERIFY(!IsInstalledFolder(dir.path()));
+    // A folder of that name is not the marker.
+    QVERIFY(QDir(dir.path()).mkdir(InstallMarkerName()));
+    QVERIFY(!IsInstalledFolder(dir.path()));
+    QTemporaryDir installed;
+    write(installed.path() + u'/' + InstallMarkerName(), "");
+    QVERIFY(IsInstalledFolder(installed.path()));
+    QVERIFY(IsInstalledFolder(installed.path() + u'/'));
+}
+
+// Root may write to the package's folder: the marker still sends him to his
+// own copy, and the package's database is left as delivered.
+void TestDataLocation::installedFolderIsNeverWrittenEvenWhenWritable()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY(!user.isEmpty());
+    QDir(user).removeRecursively();
+    QTemporaryDir program;
+    const QString original = program.path() + u'/' + DatabaseRelativePath();
+    write(original, "asıl");
+    write(program.path() + u'/' + InstallMarkerName(), "");
+    QVERIFY(QFileInfo(program.path()).isWritable());
+
+    SetAppFolder(program.path());
+    QCOMPARE(DataFolder(), user + u'/');
+    QCOMPARE(DatabaseFile(), user + u'/' + DatabaseRelativePath());
+    QCOMPARE(read(DatabaseFile()), QByteArray("asıl"));
+    QCOMPARE(QDir(program.path() + QStringLiteral("/datalar")).entryList(QDir::Files),
+             QStringList{QStringLiteral("VELMORA.FDB")});
+    QDir(user).removeRecursively();
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 void TestDataLocation::programFolderFollowsAppFolder()

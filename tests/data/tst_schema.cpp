@@ -166,6 +166,11 @@ QList<Column> expectedColumns()
       << Column{"ZLV_TEKLIFSATIR", "KAYNAKID", Integer, 0, false, ""}
       << Column{"ZLV_TEKLIFSATIR", "KAYNAKALAN", Varchar, 31, false, ""}
       << Column{"ZLV_TEKLIFSATIR", "KAYNAKKAYITLI", SmallInt, 0, false, ""};
+    c << Column{"ZLV_AGIRLIK", "ID", Integer, 0, true, ""}
+      << Column{"ZLV_AGIRLIK", "LISTE", Varchar, 31, true, ""}
+      << Column{"ZLV_AGIRLIK", "EBAT", Varchar, 50, true, ""}
+      << Column{"ZLV_AGIRLIK", "KOLON", Varchar, 31, true, ""}
+      << Column{"ZLV_AGIRLIK", "KGM", BigInt, 0, true, ""};
     return c;
 }
 } // namespace
@@ -231,6 +236,8 @@ QVariantList TestSchema::row(const QString &sql)
 void TestSchema::deliveredContent()
 {
     QCOMPARE(row(QStringLiteral("SELECT COUNT(*) FROM SIS_USERS")).value(0).toInt(), 0);
+    // The catalogue weights are the trader's to enter.
+    QCOMPARE(row(QStringLiteral("SELECT COUNT(*) FROM ZLV_AGIRLIK")).value(0).toInt(), 0);
     QCOMPARE(
         row(QStringLiteral("SELECT COUNT(*), MIN(KDVORAN), MIN(ISKONTOORAN) FROM SIS_ORANLAR")),
         (QVariantList{1, 20.0, 20.0}));

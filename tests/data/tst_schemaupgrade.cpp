@@ -117,7 +117,7 @@ void TestSchemaUpgrade::upgradeAddsMissingTablesOnce()
     QCOMPARE(runDbinit(args, &output), 0);
     // Every table made is named, not only the one that marks its addition.
     for (const char *table :
-         {"ZLV_FIYATGECMISI", "ZLV_TEKLIF,", "ZLV_TEKLIFYIL", "ZLV_TEKLIFSATIR"})
+         {"ZLV_FIYATGECMISI", "ZLV_TEKLIF,", "ZLV_TEKLIFYIL", "ZLV_TEKLIFSATIR", "ZLV_AGIRLIK"})
         QVERIFY2(output.contains(QLatin1String(table)), qPrintable(output));
     {
         // The copy is the file as it was before anything was added.

@@ -160,10 +160,11 @@ void TestDiskFull::refusedWriteLosesNothing_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("target"); // in the program folder
     QTest::addColumn<QString>("message");
-    QTest::newRow("price save, database disk full") << "full"
-                                                    << "save"
-                                                    << "datalar"
-                                                    << "error:Kayıt sırasında hata oluştu: ";
+    QTest::newRow("price save, database disk full")
+        << "full"
+        << "save"
+        << "datalar"
+        << "error:Fiyatlar kaydedilemedi; hiçbir değişiklik yazılmadı.";
     QTest::newRow("price save, database folder read-only") << "readonly"
                                                            << "save"
                                                            << "datalar"
@@ -219,7 +220,8 @@ void TestDiskFull::saveWorksOnceThereIsRoomAgain()
     if (!run(QStringLiteral("room"), QStringLiteral("save"), QStringLiteral("datalar"), &why))
         QSKIP(qPrintable(why));
     const QString first = log(QStringLiteral("first.log"));
-    QVERIFY2(first.contains(QStringLiteral("error:Kayıt sırasında hata oluştu: ")),
+    QVERIFY2(first.contains(
+                 QStringLiteral("error:Fiyatlar kaydedilemedi; hiçbir değişiklik yazılmadı.")),
              qPrintable(first));
     const QString second = log(QStringLiteral("second.log"));
     QVERIFY2(second.contains(QStringLiteral("\nsaved\n")), qPrintable(second));

@@ -703,7 +703,7 @@ void TestFormal::formalTemplateCopiedPerUser()
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("asıl");
         }
-        const TDataLocation place = ResolveDataLocation(program.path(), false, user.path());
+        const TDataLocation place = ResolveDataLocation(program.path(), true, user.path());
         QVERIFY2(place.Error.isEmpty(), qPrintable(place.Error));
         QVERIFY(place.Missing.isEmpty());
         QCOMPARE(place.Copied.contains(FormalTemplateRelativePath()), delivered);
@@ -714,7 +714,7 @@ void TestFormal::formalTemplateCopiedPerUser()
             QVERIFY(mine.open(QIODevice::WriteOnly | QIODevice::Truncate));
             mine.write("kullanıcının");
             mine.close();
-            const TDataLocation again = ResolveDataLocation(program.path(), false, user.path());
+            const TDataLocation again = ResolveDataLocation(program.path(), true, user.path());
             QVERIFY(again.Copied.isEmpty());
             QVERIFY(mine.open(QIODevice::ReadOnly));
             QCOMPARE(mine.readAll(), QByteArray("kullanıcının"));

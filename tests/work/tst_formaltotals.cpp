@@ -333,10 +333,26 @@ void TestFormalTotals::fileName_data()
                                        << "Yeni teklif - [ACME] (Ltd).pdf";
     QTest::newRow("a separator in the number") << "2026/0007" << 0 << "X"
                                                << "Teklif 2026-0007 - X.pdf";
-    const QString longName = QString(200, u'Ş');
-    QTest::newRow("long customer is shortened")
-        << "2026-0007" << 0 << longName
-        << "Teklif 2026-0007 - " + QString(MaxQuoteFileNameLength - 23, u'Ş') + ".pdf";
+    // Names are cut by bytes of UTF-8, never inside a character: a prefix of
+    // 19 bytes ("Teklif 2026-0007 - ") or 14 ("Yeni teklif - ") and ".pdf"
+    // leave 177 or 182 bytes for the customer.
+    QTest::newRow("ASCII cut to exactly 200 bytes")
+        << "" << 0 << QString(300, u'A') << "Yeni teklif - " + QString(182, u'A') + ".pdf";
+    QTest::newRow("two-byte letters: 88 whole, not 88 and a half")
+        << "2026-0007" << 0 << QString(200, u'Ş')
+        << "Teklif 2026-0007 - " + QString(88, u'Ş') + ".pdf";
+    QTest::newRow("three-byte CJK: 60 whole")
+        << "" << 0 << QString(100, QChar(0x4E2D))
+        << "Yeni teklif - " + QString(60, QChar(0x4E2D)) + ".pdf";
+    QTest::newRow("four-byte emoji: 45 whole pairs")
+        << "" << 0 << QString::fromUtf8("\xF0\x9F\x94\xA9").repeated(60)
+        << "Yeni teklif - " + QString::fromUtf8("\xF0\x9F\x94\xA9").repeated(45) + ".pdf";
+    QTest::newRow("a letter keeps its accent")
+        << "" << 0 << QString::fromUtf8("e\xCC\x81").repeated(100)
+        << "Yeni teklif - " + QString::fromUtf8("e\xCC\x81").repeated(60) + ".pdf";
+    QTest::newRow("a cut that ends in a blank is trimmed")
+        << "" << 0 << QString(181, u'A') + QStringLiteral(" BCD")
+        << "Yeni teklif - " + QString(181, u'A') + ".pdf";
     QTest::newRow("emoji kept whole")
         << "" << 0 << QString::fromUtf8("ACME \xF0\x9F\x94\xA9")
         << QString::fromUtf8("Yeni teklif - ACME \xF0\x9F\x94\xA9.pdf");
@@ -350,7 +366,7 @@ void TestFormalTotals::fileName()
     QFETCH(QString, expected);
     const QString name = QuotePdfFileName(number, revision, customer);
     QCOMPARE(name, expected);
-    QVERIFY(name.size() <= MaxQuoteFileNameLength);
+    QVERIFY2(name.toUtf8().size() <= MaxQuoteFileNameBytes, qPrintable(name));
     for (const QChar c : name) {
         QVERIFY2(!QStringLiteral("/\\:*?\"<>|").contains(c), qPrintable(name));
         QVERIFY(c.unicode() >= 0x20);

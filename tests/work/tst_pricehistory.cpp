@@ -279,7 +279,8 @@ void TestPriceHistory::failedSaveRecordsNothing()
     typeInto(view, last, "HR_100", 250000.0);
     form->barFiyatKaydet->trigger();
     QCOMPARE(boxes.count(), 1);
-    QVERIFY(boxes.last().text.startsWith(QStringLiteral("Kayıt sırasında hata oluştu: ")));
+    QVERIFY(boxes.last().text.startsWith(
+        QStringLiteral("Fiyatlar kaydedilemedi; hiçbir değişiklik yazılmadı.")));
     QCOMPARE(historyCount(), 0);
 
     // Corrected, the save records both cells.

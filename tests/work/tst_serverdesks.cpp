@@ -122,9 +122,11 @@ private slots:
 
     void twoConnectionsLoseNoUpdate_data();
     void twoConnectionsLoseNoUpdate();
+    void batchedSaveOverManyRows();
     void eventReachesTheOtherConnectionOnCommitOnly();
     void otherDeskChangesCellInTheWindow_data();
     void otherDeskChangesCellInTheWindow();
+    void reloadAfterConflictKeepsOtherEdits();
     void barReloadsTheTab();
     void barAsksBeforeDroppingEdits_data();
     void barAsksBeforeDroppingEdits();
@@ -215,13 +217,15 @@ void TestServerDesks::twoConnectionsLoseNoUpdate_data()
 }
 
 // Both desks load the same rows, change one price each and save through the
-// program's save; the second is refused with the first one's change, and
-// writing over it keeps the first desk's price wherever the second did not
-// change the cell.
+// program's save. Different cells: both saves go through and both prices
+// stand. The same cell: the second is refused with the first one's change,
+// and writing over it keeps the first desk's price wherever the second did
+// not change the cell.
 void TestServerDesks::twoConnectionsLoseNoUpdate()
 {
     QFETCH(QString, fieldA);
     QFETCH(QString, fieldB);
+    const bool sameCell = fieldA == fieldB;
     TDesk deskA(m_folder->base());
     TDesk deskB(m_folder->base());
     const QString select = QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table);
@@ -269,21 +273,25 @@ void TestServerDesks::twoConnectionsLoseNoUpdate()
 
     QVERIFY(run(deskA, editedA, loadedA, nullptr).empty());
     const std::vector<TFiyatCakismasi> conflicts = run(deskB, editedB, loadedB, nullptr);
-    // Refused: B wrote nothing, A's price stands, and B is told exactly which cell.
-    QCOMPARE(int(conflicts.size()), 1);
-    QCOMPARE(conflicts[0].Row, row);
-    QCOMPARE(conflicts[0].Field, fa);
-    QVERIFY(same(conflicts[0].Loaded, loadedB[row][fa]));
-    QCOMPARE(conflicts[0].Stored.toDouble(), 111.5);
     const int id = loadedA[row][0].toInt();
-    QCOMPARE(
-        deskB.rows(QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3").arg(fieldA, table).arg(id))
-            .first()
-            .first()
-            .toDouble(),
-        111.5);
-
-    QVERIFY(run(deskB, editedB, loadedB, &conflicts).empty());
+    if (sameCell) {
+        // Refused: B wrote nothing, A's price stands, and B is told exactly which cell.
+        QCOMPARE(int(conflicts.size()), 1);
+        QCOMPARE(conflicts[0].Row, row);
+        QCOMPARE(conflicts[0].Field, fa);
+        QVERIFY(same(conflicts[0].Loaded, loadedB[row][fa]));
+        QCOMPARE(conflicts[0].Stored.toDouble(), 111.5);
+        QCOMPARE(
+            deskB.rows(QStringLiteral("SELECT %1 FROM %2 WHERE ID = %3").arg(fieldA, table).arg(id))
+                .first()
+                .first()
+                .toDouble(),
+            111.5);
+        QVERIFY(run(deskB, editedB, loadedB, &conflicts).empty());
+    } else {
+        // A change elsewhere in the row is none of B's business.
+        QVERIFY(conflicts.empty());
+    }
     const QList<QVariantList> after = deskA.rows(select);
     for (int r = 0; r < after.size(); ++r) {
         for (int f = 1; f < names.size(); ++f) {
@@ -294,6 +302,100 @@ void TestServerDesks::twoConnectionsLoseNoUpdate()
                 expected = 222.25; // both changed it: the desk that chose to overwrite wins
             QVERIFY2(same(after[r][f], expected),
                      qPrintable(QStringLiteral("row %1 %2").arg(r).arg(names[f])));
+        }
+    }
+}
+
+// Hundreds of rows with different changed fields go out in several blocks;
+// another desk's change to a cell this desk also changed, far down the list,
+// is found and nothing is written, while its change to a cell this desk left
+// alone is no conflict; writing over the refused cell then stores every
+// change, each only in its own cell.
+void TestServerDesks::batchedSaveOverManyRows()
+{
+    constexpr int count = 400;
+    m_other->write->start();
+    m_other->run(QStringLiteral("DELETE FROM %1").arg(table));
+    m_other->run(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO "
+                                "BEGIN INSERT INTO %2 (EBAT1, HR_100, HR_120, HR_1000) VALUES "
+                                "(:I || 'x20', :I, NULL, :I + 0.5); I = I + 1; END END")
+                     .arg(count)
+                     .arg(table));
+    m_other->write->commit();
+
+    TDesk desk(m_folder->base());
+    const QString select = QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(table);
+    const QList<QVariantList> loaded = desk.rows(select);
+    QCOMPARE(loaded.size(), count);
+    db::Query columns;
+    columns.setConnection(desk.connection.get());
+    columns.setSql(select);
+    columns.open();
+    QStringList names;
+    for (int f = 0; f < columns.fieldCount(); ++f)
+        names << columns.fieldDef(f).name;
+    QList<int> prices;
+    for (int f = 0; f < names.size(); ++f) {
+        if (names[f].startsWith(u"HR_"))
+            prices << f;
+    }
+    QCOMPARE(prices.size(), 17);
+    // Row r changes (r % 17) + 1 prices from its (r % 5)th on, a null among
+    // them now and then; every seventh row keeps its prices.
+    QList<QVariantList> edited = loaded;
+    for (int r = 0; r < count; ++r) {
+        if (r % 7 == 3)
+            continue;
+        for (int k = 0; k <= r % 17; ++k) {
+            const int f = prices[(r % 5 + k) % 17];
+            edited[r][f] = (r + k) % 11 == 0 ? QVariant() : QVariant(1000.0 + r + k / 100.0);
+        }
+    }
+    const int clash = 351; // changes fields from index 1 on: HR_120 among them
+    const int hr120 = int(names.indexOf(QStringLiteral("HR_120")));
+    const int hr1000 = int(names.indexOf(QStringLiteral("HR_1000")));
+    QVERIFY(!same(edited[clash][hr120], loaded[clash][hr120]));
+    QVERIFY(same(edited[clash][hr1000], loaded[clash][hr1000]));
+    m_other->savePrice(loaded[clash][0].toInt(), QStringLiteral("HR_120"), 5.5);
+    m_other->savePrice(loaded[clash][0].toInt(), QStringLiteral("HR_1000"), 6.5);
+
+    const TFiyatKaydi save(table, names, 0);
+    db::Query update;
+    update.setConnection(desk.connection.get());
+    update.setTransaction(desk.write);
+    db::Query read;
+    read.setConnection(desk.connection.get());
+    TFiyatKaydi::TValue cur = [&edited](int r, int f) { return edited[r][f]; };
+    TFiyatKaydi::TValue old = [&loaded](int r, int f) { return loaded[r][f]; };
+    desk.write->start();
+    const std::vector<TFiyatCakismasi> conflicts = save.Run(update, read, count, cur, old);
+    desk.write->rollback();
+    QCOMPARE(int(conflicts.size()), 1);
+    QCOMPARE(conflicts[0].Row, clash);
+    QCOMPARE(conflicts[0].Field, hr120);
+    QCOMPARE(conflicts[0].Stored.toDouble(), 5.5);
+    // Several rows went out per statement.
+    QVERIFY2(update.sql().startsWith(QStringLiteral("EXECUTE BLOCK")), qPrintable(update.sql()));
+    QCOMPARE(desk.rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE HR_100 >= 1000").arg(table))
+                 .first()
+                 .first()
+                 .toInt(),
+             0);
+
+    TFiyatKaydi::Overwrite(conflicts, cur, old);
+    desk.write->start();
+    QVERIFY(save.Run(update, read, count, cur, old).empty());
+    desk.write->commit();
+    const QList<QVariantList> after = desk.rows(select);
+    for (int r = 0; r < count; ++r) {
+        for (int f : prices) {
+            QVariant expected = edited[r][f];
+            if (r == clash && f == hr1000)
+                expected = 6.5; // the other desk's, left alone here
+            QVERIFY2(same(after[r][f], expected),
+                     qPrintable(QStringLiteral("row %1 %2: %3, expected %4")
+                                    .arg(r)
+                                    .arg(names[f], after[r][f].toString(), expected.toString())));
         }
     }
 }
@@ -343,13 +445,15 @@ void TestServerDesks::otherDeskChangesCellInTheWindow_data()
     QTest::addColumn<double>("expectedOther"); // stored in otherField afterwards
     QTest::addColumn<double>("expectedMine");  // stored in HR_100 afterwards
     QTest::addColumn<bool>("editing");         // the window still in the edit mode
+    QTest::addColumn<bool>("asked");           // the conflict box came up
     QTest::newRow("same cell, overwrite")
-        << "HR_100" << int(QMessageBox::Yes) << 33.0 << 33.0 << false;
-    QTest::newRow("same cell, reload") << "HR_100" << int(QMessageBox::No) << 77.0 << 77.0 << false;
+        << "HR_100" << int(QMessageBox::Yes) << 33.0 << 33.0 << false << true;
+    QTest::newRow("same cell, reload")
+        << "HR_100" << int(QMessageBox::No) << 77.0 << 77.0 << false << true;
     QTest::newRow("same cell, cancel")
-        << "HR_100" << int(QMessageBox::Cancel) << 77.0 << 77.0 << true;
-    QTest::newRow("other cell, overwrite keeps both")
-        << "HR_120" << int(QMessageBox::Yes) << 77.0 << 33.0 << false;
+        << "HR_100" << int(QMessageBox::Cancel) << 77.0 << 77.0 << true << true;
+    QTest::newRow("other cell of the row: saved without a question, both kept")
+        << "HR_120" << int(QMessageBox::Cancel) << 77.0 << 33.0 << false << false;
 }
 
 void TestServerDesks::otherDeskChangesCellInTheWindow()
@@ -359,6 +463,7 @@ void TestServerDesks::otherDeskChangesCellInTheWindow()
     QFETCH(double, expectedOther);
     QFETCH(double, expectedMine);
     QFETCH(bool, editing);
+    QFETCH(bool, asked);
     MessageBoxRecorder boxes;
     TfrmZelvaran *form = openForm();
     db::MemTable *vt = form->vtProfil;
@@ -369,6 +474,15 @@ void TestServerDesks::otherDeskChangesCellInTheWindow()
     m_other->savePrice(id, otherField, 77.0);
     boxes.answer(QMessageBox::StandardButton(answer));
     form->barFiyatKaydet->trigger();
+    if (!asked) {
+        QCOMPARE(boxes.texts(), QStringList{savedText});
+        QCOMPARE(stored(id, otherField).toDouble(), expectedOther);
+        QCOMPARE(stored(id, QStringLiteral("HR_100")).toDouble(), expectedMine);
+        // The reload after the save shows both desks' prices.
+        QCOMPARE(vt->value(0, fieldIndex(vt, otherField)).toDouble(), expectedOther);
+        QCOMPARE(form->barFiyatKaydet->isEnabled(), editing);
+        return;
+    }
 
     QVERIFY(boxes.count() >= 1);
     const ui::MessageBoxRequest &question = boxes.calls().at(0);
@@ -392,6 +506,46 @@ void TestServerDesks::otherDeskChangesCellInTheWindow()
         QCOMPARE(boxes.calls().last().text, savedText);
     else
         QCOMPARE(boxes.count(), 1);
+}
+
+// "Hayır" in the conflict box: the refused cell shows the other desk's
+// price, this desk's edits elsewhere stay unsaved in the edit mode, and the
+// next save writes them without another question.
+void TestServerDesks::reloadAfterConflictKeepsOtherEdits()
+{
+    MessageBoxRecorder boxes;
+    TfrmZelvaran *form = openForm();
+    db::MemTable *vt = form->vtProfil;
+    ui::GridView *view = form->grProfilDBTableView1;
+    QVERIFY(vt->recordCount() > 3);
+    const int id0 = vt->value(0, 0).toInt();
+    const int id2 = vt->value(2, 0).toInt();
+    const int hr100 = fieldIndex(vt, QStringLiteral("HR_100"));
+    const int hr120 = fieldIndex(vt, QStringLiteral("HR_120"));
+    form->barFiyatDuzenle->trigger();
+    typeInto(view, 0, QStringLiteral("HR_100"), 33.0);
+    typeInto(view, 0, QStringLiteral("HR_120"), 34.0);
+    typeInto(view, 2, QStringLiteral("HR_100"), 35.0);
+
+    m_other->savePrice(id0, QStringLiteral("HR_100"), 77.0);
+    boxes.answer(QMessageBox::No);
+    form->barFiyatKaydet->trigger();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().caption, QStringLiteral("Fiyatlar Değişmiş"));
+    QVERIFY(!same(stored(id0, QStringLiteral("HR_120")), 34.0));
+
+    QCOMPARE(vt->value(0, hr100).toDouble(), 77.0);
+    QCOMPARE(vt->value(0, hr120).toDouble(), 34.0);
+    QCOMPARE(vt->value(2, hr100).toDouble(), 35.0);
+    QVERIFY(form->HasUnsavedPrices());
+    QVERIFY(form->barFiyatKaydet->isEnabled());
+
+    boxes.clear();
+    form->barFiyatKaydet->trigger();
+    QCOMPARE(boxes.texts(), QStringList{savedText});
+    QCOMPARE(stored(id0, QStringLiteral("HR_100")).toDouble(), 77.0);
+    QCOMPARE(stored(id0, QStringLiteral("HR_120")).toDouble(), 34.0);
+    QCOMPARE(stored(id2, QStringLiteral("HR_100")).toDouble(), 35.0);
 }
 
 void TestServerDesks::barReloadsTheTab()
@@ -480,12 +634,13 @@ void TestServerDesks::heldRowKeepsTheEdits()
     TfrmZelvaran *form = openForm();
     db::MemTable *vt = form->vtProfil;
     const int hr = fieldIndex(vt, QStringLiteral("HR_100"));
-    const int id = vt->value(2, 0).toInt();
+    const int id = vt->value(0, 0).toInt();
     const QVariant before = stored(id, QStringLiteral("HR_100"));
     form->barFiyatDuzenle->trigger();
     typeInto(form->grProfilDBTableView1, 0, QStringLiteral("HR_100"), 8.75);
 
-    // Another desk's save is still open on one of the tab's rows.
+    // Another desk's save is still open on the row this desk changed (its
+    // other rows would not be in the way: only changed rows are written).
     m_other->write->start();
     m_other->run(QStringLiteral("UPDATE %1 SET HR_200 = 1 WHERE ID = %2").arg(table).arg(id));
     form->barFiyatKaydet->trigger();

@@ -1,6 +1,7 @@
-// Weight per metre of hollow sections against published nominal weights
-// (EN 10219 / EN 10255 tables): within 4 % for profiles, whose formula
-// ignores the corner radii, and 0,5 % for round pipes.
+// Weight per metre of hollow sections against the nominal masses published
+// in the hollow-section tables (EN 10219 cold-formed squares, rectangles and
+// rounds): within 1 % of the rounded published figure, for every shape and
+// every band of corner radii.
 #include "work/SteelWeight.h"
 
 #include <QtTest>
@@ -12,96 +13,128 @@ class TestSteelWeight : public QObject
     Q_OBJECT
 
 private slots:
-    void profiles_data();
-    void profiles();
-    void pipes_data();
-    void pipes();
+    void masses_data();
+    void masses();
     void sizes_data();
     void sizes();
     void thickness_data();
     void thickness();
-    void impossibleSections();
+    void noSection_data();
+    void noSection();
 };
 
-void TestSteelWeight::profiles_data()
+void TestSteelWeight::masses_data()
 {
     QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("pipeList");
     QTest::addColumn<double>("t");
     QTest::addColumn<double>("published");
-    QTest::newRow("40x40x2") << "40x40" << 2.0 << 2.31;
-    QTest::newRow("50x30x2") << "50x30" << 2.0 << 2.31;
-    QTest::newRow("60x60x2") << "60x60" << 2.0 << 3.56;
-    QTest::newRow("80x80x3") << "80x80" << 3.0 << 7.07;
-    QTest::newRow("100x100x4") << "100x100" << 4.0 << 11.73;
-    QTest::newRow("120x120x5") << "120x120" << 5.0 << 17.8;
+    // Up to 6 mm: corner radii 2t outside, t inside.
+    QTest::newRow("20x20x2") << "20x20" << false << 2.0 << 1.05;
+    QTest::newRow("30x30x2") << "30x30" << false << 2.0 << 1.68;
+    QTest::newRow("40x40x2") << "40x40" << false << 2.0 << 2.31;
+    QTest::newRow("50x30x2") << "50x30" << false << 2.0 << 2.31;
+    QTest::newRow("40x40x3") << "40x40" << false << 3.0 << 3.30;
+    QTest::newRow("60x40x3") << "60x40" << false << 3.0 << 4.25;
+    QTest::newRow("70x70x3") << "70x70" << false << 3.0 << 6.13;
+    QTest::newRow("80x80x4") << "80x80" << false << 4.0 << 9.22;
+    QTest::newRow("100x50x4") << "100x50" << false << 4.0 << 8.59;
+    QTest::newRow("100x100x5") << "100x100" << false << 5.0 << 14.4;
+    QTest::newRow("100x100x6 (band edge)") << "100x100" << false << 6.0 << 17.0;
+    QTest::newRow("120x120x6") << "120x120" << false << 6.0 << 20.7;
+    QTest::newRow("200x100x6") << "200x100" << false << 6.0 << 26.4;
+    // Above 6 up to 10 mm: 2,5t and 1,5t.
+    QTest::newRow("100x100x6,3") << "100x100" << false << 6.3 << 17.5;
+    QTest::newRow("100x100x8") << "100x100" << false << 8.0 << 21.4;
+    QTest::newRow("150x150x8") << "150x150" << false << 8.0 << 33.9;
+    QTest::newRow("150x100x10 (band edge)") << "150x100" << false << 10.0 << 33.4;
+    QTest::newRow("200x200x10") << "200x200" << false << 10.0 << 57.0;
+    // Above 10 mm: 3t and 2t.
+    QTest::newRow("250x250x12,5") << "250x250" << false << 12.5 << 88.0;
+    QTest::newRow("300x300x16") << "300x300" << false << 16.0 << 134.0;
+    // The size texts as lists write them.
+    QTest::newRow("50*50x2") << "50*50" << false << 2.0 << 2.93;
+    QTest::newRow("40x40x2 with its wall") << "40x40x2" << false << 2.0 << 2.31;
+    // Round tubes: no corners.
+    QTest::newRow("21,3x2") << "21,3" << true << 2.0 << 0.95;
+    QTest::newRow("42,4x2,6") << "42,4" << true << 2.6 << 2.55;
+    QTest::newRow("48,3x3,2") << "Ø48,3" << true << 3.2 << 3.56;
+    QTest::newRow("60,3x3") << "60,3 mm" << true << 3.0 << 4.24;
+    QTest::newRow("88,9x3,2") << "88,9" << true << 3.2 << 6.76;
+    QTest::newRow("114,3x5") << "114.3" << true << 5.0 << 13.5;
+    QTest::newRow("168,3x7,1") << "168,3" << true << 7.1 << 28.2;
+    QTest::newRow("Ø on a profile list") << "Ø42,4" << false << 2.6 << 2.55;
 }
 
-void TestSteelWeight::profiles()
+void TestSteelWeight::masses()
 {
     QFETCH(QString, size);
+    QFETCH(bool, pipeList);
     QFETCH(double, t);
     QFETCH(double, published);
-    const std::optional<TProfileSize> edges = ParseProfileSize(size);
-    QVERIFY(edges);
-    const std::optional<double> kg = ProfileKgPerMetre(edges->a, edges->b, t);
+    const std::optional<TSectionSize> s = ParseSectionSize(size, pipeList);
+    QVERIFY(s);
+    const std::optional<double> kg = SectionKgPerMetre(*s, t);
     QVERIFY(kg);
-    QVERIFY2(std::abs(*kg - published) / published <= 0.04,
-             qPrintable(QStringLiteral("%1 kg/m against %2").arg(*kg).arg(published)));
-}
-
-void TestSteelWeight::pipes_data()
-{
-    QTest::addColumn<QString>("size");
-    QTest::addColumn<double>("t");
-    QTest::addColumn<double>("published");
-    QTest::newRow("33,7x3,2") << "33,7" << 3.2 << 2.41;
-    QTest::newRow("48,3x3,2") << "48,3" << 3.2 << 3.56;
-    QTest::newRow("60,3x3,6") << "60.3" << 3.6 << 5.03;
-    QTest::newRow("114,3x3,6") << "114,3" << 3.6 << 9.83;
-}
-
-void TestSteelWeight::pipes()
-{
-    QFETCH(QString, size);
-    QFETCH(double, t);
-    QFETCH(double, published);
-    const std::optional<double> d = ParsePipeSize(size);
-    QVERIFY(d);
-    const std::optional<double> kg = PipeKgPerMetre(*d, t);
-    QVERIFY(kg);
-    QVERIFY2(std::abs(*kg - published) / published <= 0.005,
+    QVERIFY2(std::abs(*kg - published) / published <= 0.01,
              qPrintable(QStringLiteral("%1 kg/m against %2").arg(*kg).arg(published)));
 }
 
 void TestSteelWeight::sizes_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("profile");
+    QTest::addColumn<bool>("pipeList");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("round");
     QTest::addColumn<double>("a");
     QTest::addColumn<double>("b");
-    QTest::newRow("40x40") << "40x40" << true << 40.0 << 40.0;
-    QTest::newRow("100X50") << "100X50" << true << 100.0 << 50.0;
-    QTest::newRow("spaces and ×") << " 60 × 40 " << true << 60.0 << 40.0;
-    QTest::newRow("comma edge") << "48,3x30" << true << 48.3 << 30.0;
-    QTest::newRow("three parts") << "40x40x2" << false << 0.0 << 0.0;
-    QTest::newRow("words") << "Kutu" << false << 0.0 << 0.0;
-    QTest::newRow("empty edge") << "40x" << false << 0.0 << 0.0;
-    QTest::newRow("zero edge") << "0x40" << false << 0.0 << 0.0;
-    QTest::newRow("inch pipe") << "1/2\"" << false << 0.0 << 0.0;
+    QTest::addColumn<double>("wall"); // 0: none in the text
+    QTest::newRow("40x40") << "40x40" << false << true << false << 40.0 << 40.0 << 0.0;
+    QTest::newRow("100X50") << "100X50" << false << true << false << 100.0 << 50.0 << 0.0;
+    QTest::newRow("spaces and ×") << " 60 × 40 " << false << true << false << 60.0 << 40.0 << 0.0;
+    QTest::newRow("45*45") << "45*45" << false << true << false << 45.0 << 45.0 << 0.0;
+    QTest::newRow("40x40x2") << "40x40x2" << false << true << false << 40.0 << 40.0 << 2.0;
+    QTest::newRow("40x40x2,5 mm") << "40x40x2,5 mm" << false << true << false << 40.0 << 40.0
+                                  << 2.5;
+    QTest::newRow("comma edge") << "48,3x30" << false << true << false << 48.3 << 30.0 << 0.0;
+    QTest::newRow("Ø48,3") << "Ø48,3" << true << true << true << 48.3 << 0.0 << 0.0;
+    QTest::newRow("48,3 mm") << "48,3 mm" << true << true << true << 48.3 << 0.0 << 0.0;
+    QTest::newRow("48,3") << "48,3" << true << true << true << 48.3 << 0.0 << 0.0;
+    QTest::newRow("60.3") << "60.3" << true << true << true << 60.3 << 0.0 << 0.0;
+    QTest::newRow("pipe with wall") << "48,3x3,2" << true << true << true << 48.3 << 0.0 << 3.2;
+    QTest::newRow("Ø on a profile list") << "Ø48,3" << false << true << true << 48.3 << 0.0 << 0.0;
+    QTest::newRow("bare number on a profile list")
+        << "48,3" << false << false << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("48,3 mm on a profile list")
+        << "48,3 mm" << false << false << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("three parts on a pipe list")
+        << "40x40x2" << true << false << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("four parts") << "40x40x2x1" << false << false << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("words") << "Kutu" << false << false << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("empty edge") << "40x" << false << false << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("zero edge") << "0x40" << false << false << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("inch pipe") << "1/2\"" << true << false << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("empty") << "" << true << false << false << 0.0 << 0.0 << 0.0;
+    QTest::newRow("two separators") << "40,5,5" << true << false << false << 0.0 << 0.0 << 0.0;
 }
 
 void TestSteelWeight::sizes()
 {
     QFETCH(QString, text);
-    QFETCH(bool, profile);
+    QFETCH(bool, pipeList);
+    QFETCH(bool, read);
+    QFETCH(bool, round);
     QFETCH(double, a);
     QFETCH(double, b);
-    const std::optional<TProfileSize> s = ParseProfileSize(text);
-    QCOMPARE(s.has_value(), profile);
-    if (profile) {
-        QCOMPARE(s->a, a);
-        QCOMPARE(s->b, b);
-    }
+    QFETCH(double, wall);
+    const std::optional<TSectionSize> s = ParseSectionSize(text, pipeList);
+    QCOMPARE(s.has_value(), read);
+    if (!read)
+        return;
+    QCOMPARE(s->shape == TSectionShape::Round, round);
+    QCOMPARE(s->a, a);
+    QCOMPARE(s->b, b);
+    QCOMPARE(s->wall.value_or(0.0), wall);
 }
 
 void TestSteelWeight::thickness_data()
@@ -127,15 +160,28 @@ void TestSteelWeight::thickness()
         QCOMPARE(*t, mm);
 }
 
-void TestSteelWeight::impossibleSections()
+void TestSteelWeight::noSection_data()
 {
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("pipeList");
+    QTest::addColumn<double>("t");
     // A wall as thick as half the edge leaves no hollow.
-    QVERIFY(!ProfileKgPerMetre(20, 20, 10));
-    QVERIFY(!PipeKgPerMetre(10, 5));
-    QVERIFY(!ProfileKgPerMetre(40, 40, 0));
-    QVERIFY(!PipeKgPerMetre(0, 2));
-    QVERIFY(!ParsePipeSize(QStringLiteral("48,3 mm")));
-    QCOMPARE(*ParsePipeSize(QStringLiteral("48,3")), 48.3);
+    QTest::newRow("20x20x10") << "20x20" << false << 10.0;
+    QTest::newRow("10x5") << "10" << true << 5.0;
+    QTest::newRow("no wall") << "40x40" << false << 0.0;
+    // The text's wall is not the column's.
+    QTest::newRow("40x40x2 at 3") << "40x40x2" << false << 3.0;
+    QTest::newRow("48,3x3,2 at 2") << "48,3x3,2" << true << 2.0;
+}
+
+void TestSteelWeight::noSection()
+{
+    QFETCH(QString, size);
+    QFETCH(bool, pipeList);
+    QFETCH(double, t);
+    const std::optional<TSectionSize> s = ParseSectionSize(size, pipeList);
+    QVERIFY(s);
+    QVERIFY(!SectionKgPerMetre(*s, t));
 }
 
 QTEST_GUILESS_MAIN(TestSteelWeight)

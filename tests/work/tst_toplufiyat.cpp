@@ -5,12 +5,14 @@
 #include "tst_zelvaran_fixture.h"
 
 #include "app/CurrentUser.h"
+#include "data/Settings.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/NumberEdit.h"
 #include "ui/WrapTabWidget.h"
 #include "work/PriceChange.h"
 #include "work/PriceColumns.h"
 #include "work/SteelWeight.h"
+#include "work/WeightTable.h"
 #include "work/uTopluFiyat.h"
 #include "work/uZelvaranDegisenHucreler.h"
 
@@ -91,6 +93,12 @@ private slots:
     void priceCellTooltip_data();
     void priceCellTooltip();
     void priceCellTooltipOnTheGrid();
+    void raiseNeverLowersAPrice_data();
+    void raiseNeverLowersAPrice();
+    void roundingRememberedPerList();
+    void kgPriceMatchesTheCatalogue_data();
+    void kgPriceMatchesTheCatalogue();
+    void kgSummaryNamesUnreadSizes();
 
 private:
     ZelvaranFixture m_fixture;
@@ -104,6 +112,12 @@ void TestTopluFiyat::initTestCase()
 
 void TestTopluFiyat::init()
 {
+    // Every test starts from the rounding a new desk offers.
+    for (const TPriceTab &tab : PriceTabs()) {
+        Settings::SetPriceChangeStep(tab.tableName, 1);
+        Settings::SetPriceChangeRounding(tab.tableName, true, QStringLiteral("up"));
+        Settings::SetPriceChangeRounding(tab.tableName, false, QStringLiteral("down"));
+    }
     CurrentUser = TCurrentUser();
     CurrentUser.UserName = QStringLiteral("Admin");
     CurrentUser.EKLE = CurrentUser.DUZENLE = CurrentUser.SIL = CurrentUser.OKU = 1;
@@ -147,8 +161,8 @@ void TestTopluFiyat::bulkRaiseAppliesReviewThenSave()
                 QCOMPARE(now, old);
                 continue;
             }
-            const TPriceChangeResult expected =
-                ApplyPriceChange(old, {TPriceChangeKind::RaisePercent, 7.5, 50});
+            const TPriceChangeResult expected = ApplyPriceChange(
+                old, {TPriceChangeKind::RaisePercent, 7.5, 50, TRoundingDirection::Up});
             if (expected.outcome != TPriceChangeOutcome::Changed) {
                 QVERIFY(velmora::test::sameValue(now, old));
                 continue;
@@ -190,7 +204,7 @@ void TestTopluFiyat::bulkOnOneColumn()
             choose(d->cmbKapsam, TfrmTopluFiyat::SeciliSutun);
             choose(d->cmbIslem, int(TPriceChangeKind::AddAmount));
             d->edtMiktar->setValue(1.0);
-            choose(d->cmbYuvarlama, 0);
+            choose(d->cmbYuvarlama, 1);
         },
         true));
     for (int r = 0; r < vt->recordCount(); ++r) {
@@ -198,7 +212,9 @@ void TestTopluFiyat::bulkOnOneColumn()
             const QVariant old = before[r][f];
             if (f == field && !old.isNull() && old.toDouble() != 0)
                 QCOMPARE(vt->value(r, f).toDouble(),
-                         ApplyPriceChange(old, {TPriceChangeKind::AddAmount, 1.0, 0}).value);
+                         ApplyPriceChange(
+                             old, {TPriceChangeKind::AddAmount, 1.0, 1, TRoundingDirection::Up})
+                             .value);
             else
                 QVERIFY(velmora::test::sameValue(vt->value(r, f), old));
         }
@@ -247,10 +263,11 @@ void TestTopluFiyat::kgPriceForPipes()
                 QVERIFY(velmora::test::sameValue(vt->value(r, f), old));
                 continue;
             }
-            const std::optional<double> d = ParsePipeSize(vt->value(r, size).toString());
+            const std::optional<TSectionSize> d =
+                ParseSectionSize(vt->value(r, size).toString(), true);
             const std::optional<double> t = ColumnThickness(vt->fieldDef(f).name);
             QVERIFY(d && t);
-            const std::optional<double> kg = PipeKgPerMetre(*d, *t);
+            const std::optional<double> kg = SectionKgPerMetre(*d, *t);
             if (!kg)
                 continue;
             QCOMPARE(vt->value(r, f).toDouble(), *PriceFromKgPrice(*kg, 42.0, 0, 1));
@@ -347,11 +364,12 @@ void TestTopluFiyat::toolsOnTheSelection()
             std::optional<double> expected;
             if (inScope && hasPrice) {
                 if (kg) {
-                    if (const std::optional<double> w = TfrmKgFiyat::KgPerMetre(vt, false, r, f))
-                        expected = PriceFromKgPrice(*w, 42.0, 0, 1);
+                    if (const std::optional<TKgPerMetre> w = CellKgPerMetre(vt, r, f, nullptr))
+                        expected = PriceFromKgPrice(w->kg, 42.0, 0, 1);
                 } else {
-                    expected =
-                        ApplyPriceChange(old, {TPriceChangeKind::RaisePercent, 10.0, 1}).value;
+                    expected = ApplyPriceChange(old, {TPriceChangeKind::RaisePercent, 10.0, 1,
+                                                      TRoundingDirection::Up})
+                                   .value;
                 }
             }
             if (expected) {
@@ -398,16 +416,16 @@ void TestTopluFiyat::priceCellTooltip_data()
     QTest::addColumn<QString>("priceField");
     QTest::addColumn<QVariant>("price");
     QTest::addColumn<QString>("tooltip");
-    // 40x40x2: (2·80 − 8) · 2 · 0,00785 = 2,3864 kg/m; 50 / 2,3864 = 20,95.
+    // 40x40x2: (2·2·76 − (4 − π)·3·4) · 0,00785 = 2,3055 kg/m; 50 / 2,3055 = 21,69.
     QTest::newRow("profile 40x40, 2,00")
         << "EBAT1"
         << "40x40"
-        << "HR_200" << QVariant(50.0) << QStringLiteral("2,39 kg/m\n20,95 ₺/kg");
+        << "HR_200" << QVariant(50.0) << QStringLiteral("2,31 kg/m (formül)\n21,69 ₺/kg");
     // 48,3 x 3: π · 45,3 · 3 · 0,00785 = 3,3515 kg/m; 100 / 3,3515 = 29,84.
     QTest::newRow("pipe 48,3, 3,00")
         << "EBAT"
         << "48,3"
-        << "HR_300" << QVariant(100.0) << QStringLiteral("3,35 kg/m\n29,84 ₺/kg");
+        << "HR_300" << QVariant(100.0) << QStringLiteral("3,35 kg/m (formül)\n29,84 ₺/kg");
     QTest::newRow("no price") << "EBAT"
                               << "48,3"
                               << "HR_300" << QVariant() << QString();
@@ -461,7 +479,213 @@ void TestTopluFiyat::priceCellTooltipOnTheGrid()
     QVERIFY(!shown.isEmpty());
     QHelpEvent help(QEvent::ToolTip, shown.center(), view->viewport()->mapToGlobal(shown.center()));
     QApplication::sendEvent(view->viewport(), &help);
-    QCOMPARE(QToolTip::text(), QStringLiteral("3,35 kg/m\n29,84 ₺/kg"));
+    QCOMPARE(QToolTip::text(), QStringLiteral("3,35 kg/m (formül)\n29,84 ₺/kg"));
+}
+
+void TestTopluFiyat::raiseNeverLowersAPrice_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("percent");
+    QTest::addColumn<int>("stepCents");
+    for (int tab = 0; tab < 5; ++tab) {
+        const QString name = PriceTabs().at(tab).tabCaption;
+        QTest::addRow("%s +3%% to 5", qPrintable(name))
+            << tab << int(TPriceChangeKind::RaisePercent) << 3.0 << 500;
+        QTest::addRow("%s +7,5%% to 0,50", qPrintable(name))
+            << tab << int(TPriceChangeKind::RaisePercent) << 7.5 << 50;
+        QTest::addRow("%s -3%% to 5", qPrintable(name))
+            << tab << int(TPriceChangeKind::LowerPercent) << 3.0 << 500;
+    }
+}
+
+void TestTopluFiyat::raiseNeverLowersAPrice()
+{
+    QFETCH(int, tab);
+    QFETCH(int, kind);
+    QFETCH(double, percent);
+    QFETCH(int, stepCents);
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    form->cxPageControl1->setCurrentIndex(tab);
+    TTabBilgi info;
+    QVERIFY(form->GetActiveTabInfo(info));
+    db::MemTable *vt = info.VT;
+    const QList<QVariantList> before = tableRows(vt);
+    const bool raise = kind == int(TPriceChangeKind::RaisePercent);
+    int preselected = -1;
+    QVERIFY(runDialog<TfrmTopluFiyat>(
+        form->barTopluFiyat,
+        [&](TfrmTopluFiyat *d) {
+            choose(d->cmbIslem, kind);
+            preselected = d->cmbYuvarlamaYonu->currentData().toInt();
+            d->edtMiktar->setValue(percent);
+            choose(d->cmbYuvarlama, stepCents);
+        },
+        true));
+    QCOMPARE(preselected, int(raise ? TRoundingDirection::Up : TRoundingDirection::Down));
+    int changed = 0;
+    for (int r = 0; r < vt->recordCount(); ++r) {
+        for (int f = 0; f < vt->fieldCount(); ++f) {
+            if (!IsPriceField(vt->fieldDef(f).name) || before[r][f].isNull())
+                continue;
+            const double old = before[r][f].toDouble();
+            const double now = vt->value(r, f).toDouble();
+            const QString where = QStringLiteral("row %1 %2: %3 → %4")
+                                      .arg(r)
+                                      .arg(vt->fieldDef(f).name)
+                                      .arg(old)
+                                      .arg(now);
+            // At least the percentage up, or at least it down, on the step.
+            if (raise)
+                QVERIFY2(now >= old * (1 + percent / 100) - 1e-9, qPrintable(where));
+            else
+                QVERIFY2(now <= old * (1 - percent / 100) + 1e-9 || now == old, qPrintable(where));
+            const qint64 cents = std::llround(now * 100);
+            QVERIFY2(std::abs(now * 100 - double(cents)) < 1e-6 && cents % stepCents == 0,
+                     qPrintable(where));
+            changed += now != old;
+        }
+    }
+    QVERIFY(changed > 0);
+}
+
+void TestTopluFiyat::roundingRememberedPerList()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    auto offered = [&](int kind, int *step, int *direction, bool accept, int newStep = 0,
+                       int newDirection = -1) {
+        return runDialog<TfrmTopluFiyat>(
+            form->barTopluFiyat,
+            [&](TfrmTopluFiyat *d) {
+                choose(d->cmbIslem, kind);
+                *step = d->cmbYuvarlama->currentData().toInt();
+                *direction = d->cmbYuvarlamaYonu->currentData().toInt();
+                d->edtMiktar->setValue(2.0);
+                if (newStep)
+                    choose(d->cmbYuvarlama, newStep);
+                if (newDirection >= 0)
+                    choose(d->cmbYuvarlamaYonu, newDirection);
+            },
+            accept);
+    };
+    const int raise = int(TPriceChangeKind::RaisePercent);
+    const int cut = int(TPriceChangeKind::LowerPercent);
+    const int up = int(TRoundingDirection::Up);
+    const int nearest = int(TRoundingDirection::Nearest);
+    const int down = int(TRoundingDirection::Down);
+    int step = 0;
+    int direction = -1;
+    // A new desk: whole kuruş, up for a raise.
+    QVERIFY(offered(raise, &step, &direction, true, 100, nearest));
+    QCOMPARE(step, 1);
+    QCOMPARE(direction, up);
+    form->barIslemIptal->trigger();
+    // The list keeps what was applied; a cut still comes down.
+    QVERIFY(offered(raise, &step, &direction, false, 1000, down));
+    QCOMPARE(step, 100);
+    QCOMPARE(direction, nearest);
+    QVERIFY(offered(cut, &step, &direction, false));
+    QCOMPARE(step, 100);
+    QCOMPARE(direction, down);
+    // Cancelled choices are not kept, and another list has its own.
+    QVERIFY(offered(raise, &step, &direction, false));
+    QCOMPARE(step, 100);
+    QCOMPARE(direction, nearest);
+    form->cxPageControl1->setCurrentWidget(form->tsBorular);
+    QVERIFY(offered(raise, &step, &direction, false));
+    QCOMPARE(step, 1);
+    QCOMPARE(direction, up);
+    QCOMPARE(Settings::PriceChangeStep(QStringLiteral("ZLV_KPROFIL")), 100);
+    QCOMPARE(Settings::PriceChangeRounding(QStringLiteral("ZLV_KPROFIL"), true),
+             QStringLiteral("nearest"));
+}
+
+void TestTopluFiyat::kgPriceMatchesTheCatalogue_data()
+{
+    // Nominal masses of cold-formed hollow sections (EN 10219), kg/m.
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<double>("catalogue");
+    QTest::newRow("20x20x2") << "20x20"
+                             << "HR_200" << 1.05;
+    QTest::newRow("30x30x2") << "30x30"
+                             << "HR_200" << 1.68;
+    QTest::newRow("50x30x2") << "50x30"
+                             << "HR_200" << 2.31;
+    QTest::newRow("40x40x3") << "40x40"
+                             << "HR_300" << 3.30;
+    QTest::newRow("60x40x3") << "60x40"
+                             << "HR_300" << 4.25;
+    QTest::newRow("70x70x3") << "70x70"
+                             << "HR_300" << 6.13;
+    QTest::newRow("80x80x4") << "80x80"
+                             << "HR_400" << 9.22;
+    QTest::newRow("100x100x5") << "100x100"
+                               << "HR_500" << 14.4;
+    QTest::newRow("120x120x6") << "120x120"
+                               << "HR_600" << 20.7;
+    QTest::newRow("150x150x8") << "150x150"
+                               << "HR_800" << 33.9;
+}
+
+void TestTopluFiyat::kgPriceMatchesTheCatalogue()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, column);
+    QFETCH(double, catalogue);
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    db::MemTable *vt = form->vtProfil;
+    QVERIFY(runDialog<TfrmKgFiyat>(
+        form->barKgFiyat,
+        [&](TfrmKgFiyat *d) {
+            d->edtKgFiyat->setValue(38.5);
+            choose(d->cmbYuvarlama, 1);
+        },
+        true));
+    int row = -1;
+    for (int r = 0; r < vt->recordCount() && row < 0; ++r) {
+        for (const char *f : {"EBAT1", "EBAT2", "EBAT3"}) {
+            if (vt->value(r, vt->fieldIndex(QLatin1String(f))).toString() == size)
+                row = r;
+        }
+    }
+    QVERIFY2(row >= 0, qPrintable(size));
+    const double price = vt->value(row, vt->fieldIndex(column)).toDouble();
+    // Within 1 % of the catalogue's rounded mass, plus the kuruş.
+    QVERIFY2(std::abs(price - 38.5 * catalogue) <= 0.01 * 38.5 * catalogue + 0.005,
+             qPrintable(QStringLiteral("%1 ₺ against %2 ₺").arg(price).arg(38.5 * catalogue)));
+}
+
+void TestTopluFiyat::kgSummaryNamesUnreadSizes()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    db::MemTable *vt = form->vtProfil;
+    auto sizes = [vt](int row, const QVariant &a, const QVariant &b, const QVariant &c) {
+        vt->setCurrentRow(row);
+        vt->edit();
+        vt->fieldByName(u"EBAT1").setValue(a);
+        vt->fieldByName(u"EBAT2").setValue(b);
+        vt->fieldByName(u"EBAT3").setValue(c);
+        vt->post();
+    };
+    // A bare number on a profile list is no pipe; a row is read by any size.
+    sizes(0, QStringLiteral("Kutu"), QVariant(), QVariant());
+    sizes(1, QStringLiteral("40"), QStringLiteral("özel"), QVariant());
+    sizes(2, QStringLiteral("özel"), QStringLiteral("45*45"), QVariant());
+    QString summary;
+    QVERIFY(runDialog<TfrmKgFiyat>(
+        form->barKgFiyat,
+        [&](TfrmKgFiyat *d) {
+            d->edtKgFiyat->setValue(38.5);
+            summary = d->lblOzet->text();
+        },
+        false));
+    QVERIFY2(summary.contains(QStringLiteral("\"Kutu\", \"40\".")), qPrintable(summary));
+    QVERIFY2(!summary.contains(QStringLiteral("özel")), qPrintable(summary));
 }
 
 QTEST_MAIN(TestTopluFiyat)

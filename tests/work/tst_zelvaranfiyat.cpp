@@ -203,21 +203,18 @@ void TestZelvaranFiyat::saveStatementPerTab_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("statement");
-    // On a server each row is written only where it still holds what the
-    // tab loaded, and the written ID comes back in the same round trip; the
-    // embedded file has no other desk and keeps the plain statement.
+    // The embedded file has no other desk: every row is written with the
+    // plain statement. On a server only changed cells are written, so a
+    // save without a change runs no statement at all.
     const bool server = !velmora::test::FbTestFolder::testServer().isEmpty();
     auto statement = [server](const char *table, std::initializer_list<int> thicknesses) {
+        if (server)
+            return QString();
         QStringList items;
-        QString unchanged;
-        for (int t : thicknesses) {
+        for (int t : thicknesses)
             items << QStringLiteral("HR_%1 = :HR_%1").arg(t);
-            unchanged += QStringLiteral(" AND HR_%1 IS NOT DISTINCT FROM :OLD_HR_%1").arg(t);
-        }
-        // Each row is written only where it still holds what the tab loaded.
-        unchanged = server ? unchanged + QStringLiteral(" RETURNING ID") : QString();
-        return QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID%3")
-            .arg(QLatin1String(table), items.join(QStringLiteral(", ")), unchanged);
+        return QStringLiteral("UPDATE %1 SET %2 WHERE ID = :ID")
+            .arg(QLatin1String(table), items.join(QStringLiteral(", ")));
     };
     const auto profile = {100, 120, 140, 150, 190, 200, 240, 250, 290,
                           300, 400, 500, 600, 700, 800, 900, 1000};
@@ -228,16 +225,10 @@ void TestZelvaranFiyat::saveStatementPerTab_data()
     QTest::newRow("Boyalı Borular") << 3 << statement("ZLV_BKBORU", pipe);
     QTest::newRow("İskele Boruları")
         << 4
-        << QStringLiteral("UPDATE ZLV_ISKELEBORU SET HR_250 = :HR_250, HR_300 = :HR_300, "
-                          "HR_320 = :HR_320, HR_360 = :HR_360, HR_400 = :HR_400, "
-                          "HR_500 = :HR_500 WHERE ID = :ID") +
-               (server ? QStringLiteral(" AND HR_250 IS NOT DISTINCT FROM :OLD_HR_250 "
-                                        "AND HR_300 IS NOT DISTINCT FROM :OLD_HR_300 "
-                                        "AND HR_320 IS NOT DISTINCT FROM :OLD_HR_320 "
-                                        "AND HR_360 IS NOT DISTINCT FROM :OLD_HR_360 "
-                                        "AND HR_400 IS NOT DISTINCT FROM :OLD_HR_400 "
-                                        "AND HR_500 IS NOT DISTINCT FROM :OLD_HR_500 RETURNING ID")
-                       : QString());
+        << (server ? QString()
+                   : QStringLiteral("UPDATE ZLV_ISKELEBORU SET HR_250 = :HR_250, HR_300 = :HR_300, "
+                                    "HR_320 = :HR_320, HR_360 = :HR_360, HR_400 = :HR_400, "
+                                    "HR_500 = :HR_500 WHERE ID = :ID"));
     // The list the grid shows itself: names and prices as typed.
     QTest::newRow("Diğer Malzeme")
         << 5
@@ -273,8 +264,8 @@ void TestZelvaranFiyat::saveWritesEveryRowKeepingNulls()
     const bool server = !velmora::test::FbTestFolder::testServer().isEmpty();
     // Changed behind the window's back. On the embedded file (one desk) the
     // save writes the grid's row anyway. On a server it is another desk's
-    // change: the save is refused and says so, and writing over it keeps
-    // that change, since this tab left the cell alone.
+    // change to a cell this tab left alone: saved without a question, and
+    // that change is kept.
     const QVariant lastId = vt->value(last, 0);
     const QVariant lastPrice = cellValue(vt, last, "HR_100");
     m_fixture.exec(
@@ -284,18 +275,8 @@ void TestZelvaranFiyat::saveWritesEveryRowKeepingNulls()
     typeInto(view, 0, "HR_100", QVariant());
     typeInto(view, 1, "HR_120", 0.0);
     typeInto(view, 2, "HR_150", 12.34);
-    if (server)
-        boxes.answer(QMessageBox::Yes);
     form->barFiyatKaydet->trigger();
-    if (server) {
-        QCOMPARE(boxes.count(), 2);
-        QCOMPARE(boxes.calls().at(0).caption, QStringLiteral("Fiyatlar Değişmiş"));
-        QVERIFY2(boxes.calls().at(0).text.contains(QStringLiteral("1,00 HR: yüklenen")),
-                 qPrintable(boxes.calls().at(0).text));
-        QCOMPARE(boxes.calls().at(1).text, savedText);
-    } else {
-        QCOMPARE(boxes.texts(), QStringList{savedText});
-    }
+    QCOMPARE(boxes.texts(), QStringList{savedText});
 
     const QList<QVariantList> db = ZelvaranFixture::rows("SELECT * FROM ZLV_KBORU ORDER BY ID");
     QCOMPARE(db.size(), vt->recordCount());
@@ -356,15 +337,21 @@ void TestZelvaranFiyat::failedSaveKeepsTheWork()
     form->barFiyatKaydet->trigger();
 
     QCOMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.startsWith(QStringLiteral("Kayıt sırasında hata oluştu: ")),
-             qPrintable(boxes.last().text));
-    QVERIFY(boxes.last().text.contains(QStringLiteral("CHK_TEST_HR_100")));
-    // The box names the row that failed, after the engine's message.
+    // In the user's words, with the row that stopped the save; the engine's
+    // text only behind the details, and no row called unsaved on its own.
+    const QString text = boxes.last().text;
+    QVERIFY2(
+        text.startsWith(QStringLiteral("Fiyatlar kaydedilemedi; hiçbir değişiklik yazılmadı.\n")),
+        qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("CHK_TEST_HR_100")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Kaydedilemeyen")), qPrintable(text));
+    QVERIFY2(boxes.last().detail.contains(QStringLiteral("CHK_TEST_HR_100")),
+             qPrintable(boxes.last().detail));
     const QString failed = cellValue(vt, last, "EBAT1").toString();
-    QVERIFY2(boxes.last().text.endsWith(QStringLiteral("\nKaydedilemeyen satır: ") + failed) ||
-                 boxes.last().text.contains(QStringLiteral("\nKaydedilemeyen satır: ") + failed +
-                                            QStringLiteral(" / ")),
-             qPrintable(boxes.last().text));
+    QVERIFY2(text.endsWith(QStringLiteral("\nKaydı durduran satır: ") + failed) ||
+                 text.contains(QStringLiteral("\nKaydı durduran satır: ") + failed +
+                               QStringLiteral(" / ")),
+             qPrintable(text));
     // The cursor is back where the user had it, not on the failing row.
     QCOMPARE(view->focusedRow(), 1);
     QCOMPARE(vt->currentRow(), 1);
@@ -806,7 +793,8 @@ void TestZelvaranFiyat::lostConnectionIsReportedInTurkish()
 
     QCOMPARE(boxes.count(), 1);
     QVERIFY2(boxes.last().text.startsWith(
-                 QStringLiteral("Kayıt sırasında hata oluştu: Veri tabanı bağlantısı kesildi.")),
+                 QStringLiteral("Fiyatlar kaydedilemedi; hiçbir değişiklik yazılmadı.\n"
+                                "Veri tabanı bağlantısı kesildi.")),
              qPrintable(boxes.last().text));
     QVERIFY(!boxes.last().detail.isEmpty());
     // The typed value and the edit mode stay for a save after reconnecting.

@@ -27,4 +27,8 @@ private:
     QByteArray m_utf8;
 };
 
+// The engine's codes for an attachment that is gone: the network failed on
+// the way to the server or back, the server or the database was shut down.
+bool isConnectionLoss(long gdsCode);
+
 } // namespace db
