@@ -143,6 +143,9 @@ private slots:
     void unsavedLinesOnCancel();
     void unsavedLinesWarnBeforeKeeping();
     void linesKeepTheirSourceWhenKept();
+    void copyTakesTodaysPrices_data();
+    void copyTakesTodaysPrices();
+    void reopenedRevisionKeepsItsPrices();
 
 private:
     ZelvaranFixture m_fixture;
@@ -550,6 +553,103 @@ void TestSeciliFiyat::linesKeepTheirSourceWhenKept()
     QCOMPARE(lineValue(form.get(), 0, u"KaynakID").toInt(), id0.toInt());
     boxes.answer(QMessageBox::Yes);
     boxes.answer(QMessageBox::Yes);
+}
+
+namespace {
+
+// A kept quotation of two lines, row 0's and row 1's HR_150; returns its record.
+qint64 keepTwoLines(TfrmZelvaran *form)
+{
+    ui::GridView *view = form->grProfilDBTableView1;
+    for (int row : {0, 1}) {
+        const int column = view->columnIndexOfField(u"HR_150");
+        const QModelIndex index = view->model()->index(view->visualRowOf(row), column);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        form->barTeklifeEkle->trigger();
+    }
+    if (!runSaveDialog(form->barTeklifiKaydet))
+        return 0;
+    return ZelvaranFixture::scalar(QStringLiteral("SELECT MAX(ID) FROM ZLV_TEKLIF")).toLongLong();
+}
+
+} // namespace
+
+// "Kopyasıyla Yeni" is a new offer: it lists the lines whose list price
+// moved since and takes today's price, or keeps the old ones when asked.
+void TestSeciliFiyat::copyTakesTodaysPrices_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("today's prices") << int(QMessageBox::Yes);
+    QTest::newRow("old prices kept") << int(QMessageBox::No);
+}
+
+void TestSeciliFiyat::copyTakesTodaysPrices()
+{
+    QFETCH(int, answer);
+    MessageBoxRecorder boxes;
+    NoticeRecorder notices;
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const qint64 quote = keepTwoLines(form.get());
+    QVERIFY(quote > 0);
+    const QVariant moved = idOf(form->grProfilDBTableView1, 1);
+    const double oldUnit = lineValue(form.get(), 1, u"BirimFiyat").toDouble();
+    const double oldSales = lineValue(form.get(), 1, u"SatisFiyat").toDouble();
+    const double unchanged = lineValue(form.get(), 0, u"SatisFiyat").toDouble();
+    m_fixture.execElsewhere(
+        QStringLiteral("UPDATE ZLV_KPROFIL SET HR_150 = 150 WHERE ID = %1").arg(moved.toInt()));
+
+    boxes.clear();
+    boxes.answer(QMessageBox::StandardButton(answer));
+    QVERIFY(form->OpenStoredQuote(quote, true));
+    QCOMPARE(boxes.count(), 1);
+    const QString text = boxes.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Kopyadaki 1 satırın fiyatı bugünkü listede farklı")),
+             qPrintable(text));
+    TQuoteInput in;
+    in.unitPrice = 150;
+    in.discount = lineValue(form.get(), 1, u"Iskonto").toDouble();
+    in.vat = lineValue(form.get(), 1, u"KdvOrani").toDouble();
+    in.quantity = lineValue(form.get(), 1, u"Miktar").toDouble();
+    const TQuoteResult today = ComputeQuote(in);
+    QVERIFY2(text.contains(QLocale().toString(today.sales(), 'f', 2) + QStringLiteral(" ₺")),
+             qPrintable(text));
+    QVERIFY(!form->QuoteHeader().IsStored());
+    QCOMPARE(lineValue(form.get(), 0, u"SatisFiyat").toDouble(), unchanged);
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(lineValue(form.get(), 1, u"BirimFiyat").toDouble(), 150.0);
+        QCOMPARE(lineValue(form.get(), 1, u"SatisFiyat").toDouble(), today.sales());
+        QCOMPARE(lineValue(form.get(), 1, u"NetTutar").toDouble(), today.net());
+    } else {
+        QCOMPARE(lineValue(form.get(), 1, u"BirimFiyat").toDouble(), oldUnit);
+        QCOMPARE(lineValue(form.get(), 1, u"SatisFiyat").toDouble(), oldSales);
+    }
+    boxes.answer(QMessageBox::Yes);
+}
+
+// "Teklifi Aç" of a stored revision shows it as it was kept and says in the
+// title area that today's prices differ.
+void TestSeciliFiyat::reopenedRevisionKeepsItsPrices()
+{
+    MessageBoxRecorder boxes;
+    NoticeRecorder notices;
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const qint64 quote = keepTwoLines(form.get());
+    QVERIFY(quote > 0);
+    const double oldUnit = lineValue(form.get(), 0, u"BirimFiyat").toDouble();
+    QVERIFY(!form->lblTeklifBilgi->text().contains(QStringLiteral("farklı")));
+
+    QVERIFY(form->OpenStoredQuote(quote));
+    QVERIFY(!form->lblTeklifBilgi->text().contains(QStringLiteral("farklı")));
+    m_fixture.execElsewhere(QStringLiteral("UPDATE ZLV_KPROFIL SET HR_150 = HR_150 + 5"));
+    boxes.clear();
+    QVERIFY(form->OpenStoredQuote(quote));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(lineValue(form.get(), 0, u"BirimFiyat").toDouble(), oldUnit);
+    QVERIFY2(form->lblTeklifBilgi->text().contains(QStringLiteral("bugünkü fiyatlar farklı")),
+             qPrintable(form->lblTeklifBilgi->text()));
+    QVERIFY(form->lblTeklifBilgi->toolTip().contains(QStringLiteral("→")));
 }
 
 QTEST_MAIN(TestSeciliFiyat)
