@@ -170,6 +170,7 @@ void TestSeciliFiyat::init()
 // row's size clears it, and a material's name is that material's price.
 void TestSeciliFiyat::sizeOrNameAfterPrice_data()
 {
+    QTest::addColumn<int>("priceTab");
     QTest::addColumn<int>("tab");
     QTest::addColumn<int>("priceRow");
     QTest::addColumn<QString>("priceField");
@@ -180,24 +181,31 @@ void TestSeciliFiyat::sizeOrNameAfterPrice_data()
     const int profil = int(Tab::Profil);
     const int pipes = int(Tab::Borular);
     const int materials = int(Tab::DigerMalz);
-    QTest::newRow("profile, size of another row") << profil << 1 << "HR_150" << 3 << "EBAT1"
-                                                  << "cleared";
-    QTest::newRow("profile, second size of another row") << profil << 1 << "HR_150" << 2 << "EBAT2"
-                                                         << "cleared";
-    QTest::newRow("profile, size of the same row") << profil << 1 << "HR_150" << 1 << "EBAT2"
-                                                   << "kept";
-    QTest::newRow("pipe, size of another row") << pipes << 0 << "HR_200" << 2 << "EBAT"
+    QTest::newRow("profile, size of another row")
+        << profil << profil << 1 << "HR_150" << 3 << "EBAT1"
+        << "cleared";
+    QTest::newRow("profile, second size of another row")
+        << profil << profil << 1 << "HR_150" << 2 << "EBAT2"
+        << "cleared";
+    QTest::newRow("profile, size of the same row")
+        << profil << profil << 1 << "HR_150" << 1 << "EBAT2"
+        << "kept";
+    QTest::newRow("pipe, size of another row") << pipes << pipes << 0 << "HR_200" << 2 << "EBAT"
                                                << "cleared";
     QTest::newRow("material, name of another row")
-        << materials << 0 << "FIYATI" << 2 << "MALZEMEADI"
+        << materials << materials << 0 << "FIYATI" << 2 << "MALZEMEADI"
         << "own";
     QTest::newRow("material, name of the same row")
-        << materials << 1 << "FIYATI" << 1 << "MALZEMEADI"
+        << materials << materials << 1 << "FIYATI" << 1 << "MALZEMEADI"
+        << "own";
+    QTest::newRow("material name after a profile price")
+        << profil << materials << 1 << "HR_150" << 2 << "MALZEMEADI"
         << "own";
 }
 
 void TestSeciliFiyat::sizeOrNameAfterPrice()
 {
+    QFETCH(int, priceTab);
     QFETCH(int, tab);
     QFETCH(int, priceRow);
     QFETCH(QString, priceField);
@@ -208,12 +216,14 @@ void TestSeciliFiyat::sizeOrNameAfterPrice()
     MessageBoxRecorder boxes;
     OpenForm form;
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    showTab(form.get(), Tab(tab));
-    ui::GridView *view = tabOf(form.get(), Tab(tab)).View;
-    clickCell(view, priceRow, priceField);
-    const double price = cell(view, priceRow, priceField);
+    showTab(form.get(), Tab(priceTab));
+    ui::GridView *priced = tabOf(form.get(), Tab(priceTab)).View;
+    clickCell(priced, priceRow, priceField);
+    const double price = cell(priced, priceRow, priceField);
     QVERIFY(price != 0);
     QCOMPARE(form->txtBirimFiyat->value().toDouble(), price);
+    showTab(form.get(), Tab(tab));
+    ui::GridView *view = tabOf(form.get(), Tab(tab)).View;
 
     clickCell(view, sizeRow, sizeField);
     const QString size = view->value(sizeRow, view->columnIndexOfField(sizeField)).toString();
