@@ -133,6 +133,8 @@ private slots:
     void stripFollowsItsCell_data();
     void stripFollowsItsCell();
     void otherCellsLeaveTheStrip();
+    void materialFollowsItsRow_data();
+    void materialFollowsItsRow();
     void addCommitsTheOpenEditor();
     void manualPriceBelongsToItsCell();
 
@@ -333,6 +335,59 @@ void TestSeciliFiyat::otherCellsLeaveTheStrip()
     QVERIFY(form->FHesap->source().saved);
     QVERIFY(!form->lblHesapNotu->isVisible());
     boxes.answer(QMessageBox::Yes);
+}
+
+// A material changed or deleted in its list (by its record window, another
+// desk) is followed by name and price when the list is read again.
+void TestSeciliFiyat::materialFollowsItsRow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("repriced") << "UPDATE ZLV_DIGERMALZ SET FIYATI = 55.5 WHERE ID = %1";
+    QTest::newRow("renamed and repriced")
+        << "UPDATE ZLV_DIGERMALZ SET MALZEMEADI = 'Elektrot 3,2 mm', FIYATI = 55.5 WHERE ID = %1";
+    QTest::newRow("deleted") << "DELETE FROM ZLV_DIGERMALZ WHERE ID = %1";
+}
+
+void TestSeciliFiyat::materialFollowsItsRow()
+{
+    QFETCH(QString, change);
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    showTab(form.get(), Tab::DigerMalz);
+    ui::GridView *view = form->grDigerMalzDBTableView1;
+    // A material of its own, so the others' tests keep theirs.
+    m_fixture.exec(QStringLiteral(
+        "INSERT INTO ZLV_DIGERMALZ (MALZEMEADI, FIYATI) VALUES ('Elektrot 2,5 mm', 27.36)"));
+    showTab(form.get(), Tab::Profil);
+    showTab(form.get(), Tab::DigerMalz);
+    int row = -1;
+    for (int r = 0; r < view->dataSet()->recordCount(); ++r) {
+        if (view->value(r, view->columnIndexOfField(u"MALZEMEADI")) == u"Elektrot 2,5 mm"_s)
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    const int id = idOf(view, row).toInt();
+    clickCell(view, row, QStringLiteral("MALZEMEADI"));
+    QCOMPARE(form->txtBirimFiyat->value().toDouble(), 27.36);
+
+    m_fixture.execElsewhere(change.arg(id));
+    showTab(form.get(), Tab::Profil);
+    showTab(form.get(), Tab::DigerMalz);
+    QVERIFY(form->lblHesapNotu->isVisible());
+    form->barTeklifeEkle->trigger();
+    if (change.startsWith(u"DELETE")) {
+        QVERIFY(!form->FHesap->source().isValid());
+        QCOMPARE(form->txtBirimFiyat->value().toDouble(), 0.0);
+        QCOMPARE(boxes.texts(), QStringList{choosePrice});
+        return;
+    }
+    const QString name = change.contains(u"3,2") ? u"Elektrot 3,2 mm"_s : u"Elektrot 2,5 mm"_s;
+    QCOMPARE(form->txtEbat->text(), name);
+    QCOMPARE(form->txtBirimFiyat->value().toDouble(), 55.5);
+    QCOMPARE(lineValue(form.get(), 0, u"Ebat").toString(), name);
+    QCOMPARE(lineValue(form.get(), 0, u"BirimFiyat").toDouble(), 55.5);
+    m_fixture.exec(QStringLiteral("DELETE FROM ZLV_DIGERMALZ WHERE ID = %1").arg(id));
 }
 
 // F6 while a cell editor is open adds what the editor shows.
