@@ -129,10 +129,11 @@ TQuoteResult ComputeQuote(const TQuoteInput &input)
             return result;
         s = *typed; // as typed, not rounded again
     } else {
-        // S in cents = p × (100 + k) / 100
-        if (!Mul(p, Int128(100) + *k, t))
+        // S in cents = p × (100 + k) / 100, k in 10^-VatDecimals percent
+        constexpr qint64 vatHundred = 100 * Pow10[VatDecimals];
+        if (!Mul(p, Int128(vatHundred) + *k, t))
             return result;
-        s = DivRound(t, 100);
+        s = DivRound(t, vatHundred);
     }
     if (!InMoneyRange(s))
         return result;

@@ -25,7 +25,7 @@ inline constexpr int BarFactor = 6;
 // Decimals each input is taken to.
 inline constexpr int UnitPriceDecimals = 4; // money precision of the stored price
 inline constexpr int DiscountDecimals = 2;
-inline constexpr int VatDecimals = 0;
+inline constexpr int VatDecimals = 4; // money precision of the stored rate
 inline constexpr int QuantityDecimals = 2;
 inline constexpr int SalesPriceDecimals = 2; // what the sales-price editor accepts
 

@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+QString TooLargeMessage()
+{
+    return QStringLiteral("Tutar çok büyük.");
+}
+
 bool &FiyatHesaplaniyor()
 {
     static bool busy = false;
@@ -304,8 +309,10 @@ TQuoteStrip::TLine TQuoteStrip::line() const
         return l;
     }
     l.source = m_source;
+    // Inputs are always finite numbers: an amount not computed is one the
+    // exact decimals cannot hold.
     if (!m_result.ok) {
-        l.message = QStringLiteral("Tutar hesaplanamadı, miktarı veya fiyatı kontrol edin.");
+        l.message = TooLargeMessage();
         return l;
     }
     l.satisFiyat = numberOf(salesPrice());
@@ -313,6 +320,10 @@ TQuoteStrip::TLine TQuoteStrip::line() const
     l.netTutar = m_result.net();
     if (l.satisFiyat == 0) {
         l.message = QStringLiteral("Satış fiyatı 0 olamaz.");
+        return l;
+    }
+    if (l.satisFiyat < 0) {
+        l.message = QStringLiteral("Satış fiyatı eksi olamaz; iskontoyu kontrol edin.");
         return l;
     }
     if (l.miktar <= 0) {

@@ -18,6 +18,9 @@
 // set while a computation runs and while its views take the new values.
 bool &FiyatHesaplaniyor();
 
+// An amount or total the exact decimals or the footer cannot hold.
+QString TooLargeMessage();
+
 // The list cell a unit price was taken from: the list's table, the row's ID
 // and the field, with the value the strip holds for it and whether that
 // value is the stored one (not a typed, pasted or planned price not saved).
@@ -54,7 +57,7 @@ public:
 
     // Inputs. A NULL value is an emptied editor and counts as 0. Each input
     // is held at the decimals the arithmetic uses (unit price 4, discount 2,
-    // VAT 0, quantity 2), so what an editor shows is what is computed.
+    // VAT 4, quantity 2), so what an editor shows is what is computed.
     QString sizeText() const { return m_sizeText; }
     QVariant unitPrice() const { return m_unitPrice; }
     QVariant discount() const { return m_discount; }

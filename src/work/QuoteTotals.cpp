@@ -6,6 +6,9 @@ namespace {
 
 using Int128 = __int128;
 
+// The printed offer names its VAT rates as whole percents.
+constexpr int PrintedVatDecimals = 0;
+
 bool InMoney(Int128 v)
 {
     return v >= -Int128(MaxMoneyCents) && v <= Int128(MaxMoneyCents);
@@ -20,7 +23,7 @@ TOfferLine ComputeOfferLine(const TQuoteLineInput &line, bool *ok)
     const auto s = DecimalUnits(line.salesPrice, SalesPriceDecimals);
     const auto q = DecimalUnits(line.quantity, QuantityDecimals);
     const auto n = RoundToCents(line.netAmount);
-    const auto k = DecimalUnits(line.vat.value_or(0), VatDecimals);
+    const auto k = DecimalUnits(line.vat.value_or(0), PrintedVatDecimals);
     if (!s || !q || !n || !k || !InMoney(*s) || !InMoney(*n) || *k < -99 || *k > 1000)
         return out;
     out.quantityHundredths = *q;

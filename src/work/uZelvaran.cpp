@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,6 +66,7 @@ private:
 TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
     : QWidget(Owner)
 {
+    RequireDatabaseConnection();
     setObjectName(QStringLiteral("frmZelvaran"));
     setWindowTitle(QStringLiteral("ZELVARAN"));
     setWindowIcon(Look::svgMm().value(miZelvaran));
@@ -340,7 +342,11 @@ void TfrmZelvaran::showEvent(QShowEvent *Event)
     try {
         FormShow();
     } catch (const std::exception &e) {
-        ShowErrorBox(ErrorText(e));
+        // Nothing is loaded, so nothing can be lost: the window goes, and
+        // the command may be tried again.
+        ShowErrorBox(e);
+        FFirstReadFailed = true;
+        QTimer::singleShot(0, this, [this] { barKapatClick(); });
     }
 }
 
@@ -371,6 +377,8 @@ void TfrmZelvaran::closeEvent(QCloseEvent *Event)
 
 bool TfrmZelvaran::ConfirmClose()
 {
+    if (FFirstReadFailed)
+        return true;
     return confirmDiscard() && ConfirmQuotationDiscard();
 }
 

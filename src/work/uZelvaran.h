@@ -54,6 +54,7 @@ class WrapTabWidget;
 } // namespace ui
 
 struct TFiyatAtama;
+struct TRecoveryWork;
 class TAgirliklar;
 
 // One tab of the work window: its sheet, grid view, the data-module query
@@ -127,6 +128,8 @@ public:
     bool HasUnsavedPrices() const;
     // The quotation holds lines, which closing or a new quotation throws away.
     bool HasQuotationLines() const;
+    // Whether the quotation total can still be held with one more line.
+    bool TotalHoldsLine(double netAmount) const;
     // Asks before the quotation's lines are thrown away; true when there are
     // none or the user lets them go.
     bool ConfirmQuotationDiscard();
@@ -386,6 +389,17 @@ public:
 
     // ===== end of the quotation side =====
 
+    // --- unsaved work kept across a signal (uZelvaranKurtarma.cpp)
+    // What closing now would lose: the quotation's lines with its header
+    // (none for a kept quotation unchanged since), and the current tab's
+    // unsaved prices with the values they were loaded with.
+    TRecoveryWork KaydedilmemisCalisma() const;
+    // Puts such work back: the lines into the quotation, the prices into the
+    // edit mode as unsaved. Returns the cells left alone because the
+    // database holds another value than the one they were loaded with, as
+    // the user knows them.
+    QStringList KaydedilmemisCalismayiYukle(const TRecoveryWork &Work);
+
 protected:
     void closeEvent(QCloseEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
@@ -422,6 +436,8 @@ private:
     QString FKaydedilemeyenSatir;
     std::vector<ui::GridControl *> FGrids;
     bool FShown = false;
+    // The first list could not be read: the window closes without questions.
+    bool FFirstReadFailed = false;
     bool FInGrid = false;
 
     // --- quotation side

@@ -55,7 +55,7 @@ const QString &percentFormat()
 // The VAT is a whole percentage.
 const QString &vatFormat()
 {
-    static const QString pattern = QStringLiteral(",0 %;-,0 %");
+    static const QString pattern = QStringLiteral(",0.#### %;-,0.#### %");
     return pattern;
 }
 
@@ -178,6 +178,8 @@ void TfrmZelvaran::buildHesapPanel()
 
     txtIskonto = number("txtIskonto", percentFormat(), DiscountDecimals,
                         TQuoteStrip::InitialDiscount, false);
+    // Above 100 % a discount turns the price negative.
+    txtIskonto->setMaximum(100, QStringLiteral("İskonto %100'den büyük olamaz."));
     place(lblIskonto, "lblIskonto", QStringLiteral("İskonto"), txtIskonto, 58, 1);
     btnIskKaydet = saveButton("btnIskKaydet", QStringLiteral("İskonto oranını varsayılan yap"));
     besideLast(btnIskKaydet);

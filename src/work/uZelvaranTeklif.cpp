@@ -318,6 +318,10 @@ void TfrmZelvaran::barTeklifeEkleClick()
         ShowPlainMessage(this, line.message);
         return;
     }
+    if (!TotalHoldsLine(line.netTutar)) {
+        ShowPlainMessage(this, TooLargeMessage());
+        return;
+    }
     vtTeklif->append();
     try {
         vtTeklif->fieldByName(u"Ebat").setValue(line.ebat);
@@ -340,6 +344,18 @@ void TfrmZelvaran::barTeklifeEkleClick()
         vtTeklif->cancel();
         throw;
     }
+}
+
+bool TfrmZelvaran::TotalHoldsLine(double netAmount) const
+{
+    QList<double> amounts{netAmount};
+    const int field = vtTeklif->fieldIndex(u"NetTutar");
+    for (int row = 0; row < vtTeklif->recordCount(); ++row) {
+        const QVariant v = vtTeklif->value(row, field);
+        if (v.isValid() && !v.isNull())
+            amounts.append(v.toDouble());
+    }
+    return SumNetAmounts(amounts).has_value();
 }
 
 bool TfrmZelvaran::IsUnsavedPriceLine(int Row) const

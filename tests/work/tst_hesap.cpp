@@ -154,7 +154,7 @@ void TestHesap::strip_data()
     QTest::newRow("txtIskontoluFiyat") << "txtIskontoluFiyat"
                                        << "İskontolu Fiyat" << money << 2 << true;
     QTest::newRow("txtKdvOrani") << "txtKdvOrani"
-                                 << "Kdv" << QStringLiteral(",0 %;-,0 %") << 0 << false;
+                                 << "Kdv" << QStringLiteral(",0.#### %;-,0.#### %") << 4 << false;
     QTest::newRow("txtSatisFiyati") << "txtSatisFiyati"
                                     << "Satış Fiyatı" << money << 2 << true;
     QTest::newRow("txtMiktar") << "txtMiktar"
@@ -293,9 +293,12 @@ void TestHesap::worked_data()
     QTest::newRow("12.34 at 0/20, 1") << 12.34 << "0"
                                       << "20"
                                       << "1" << 74.04 << 88.85 << 88.85 << "88,85 ₺";
-    QTest::newRow("50 at 120/20, 2") << 50.0 << "120"
+    QTest::newRow("50 at 100/20, 2") << 50.0 << "100"
                                      << "20"
-                                     << "2" << -60.0 << -72.0 << -144.0 << "-144,00 ₺";
+                                     << "2" << 0.0 << 0.0 << 0.0 << "0,00 ₺";
+    QTest::newRow("82.5 at 20/7,5, 1") << 82.5 << "20"
+                                       << "7,5"
+                                       << "1" << 396.0 << 425.70 << 425.70 << "425,70 ₺";
     // Binary arithmetic loses a cent on each of these.
     QTest::newRow("1220.55 at 35/20, 3") << 1220.55 << "35"
                                          << "20"
@@ -360,9 +363,10 @@ void TestHesap::everyKeystrokeRecalculates()
     QCOMPARE(form->txtIskonto->text(), QStringLiteral("35,55"));
     QTest::keyClick(form->txtIskonto, Qt::Key_5);
     QCOMPARE(form->txtIskonto->text(), QStringLiteral("35,55"));
-    // The VAT editor takes whole numbers only.
-    typeInto(form->txtKdvOrani, QStringLiteral("8,5"));
-    QCOMPARE(form->txtKdvOrani->text(), QStringLiteral("85"));
+    // The VAT editor takes the rate as written, decimals included.
+    typeInto(form->txtKdvOrani, QStringLiteral("8.5"));
+    QCOMPARE(form->txtKdvOrani->text(), QStringLiteral("8,5"));
+    QCOMPARE(form->FHesap->vat().toDouble(), 8.5);
     QCOMPARE(form->txtMiktar->value().toDouble(), 1.0);
 }
 
@@ -884,6 +888,15 @@ void TestHesap::shownIsUsed_data()
                                     << "1500" << 0.0 << "1.500 Boy" << 1500.0;
     QTest::newRow("stored VAT, whole") << "txtKdvOrani"
                                        << "" << 18.0 << "18 %" << 18.0;
+    QTest::newRow("stored VAT 7,5") << "txtKdvOrani"
+                                    << "" << 7.5 << "7,5 %" << 7.5;
+    // A point typed on the main keyboard is the decimal comma.
+    QTest::newRow("VAT typed 7.5") << "txtKdvOrani"
+                                   << "7.5" << 0.0 << "7,5 %" << 7.5;
+    QTest::newRow("discount typed 12.5") << "txtIskonto"
+                                         << "12.5" << 0.0 << "12,5 %" << 12.5;
+    QTest::newRow("quantity typed 2.5") << "txtMiktar"
+                                        << "2.5" << 0.0 << "2,5 Boy" << 2.5;
 }
 
 void TestHesap::shownIsUsed()

@@ -76,8 +76,13 @@ void TestQuoteMath::compute_data()
     QTest::newRow("discount to two decimals")
         << 100.0 << 12.345 << 0.0 << 1.0 << false << 0.0 << true << qint64(52590) << qint64(52590)
         << qint64(52590);
-    QTest::newRow("vat to whole percent") << 100.0 << 0.0 << 18.5 << 1.0 << false << 0.0 << true
-                                          << qint64(60000) << qint64(71400) << qint64(71400);
+    QTest::newRow("vat as stored") << 100.0 << 0.0 << 18.5 << 1.0 << false << 0.0 << true
+                                   << qint64(60000) << qint64(71100) << qint64(71100);
+    QTest::newRow("vat of 7,5") << 82.5 << 20.0 << 7.5 << 1.0 << false << 0.0 << true
+                                << qint64(39600) << qint64(42570) << qint64(42570);
+    QTest::newRow("vat to money precision")
+        << 100.0 << 0.0 << 7.12345 << 1.0 << false << 0.0 << true << qint64(60000) << qint64(64274)
+        << qint64(64274);
     QTest::newRow("negative quantity") << 100.0 << 20.0 << 20.0 << -2.0 << false << 0.0 << true
                                        << qint64(48000) << qint64(57600) << qint64(-115200);
 

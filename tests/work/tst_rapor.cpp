@@ -211,7 +211,7 @@ void TestRapor::linesAndTotal()
     OpenForm form;
     addLine(form.get(), QStringLiteral("30x30 1,50 HR Profil"), 100, 3);
     addLine(form.get(), QStringLiteral("40x40 2,00 HR Boyalı Profil"), 1220.55, 2.5);
-    form->txtIskonto->setValue(120);
+    form->txtIskonto->setValue(50);
     addLine(form.get(), QStringLiteral("Kaynak Teli 1,0 mm"), 50, 2);
     form->barTeklifYazdirClick();
     QCOMPARE(m_previews.documents.size(), 1);
@@ -221,10 +221,10 @@ void TestRapor::linesAndTotal()
         (QStringList{"30x30 1,50 HR Profil", "40x40 2,00 HR Boyalı Profil", "Kaynak Teli 1,0 mm"}));
     QCOMPARE(textsOf(doc, QStringLiteral("Memo9")), (QStringList{"3,00", "2,50", "2,00"}));
     QCOMPARE(textsOf(doc, QStringLiteral("Memo10")),
-             (QStringList{"576,00 ₺", "7.030,37 ₺", "-72,00 ₺"}));
+             (QStringList{"576,00 ₺", "7.030,37 ₺", "180,00 ₺"}));
     QCOMPARE(textsOf(doc, QStringLiteral("Memo11")),
-             (QStringList{"1.728,00 ₺", "17.575,93 ₺", "-144,00 ₺"}));
-    QCOMPARE(textsOf(doc, QStringLiteral("Memo13")), QStringList{QStringLiteral("19.159,93 ₺")});
+             (QStringList{"1.728,00 ₺", "17.575,93 ₺", "360,00 ₺"}));
+    QCOMPARE(textsOf(doc, QStringLiteral("Memo13")), QStringList{QStringLiteral("19.663,93 ₺")});
     // The lines stay for the next print.
     QVERIFY(form->vtTeklif->isActive());
     QCOMPARE(form->vtTeklif->recordCount(), 3);

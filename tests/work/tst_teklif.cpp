@@ -82,7 +82,8 @@ private slots:
     void addByShortcutAndButton();
     void refusals_data();
     void refusals();
-    void negativeLineAccepted();
+    void negativeLineRefused();
+    void totalTooLargeRefused();
     void totalAfterAddAndDelete();
     void refreshKeepsLines();
 
@@ -264,8 +265,7 @@ void TestTeklif::refusals_data()
     QTest::newRow("negative quantity") << "30x30" << 100.0 << "-2" << badQuantity;
     // Amounts beyond what the strip can compute are no 0,00 ₺ line and no
     // zero price either.
-    const QString noAmount =
-        QStringLiteral("Tutar hesaplanamadı, miktarı veya fiyatı kontrol edin.");
+    const QString noAmount = QStringLiteral("Tutar çok büyük.");
     QTest::newRow("unit price out of range") << "30x30" << 1e13 << "1" << noAmount;
     QTest::newRow("net amount out of range") << "30x30" << 1e9 << "999999" << noAmount;
 }
@@ -291,18 +291,34 @@ void TestTeklif::refusals()
     QVERIFY(!form->vtTeklif->isEditing());
 }
 
-void TestTeklif::negativeLineAccepted()
+// A line the total cannot take is refused; the footer keeps showing the
+// total it holds.
+void TestTeklif::totalTooLargeRefused()
+{
+    OpenForm form;
+    MessageBoxRecorder boxes;
+    priceLine(form.get(), QStringLiteral("30x30"), 500e9, 3);
+    form->barTeklifeEkleClick();
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(footerTotal(form.get()), QStringLiteral("8.640.000.000.000,00 ₺"));
+    form->barTeklifeEkleClick();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Tutar çok büyük.")});
+    QCOMPARE(form->vtTeklif->recordCount(), 1);
+    QCOMPARE(footerTotal(form.get()), QStringLiteral("8.640.000.000.000,00 ₺"));
+}
+
+void TestTeklif::negativeLineRefused()
 {
     OpenForm form;
     MessageBoxRecorder boxes;
     priceLine(form.get(), QStringLiteral("30x30"), 50, 2);
+    // A stored default above 100 % still reaches the strip; the line does not.
     form->txtIskonto->setValue(120);
     QCOMPARE(form->txtSatisFiyati->value().toDouble(), -72.0);
     form->barTeklifeEkleClick();
-    QCOMPARE(boxes.count(), 0);
-    QCOMPARE(lines(form.get()),
-             (QList<QVariantList>{{QStringLiteral("30x30"), -72.0, 2.0, -144.0}}));
-    QCOMPARE(footerTotal(form.get()), QStringLiteral("-144,00 ₺"));
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Satış fiyatı eksi olamaz; iskontoyu kontrol edin.")});
+    QCOMPARE(form->vtTeklif->recordCount(), 0);
 }
 
 void TestTeklif::totalAfterAddAndDelete()
@@ -433,13 +449,16 @@ void TestTeklif::newQuotationThenAddIsRefused()
 void TestTeklif::storeRate_data()
 {
     QTest::addColumn<bool>("vat");
-    QTest::newRow("discount") << false;
-    QTest::newRow("VAT") << true;
+    QTest::addColumn<double>("vatValue");
+    QTest::newRow("discount") << false << 8.0;
+    QTest::newRow("VAT") << true << 8.0;
+    QTest::newRow("VAT with decimals") << true << 7.5;
 }
 
 void TestTeklif::storeRate()
 {
     QFETCH(bool, vat);
+    QFETCH(double, vatValue);
     setRates({{QStringLiteral("2"), QStringLiteral("20"), QStringLiteral("20")},
               {QStringLiteral("5"), QStringLiteral("18"), QStringLiteral("10")}});
     const QString column = vat ? QStringLiteral("KDVORAN") : QStringLiteral("ISKONTOORAN");
@@ -448,13 +467,13 @@ void TestTeklif::storeRate()
         OpenForm form;
         MessageBoxRecorder boxes;
         form->txtIskonto->setValue(17.25);
-        form->txtKdvOrani->setValue(8);
+        form->txtKdvOrani->setValue(vatValue);
         QTest::mouseClick(vat ? form->btnKdvKaydet : form->btnIskKaydet, Qt::LeftButton);
         QCOMPARE(boxes.count(), 0); // nothing is shown on success
         // Every row, committed at once: another attachment sees it.
         const QList<QVariantList> rows = ZelvaranFixture::rows(
             QStringLiteral("SELECT %1, %2 FROM SIS_ORANLAR ORDER BY ID").arg(column, other));
-        const double stored = vat ? 8.0 : 17.25;
+        const double stored = vat ? vatValue : 17.25;
         QCOMPARE(rows, (QList<QVariantList>{{stored, 20.0}, {stored, vat ? 10.0 : 18.0}}));
         QCOMPARE(form->txtIskonto->value().toDouble(), 17.25);
     }
@@ -464,7 +483,7 @@ void TestTeklif::storeRate()
     OpenForm form;
     form->barYeniTeklifClick();
     if (vat)
-        QCOMPARE(form->txtKdvOrani->value().toDouble(), 8.0);
+        QCOMPARE(form->txtKdvOrani->value().toDouble(), vatValue);
     else
         QCOMPARE(form->txtIskonto->value().toDouble(), 17.25);
 }

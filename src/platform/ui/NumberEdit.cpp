@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QValidator>
 
 #include <QApplication>
@@ -278,6 +279,7 @@ void NumberEdit::setValue(const QVariant &value)
     if (same)
         return;
     m_value = next;
+    m_refusing = false;
     showValue();
     emit valueChanged(m_value);
 }
@@ -320,6 +322,7 @@ void NumberEdit::onTextEdited(const QString &text)
 
 void NumberEdit::focusInEvent(QFocusEvent *event)
 {
+    m_refusing = false;
     if (!isReadOnly())
         showValue();
     QLineEdit::focusInEvent(event);
@@ -328,6 +331,7 @@ void NumberEdit::focusInEvent(QFocusEvent *event)
 void NumberEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    m_refusing = false;
     // A popup (context menu) takes the focus only for a moment.
     if (event->reason() != Qt::PopupFocusReason)
         showValue();
@@ -349,6 +353,7 @@ void NumberEdit::keyPressEvent(QKeyEvent *event)
     // user sees it, never dropped quietly into another number.
     QString inserted;
     bool pasting = false;
+    bool typed = false;
     if (!isReadOnly()) {
         // Paste is Ctrl+V or Shift+Insert; other keys skip the costly lookup.
         if ((event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) &&
@@ -377,24 +382,67 @@ void NumberEdit::keyPressEvent(QKeyEvent *event)
                      (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
                    !event->text().isEmpty() && event->text().at(0).isPrint()) {
             inserted = event->text();
+            typed = true;
         }
     }
+    if (!typed && !pasting)
+        m_refusing = false; // deleting, moving, leaving: the user saw the text
     if (!inserted.isEmpty()) {
+        const Syntax syn{QLocale()};
         QString next = text();
         int at = cursorPosition();
         if (hasSelectedText()) {
             at = selectionStart();
             next.remove(at, selectedText().size());
         }
+        const bool separator =
+            typed && (inserted == u"." || inserted == u"," || inserted == syn.point);
+        const bool numberKey = separator || (typed && syn.digit(inserted.at(0)) >= 0);
+        if (m_refusing && numberKey) {
+            refuse(m_lastRefusal);
+            event->accept();
+            return;
+        }
+        bool pointTaken = false;
+        if (separator) {
+            if (m_decimals == 0) {
+                refuse(QStringLiteral("Bu alana yalnızca tam sayı yazılabilir."));
+                event->accept();
+                return;
+            }
+            if (next.contains(syn.point)) {
+                refuse(QStringLiteral("Sayıda zaten bir ondalık ayraç var."));
+                event->accept();
+                return;
+            }
+            if (inserted == u"." && syn.point != u".") {
+                inserted = syn.point;
+                pointTaken = true;
+            }
+        }
         next.insert(at, inserted);
-        const QString why = refusalReason(next, m_decimals);
+        QString why = refusalReason(next, m_decimals);
+        if (why.isEmpty() && m_maximum) {
+            const QVariant v = parsePlainNumber(next);
+            if (!v.isNull() && v.toDouble() > *m_maximum)
+                why = m_maximumRefusal.isEmpty()
+                          ? QStringLiteral("En çok %1 yazılabilir.")
+                                .arg(QLocale().toString(*m_maximum, 'f',
+                                                        QLocale::FloatingPointShortest))
+                          : m_maximumRefusal;
+        }
         if (!why.isEmpty()) {
             refuse(why);
             event->accept();
             return;
         }
-        if (pasting) {
+        m_refusing = false;
+        if (pasting || pointTaken) {
             insert(inserted);
+            if (pointTaken) {
+                showTip(pointTip());
+                emit pointTakenAsDecimal();
+            }
             event->accept();
             return;
         }
@@ -405,9 +453,46 @@ void NumberEdit::keyPressEvent(QKeyEvent *event)
 void NumberEdit::refuse(const QString &why)
 {
     m_lastRefusal = why;
+    m_refusing = true;
     QApplication::beep();
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), why, this);
+    showTip(why);
     emit inputRefused(why);
+}
+
+void NumberEdit::showTip(const QString &tip)
+{
+    if (!tip.isEmpty())
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), tip, this);
+}
+
+void NumberEdit::mousePressEvent(QMouseEvent *event)
+{
+    m_refusing = false;
+    QLineEdit::mousePressEvent(event);
+}
+
+void NumberEdit::setMaximum(std::optional<double> maximum, const QString &refusal)
+{
+    m_maximum = maximum;
+    m_maximumRefusal = refusal;
+}
+
+namespace {
+QString &pointTipText()
+{
+    static QString tip;
+    return tip;
+}
+} // namespace
+
+void NumberEdit::setPointTip(const QString &tip)
+{
+    pointTipText() = tip;
+}
+
+QString NumberEdit::pointTip()
+{
+    return pointTipText();
 }
 
 void NumberEdit::changeEvent(QEvent *event)

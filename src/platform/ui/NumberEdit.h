@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVariant>
 
+#include <optional>
+
 namespace ui {
 
 // A one-line editor for numbers. Without the focus (and always while
@@ -14,10 +16,14 @@ namespace ui {
 // only a sign, digits (ASCII or the locale's own) and, unless decimals() is
 // 0, one decimal separator with at most decimals() digits after it; at most
 // MaxIntegerDigits before it. No grouping separators. A key the number
-// cannot take is refused visibly (a beep and a tip naming the reason);
-// the keypad's decimal key types the locale's separator. What the editor
-// shows it holds: a text whose number a double cannot hold is refused, and
-// what plainText() writes reads back under the same locale.
+// cannot take is refused visibly (a beep and a tip naming the reason), and
+// after a refusal the following digits and separators are refused too until
+// the user deletes, moves the cursor or leaves: what was meant as decimals
+// never joins the whole part. The keypad's decimal key types the locale's
+// separator; where that is not ".", a typed "." is taken as it while the
+// text has none yet (with pointTip() shown). What the editor shows it holds:
+// a text whose number a double cannot hold is refused, and what plainText()
+// writes reads back under the same locale.
 //
 // value() is a NULL QVariant while the editor is empty (or holds only a
 // sign), otherwise a double.
@@ -53,6 +59,15 @@ public:
     void setSkipByTab(bool skip);
     bool skipByTab() const;
 
+    // The largest value the user may type, and what a refused one is told.
+    void setMaximum(std::optional<double> maximum, const QString &refusal = QString());
+    std::optional<double> maximum() const { return m_maximum; }
+
+    // The tip shown when a typed "." is taken as the decimal separator;
+    // the application gives it, for every editor at once.
+    static void setPointTip(const QString &tip);
+    static QString pointTip();
+
     // The plain form of a value as typed: locale decimal separator, no grouping.
     static QString plainText(const QVariant &value, const QLocale &locale = QLocale());
 
@@ -68,24 +83,32 @@ signals:
     void valueChanged(const QVariant &value);
     // A typed or pasted text was refused; why is what the user was shown.
     void inputRefused(const QString &why);
+    // A typed "." went in as the locale's decimal separator.
+    void pointTakenAsDecimal();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void showValue();
     void onTextEdited(const QString &text);
     bool typing() const;
     void refuse(const QString &why);
+    void showTip(const QString &tip);
 
     QVariant m_value;
     int m_decimals = 2;
     fmt::DisplayFormat m_format;
     bool m_internal = false;
     QString m_lastRefusal;
+    std::optional<double> m_maximum;
+    QString m_maximumRefusal;
+    // Set by a refusal: digits and separators stay refused until another key.
+    bool m_refusing = false;
 };
 
 // Reads a plain number as NumberEdit accepts it; NULL for empty or a sign.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -27,6 +28,9 @@ private slots:
     void refusedKeys_data();
     void refusedKeys();
     void keypadDecimalKey();
+    void pointTakenShowsTip();
+    void maximum_data();
+    void maximum();
     void holdsWhatItShows_data();
     void holdsWhatItShows();
     void readsWhatItWrites_data();
@@ -73,14 +77,31 @@ void TestNumberEdit::typing_data()
         << 2 << QStringLiteral("12,5") << QStringLiteral("12,5") << QVariant(12.5);
     QTest::newRow("third decimal refused")
         << 2 << QStringLiteral("1,234") << QStringLiteral("1,23") << QVariant(1.23);
-    QTest::newRow("whole numbers refuse comma")
-        << 0 << QStringLiteral("12,5") << QStringLiteral("125") << QVariant(125.0);
-    QTest::newRow("no grouping") << 2 << QStringLiteral("1.500") << QStringLiteral("1500")
-                                 << QVariant(1500.0);
-    QTest::newRow("second comma refused")
-        << 2 << QStringLiteral("1,2,3") << QStringLiteral("1,23") << QVariant(1.23);
-    QTest::newRow("letters refused")
-        << 2 << QStringLiteral("a1b") << QStringLiteral("1") << QVariant(1.0);
+    // After a refused key the digits that follow stay out: they were meant
+    // for another place.
+    QTest::newRow("whole numbers refuse comma and its decimals")
+        << 0 << QStringLiteral("12,5") << QStringLiteral("12") << QVariant(12.0);
+    QTest::newRow("whole numbers refuse point and its decimals")
+        << 0 << QStringLiteral("7.5") << QStringLiteral("7") << QVariant(7.0);
+    QTest::newRow("point taken as decimal comma")
+        << 2 << QStringLiteral("24.5") << QStringLiteral("24,5") << QVariant(24.5);
+    QTest::newRow("point first") << 2 << QStringLiteral(".5") << QStringLiteral(",5")
+                                 << QVariant(0.5);
+    QTest::newRow("point is no grouping")
+        << 2 << QStringLiteral("1.500") << QStringLiteral("1,50") << QVariant(1.5);
+    QTest::newRow("second comma refused with what follows")
+        << 2 << QStringLiteral("1,2,3") << QStringLiteral("1,2") << QVariant(1.2);
+    QTest::newRow("second point refused with what follows")
+        << 2 << QStringLiteral("1.2.3") << QStringLiteral("1,2") << QVariant(1.2);
+    QTest::newRow("point after comma refused")
+        << 2 << QStringLiteral("1,2.3") << QStringLiteral("1,2") << QVariant(1.2);
+    QTest::newRow("letters refused with what follows")
+        << 2 << QStringLiteral("5a1b") << QStringLiteral("5") << QVariant(5.0);
+    QTest::newRow("backspace ends a refusal")
+        << 2 << QStringLiteral("12x\b5") << QStringLiteral("15") << QVariant(15.0);
+    QTest::newRow("too many integer digits refuse the decimals too")
+        << 2 << QStringLiteral("1234567890123456,5") << QStringLiteral("123456789012345")
+        << QVariant(123456789012345.0);
     QTest::newRow("minus") << 2 << QStringLiteral("-5") << QStringLiteral("-5") << QVariant(-5.0);
     QTest::newRow("sign only") << 2 << QStringLiteral("-") << QStringLiteral("-") << QVariant();
     QTest::newRow("sign not inside")
@@ -174,6 +195,7 @@ void TestNumberEdit::changeSignal()
     QTest::keyClick(m_edit, Qt::Key_X); // refused: nothing changed
     QCOMPARE(spy.count(), 4);
     // Setting the value being typed leaves the typed text alone.
+    QTest::keyClick(m_edit, Qt::Key_End); // moving on ends the refusal
     QTest::keyClick(m_edit, Qt::Key_Comma);
     m_edit->setValue(1);
     QCOMPARE(m_edit->text(), QStringLiteral("1,"));
@@ -246,9 +268,15 @@ void TestNumberEdit::refusedKeys_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a point where the comma is the separator")
-        << 2 << "12"
-        << "." << QStringLiteral("\".\" yazılamaz: ondalık ayırıcı \",\".");
+    QTest::newRow("a point after the decimal comma")
+        << 2 << "1,2"
+        << "." << QStringLiteral("Sayıda zaten bir ondalık ayraç var.");
+    QTest::newRow("a second decimal comma")
+        << 2 << "1,2"
+        << "," << QStringLiteral("Sayıda zaten bir ondalık ayraç var.");
+    QTest::newRow("a point in a whole number")
+        << 0 << "12"
+        << "." << QStringLiteral("Bu alana yalnızca tam sayı yazılabilir.");
     QTest::newRow("a letter") << 2 << "12"
                               << "x" << QStringLiteral("\"x\" bu alana yazılamaz.");
     QTest::newRow("a blank") << 2 << "12"
@@ -300,6 +328,63 @@ void TestNumberEdit::keypadDecimalKey()
     QCOMPARE(m_edit->text(), QStringLiteral("12,5"));
     QCOMPARE(m_edit->value(), QVariant(12.5));
     QVERIFY(m_edit->lastRefusal().isEmpty());
+}
+
+void TestNumberEdit::pointTakenShowsTip()
+{
+    const QString tip = QStringLiteral("Nokta ondalık ayraç olarak alındı.");
+    ui::NumberEdit::setPointTip(tip);
+    const auto restore = qScopeGuard([] { ui::NumberEdit::setPointTip(QString()); });
+    m_edit->setDecimals(2);
+    m_edit->setFocus();
+    QSignalSpy taken(m_edit, &ui::NumberEdit::pointTakenAsDecimal);
+    QSignalSpy refused(m_edit, &ui::NumberEdit::inputRefused);
+    QTest::keyClicks(m_edit, QStringLiteral("24."));
+    QCOMPARE(taken.count(), 1);
+    QCOMPARE(QToolTip::text(), tip);
+    QTest::keyClicks(m_edit, QStringLiteral("5"));
+    QCOMPARE(m_edit->value(), QVariant(24.5));
+    QCOMPARE(refused.count(), 0);
+    // Over a selected separator the point replaces it.
+    m_edit->setSelection(2, 1);
+    QTest::keyClicks(m_edit, QStringLiteral("."));
+    QCOMPARE(m_edit->text(), QStringLiteral("24,5"));
+    QCOMPARE(taken.count(), 2);
+}
+
+void TestNumberEdit::maximum_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("refusals");
+
+    QTest::newRow("at the maximum") << "100"
+                                    << "100" << 0;
+    QTest::newRow("below it with decimals") << "99,5"
+                                            << "99,5" << 0;
+    QTest::newRow("a digit over it") << "150"
+                                     << "15" << 1;
+    QTest::newRow("decimals over it") << "100,5"
+                                      << "100," << 1;
+    QTest::newRow("what follows a refusal stays out") << "999.5"
+                                                      << "99" << 3;
+}
+
+void TestNumberEdit::maximum()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(int, refusals);
+    const QString why = QStringLiteral("İskonto en çok %100 olabilir.");
+    m_edit->setDecimals(2);
+    m_edit->setMaximum(100, why);
+    m_edit->setFocus();
+    QSignalSpy refused(m_edit, &ui::NumberEdit::inputRefused);
+    QTest::keyClicks(m_edit, keys);
+    QCOMPARE(m_edit->text(), text);
+    QCOMPARE(refused.count(), refusals);
+    if (refusals)
+        QCOMPARE(refused.first().at(0).toString(), why);
 }
 
 // With free decimals the digits shown are always a value held: a text that
