@@ -431,6 +431,8 @@ private:
     void refreshCurrentTab();
 
     std::vector<TDegisenHucreler *> FChanged;
+    // The tab whose unsaved prices the user let go on leaving it, until it is reloaded.
+    int FLetGoTab = -1;
     QHash<QString, std::shared_ptr<const TAgirliklar>> FAgirliklar;
     // The row a failed save could not write, as the user knows it.
     QString FKaydedilemeyenSatir;

@@ -264,6 +264,7 @@ void TestSeciliFiyat::stripFollowsItsCell_data()
     QTest::newRow("typed and saved") << "saved" << true;
     QTest::newRow("written by a tool") << "tool" << false;
     QTest::newRow("written, then İptal") << "cancel" << true;
+    QTest::newRow("written, then let go on leaving the tab") << "leave" << true;
     QTest::newRow("saved by another desk, tab entered again") << "elsewhere" << true;
 }
 
@@ -290,11 +291,19 @@ void TestSeciliFiyat::stripFollowsItsCell()
         typeIntoFocusedCell(view, QStringLiteral("321,5"), true);
         if (how == u"saved")
             form->barFiyatKaydet->trigger();
-    } else if (how == u"tool" || how == u"cancel") {
+    } else if (how == u"tool" || how == u"cancel" || how == u"leave") {
         writePrice(form.get(), Tab::Profil, row, QStringLiteral("HR_150"), 321.5);
+        QCOMPARE(form->txtBirimFiyat->value().toDouble(), 321.5);
         if (how == u"cancel") {
-            QCOMPARE(form->txtBirimFiyat->value().toDouble(), 321.5);
             form->barIslemIptal->trigger();
+        } else if (how == u"leave") {
+            boxes.answer(QMessageBox::Yes); // "Değişiklikler silinsin mi?"
+            showTab(form.get(), Tab::Borular);
+            QCOMPARE(boxes.count(), 1);
+            // Already on the other tab, not only once this one is entered again.
+            QCOMPARE(form->txtBirimFiyat->value().toDouble(), before);
+            QVERIFY(form->FHesap->source().saved);
+            showTab(form.get(), Tab::Profil);
         }
     } else {
         m_fixture.execElsewhere(
@@ -303,7 +312,7 @@ void TestSeciliFiyat::stripFollowsItsCell()
         showTab(form.get(), Tab::Profil);
     }
     QCOMPARE(idOf(view, row), id);
-    const double expected = how == u"cancel" ? before : 321.5;
+    const double expected = how == u"cancel" || how == u"leave" ? before : 321.5;
     QCOMPARE(cell(view, row, QStringLiteral("HR_150")), expected);
     QCOMPARE(form->txtBirimFiyat->value().toDouble(), expected);
     QCOMPARE(form->FHesap->source().saved, saved);
