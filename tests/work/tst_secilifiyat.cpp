@@ -143,6 +143,7 @@ private slots:
 
     void unsavedLinesOnCancel_data();
     void unsavedLinesOnCancel();
+    void unsavedLinesWarnBeforeKeeping_data();
     void unsavedLinesWarnBeforeKeeping();
     void linesKeepTheirSourceWhenKept();
     void copyTakesTodaysPrices_data();
@@ -569,9 +570,18 @@ void TestSeciliFiyat::unsavedLinesOnCancel()
     boxes.answer(QMessageBox::Yes);
 }
 
-// Keeping a quotation with marked lines asks first; No keeps nothing.
+// Keeping a quotation or writing its PDF with marked lines asks first; No
+// does nothing.
+void TestSeciliFiyat::unsavedLinesWarnBeforeKeeping_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Teklifi Kaydet") << "keep";
+    QTest::newRow("PDF Kaydet") << "pdf";
+}
+
 void TestSeciliFiyat::unsavedLinesWarnBeforeKeeping()
 {
+    QFETCH(QString, command);
     MessageBoxRecorder boxes;
     NoticeRecorder notices;
     OpenForm form;
@@ -580,11 +590,21 @@ void TestSeciliFiyat::unsavedLinesWarnBeforeKeeping()
     writePrice(form.get(), Tab::Profil, 1, QStringLiteral("HR_150"), 777);
     form->barTeklifeEkle->trigger();
     const int kept = m_fixture.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLV_TEKLIF")).toInt();
+    bool asked = false;
+    SetPdfDosyaSecici([&asked](QWidget *, const QString &) {
+        asked = true;
+        return QString();
+    });
     boxes.answer(QMessageBox::No);
-    QVERIFY(!runSaveDialog(form->barTeklifiKaydet));
+    if (command == u"keep")
+        QVERIFY(!runSaveDialog(form->barTeklifiKaydet));
+    else
+        QVERIFY(!form->barPdfKaydetClick());
+    SetPdfDosyaSecici({});
     QCOMPARE(boxes.count(), 1);
     QVERIFY2(boxes.last().text.contains(QStringLiteral("kaydedilmemiş fiyatlarla eklenmiş 1")),
              qPrintable(boxes.last().text));
+    QVERIFY(!asked);
     QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLV_TEKLIF")).toInt(), kept);
     QVERIFY(!form->QuoteHeader().IsStored());
     boxes.answer(QMessageBox::Yes);
