@@ -486,8 +486,13 @@ void TfrmZelvaran::cxPageControl1Change()
 
 void TfrmZelvaran::refreshCurrentTab()
 {
+    TTabBilgi Info;
+    const bool unsaved = GetActiveTabInfo(Info) && HasUnsavedPrices();
     if (!confirmDiscard())
         return;
+    // Edits let go here are gone as on "İptal": so may be the lines priced from them.
+    if (unsaved)
+        UnsavedLinesOnCancel(Info.TableName);
     cxPageControl1Change();
 }
 
