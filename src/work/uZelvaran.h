@@ -445,6 +445,8 @@ private:
     void refreshCurrentTab();
 
     std::vector<TDegisenHucreler *> FChanged;
+    // The tab whose unsaved prices the user let go on leaving it, until it is reloaded.
+    int FLetGoTab = -1;
     QHash<QString, std::shared_ptr<const TAgirliklar>> FAgirliklar;
     // The row a failed save could not write, as the user knows it.
     QString FKaydedilemeyenSatir;
@@ -478,6 +480,8 @@ private:
     void saveQuote(bool AsNew);
     bool FQuoteUnchanged = false;
     bool FQuoteLoading = false;
+    // A reopened revision's lines whose list price differs today (old → new).
+    QStringList FPriceDifferences;
 };
 
 // How "PDF Kaydet" asks where to write (a save dialog opened on the proposed
