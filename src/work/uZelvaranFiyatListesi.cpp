@@ -21,7 +21,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMenu>
 #include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -115,7 +118,85 @@ QString proposedXlsxPath(const QString &Name)
     return QDir(folder).filePath(file);
 }
 
+// One list's part of a printed document: its own fitted copy of the
+// template and the two tables it reads, which Owner keeps.
+report::Section priceListSection(const TPriceListSheet &Sheet, QObject *Owner, QStringList *LeftOut)
+{
+    report::Report r;
+    loadPriceListTemplate(r);
+    const int slotCount = PriceListSlotCount(r.model());
+    if (Sheet.captions.size() > slotCount)
+        *LeftOut << Sheet.name;
+    FitPriceListTemplate(r.model(), Sheet, QLocale());
+    auto *rows = new db::MemTable(Owner);
+    auto *heading = new db::MemTable(Owner);
+    FillPriceListTables(Sheet, slotCount, *rows, *heading);
+    report::Section section;
+    section.t = r.model();
+    section.bindings.bind(PriceListRowsName(), rows);
+    section.bindings.bind(PriceListHeadingName(), heading);
+    return section;
+}
+
 } // namespace
+
+void TfrmZelvaran::buildFiyatListesiMenusu()
+{
+    mnuFiyatListesiYazdir = new QMenu(this);
+    mnuFiyatListesiYazdir->setObjectName(QStringLiteral("mnuFiyatListesiYazdir"));
+    mnuFiyatListesiYazdir->setAccessibleName(QStringLiteral("Fiyat Listesi Yazdır"));
+    barBuSekmeyiYazdir = mnuFiyatListesiYazdir->addAction(QStringLiteral("Bu Sekme"));
+    barBuSekmeyiYazdir->setObjectName(QStringLiteral("barBuSekmeyiYazdir"));
+    barTumSekmeleriYazdir = mnuFiyatListesiYazdir->addAction(QStringLiteral("Tüm Sekmeler"));
+    barTumSekmeleriYazdir->setObjectName(QStringLiteral("barTumSekmeleriYazdir"));
+    barTumSekmeleriYazdir->setToolTip(
+        QStringLiteral("Her sekmenin listesi kendi başlıklarıyla, tek belgede"));
+    mnuFiyatListesiYazdir->setToolTipsVisible(true);
+    barFiyatListesiYazdir->setMenu(mnuFiyatListesiYazdir);
+    if (auto *button =
+            qobject_cast<QToolButton *>(bmZelvaran->widgetForAction(barFiyatListesiYazdir))) {
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setStyleSheet(QStringLiteral(
+            "QToolButton { padding-right: 8px; }"
+            "QToolButton::menu-button { width: 11px; border: none; background: transparent; }"
+            "QToolButton::menu-button:hover { background-color: #d7e6fa; }"));
+    }
+    connect(barBuSekmeyiYazdir, &QAction::triggered, this,
+            Guarded([this] { barFiyatListesiYazdirClick(); }));
+    connect(barTumSekmeleriYazdir, &QAction::triggered, this,
+            Guarded([this] { barTumSekmeleriYazdirClick(); }));
+}
+
+void TfrmZelvaran::barTumSekmeleriYazdirClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info) || !Info.View || !Info.View->postEditor())
+        return;
+    if (!confirmUnsavedPrices(*this, QStringLiteral("Kaydedilmemiş fiyatlar yazdırılsın mı?"),
+                              QStringLiteral("Fiyat Listesi Yazdır")))
+        return;
+    // The tables live as long as this print.
+    QObject tables;
+    std::vector<report::Section> sections;
+    QStringList leftOut;
+    for (const TTabBilgi &tab : FTabList) {
+        if (tab.TabSheet != Info.TabSheet)
+            reloadTab(tab);
+        sections.push_back(
+            priceListSection(printedSheet(*tab.View, listName(tab)), &tables, &leftOut));
+    }
+    if (!leftOut.isEmpty()) {
+        ui::messageBox(
+            this,
+            QStringLiteral("Fiyat listesi şablonunda şu listelerin bütün sütunlarına yer "
+                           "yok; son sütunları basılmayacak: %1. Şablonu \"Fiyat "
+                           "Listesi Dizayn\" ile genişletebilirsiniz.")
+                .arg(leftOut.join(QStringLiteral(", "))),
+            QStringLiteral("Fiyat Listesi Yazdır"), QMessageBox::Information);
+    }
+    const report::Document doc = report::layoutSections(sections);
+    report::showPreview(this, sections, doc);
+}
 
 QString TfrmZelvaran::FiyatListesiRaporDosyasi()
 {

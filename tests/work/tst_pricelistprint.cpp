@@ -12,6 +12,7 @@
 #include "report/TemplateFile.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/WrapTabWidget.h"
+#include "work/PriceColumns.h"
 #include "work/PriceListPrint.h"
 
 #include <QAction>
@@ -96,6 +97,7 @@ private slots:
     void pdfReadsEveryPriceWhole();
     void headingNamesTheFirm();
     void unsavedPricesAsked();
+    void allTabsInOneDocument();
     void pipesOnEveryPageWithHeadings();
     void narrowTemplateTellsWhatIsLeftOut();
     void designerGetsTheUsersFile();
@@ -448,6 +450,38 @@ void TestPriceListPrint::unsavedPricesAsked()
     form->barFiyatListesiYazdir->trigger();
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(m_documents.size(), 1);
+}
+
+void TestPriceListPrint::allTabsInOneDocument()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    form->barTumSekmeleriYazdir->trigger();
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(m_documents.size(), 1);
+    const report::Document &doc = m_documents.first();
+    // A section per list, in the tabs' order, each opening on a new page
+    // with its name and its column headings; the pages numbered through.
+    QStringList names;
+    const int pages = doc.pageCount();
+    for (int p = 0; p < pages; ++p) {
+        const report::Page &page = doc.pages[std::size_t(p)];
+        const QString name = textOf(page, QStringLiteral("ListeAdi"));
+        if (names.isEmpty() || names.last() != name)
+            names << name;
+        QVERIFY(!textOf(page, QStringLiteral("Baslik1")).isEmpty());
+        QCOMPARE(textOf(page, QStringLiteral("SayfaNo")),
+                 QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages));
+    }
+    QStringList expected;
+    for (const TTabBilgi &tab : form->FTabList)
+        expected << tab.Tanim->tabCaption + QStringLiteral(" Fiyat Listesi");
+    QCOMPARE(names, expected);
+    // The firm's line heads each section's first page only.
+    int titles = 0;
+    for (const report::PlacedText *item : doc.items())
+        titles += item->objectName == QLatin1String("Memo1") ? 1 : 0;
+    QCOMPARE(titles, int(expected.size()));
 }
 
 void TestPriceListPrint::narrowTemplateTellsWhatIsLeftOut()
