@@ -78,6 +78,7 @@ struct Texts
     QString nextPage = QStringLiteral("Sonraki Sayfa");
     QString lastPage = QStringLiteral("Son Sayfa");
     QString page = QStringLiteral("Sayfa");
+    QString pageView = QStringLiteral("Sayfalar");
     QString pageOf = QStringLiteral("/ %1");
     QString pageSetup = QStringLiteral("Sayfa Yapısı");
     QString close = QStringLiteral("Kapat");
