@@ -119,23 +119,47 @@ QString proposedXlsxPath(const QString &Name)
 }
 
 // One list's part of a printed document: its own fitted copy of the
-// template and the two tables it reads, which Owner keeps.
-report::Section priceListSection(const TPriceListSheet &Sheet, QObject *Owner, QStringList *LeftOut)
+// template and the two tables it reads, which Owner keeps. A list too wide
+// for the page even in the smallest print goes in parts, the size columns
+// repeated in each.
+void appendPriceListSections(const TPriceListSheet &Sheet, QObject *Owner, QStringList *LeftOut,
+                             std::vector<report::Section> *Out)
 {
     report::Report r;
     loadPriceListTemplate(r);
-    const int slotCount = PriceListSlotCount(r.model());
-    if (Sheet.captions.size() > slotCount)
-        *LeftOut << Sheet.name;
-    FitPriceListTemplate(r.model(), Sheet, QLocale());
-    auto *rows = new db::MemTable(Owner);
-    auto *heading = new db::MemTable(Owner);
-    FillPriceListTables(Sheet, slotCount, *rows, *heading);
-    report::Section section;
-    section.t = r.model();
-    section.bindings.bind(PriceListRowsName(), rows);
-    section.bindings.bind(PriceListHeadingName(), heading);
-    return section;
+    const report::Template loaded = r.model();
+    const int slotCount = PriceListSlotCount(loaded);
+    QList<TPriceListSheet> parts;
+    std::vector<report::Template> fitted;
+    for (int count = 1;; ++count) {
+        parts = SplitPriceListSheet(Sheet, count);
+        fitted.clear();
+        bool fits = true;
+        for (const TPriceListSheet &part : parts) {
+            fitted.push_back(loaded);
+            fits = FitPriceListTemplate(fitted.back(), part, QLocale()) && fits;
+        }
+        if (fits || parts.size() < count)
+            break;
+    }
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts.at(i).captions.size() > slotCount && !LeftOut->contains(Sheet.name))
+            *LeftOut << Sheet.name;
+        auto *rows = new db::MemTable(Owner);
+        auto *heading = new db::MemTable(Owner);
+        FillPriceListTables(parts.at(i), slotCount, *rows, *heading);
+        report::Section section;
+        section.t = fitted[std::size_t(i)];
+        section.bindings.bind(PriceListRowsName(), rows);
+        section.bindings.bind(PriceListHeadingName(), heading);
+        Out->push_back(std::move(section));
+    }
+}
+
+void previewSections(QWidget *Parent, const std::vector<report::Section> &Sections)
+{
+    const report::Document doc = report::layoutSections(Sections);
+    report::showPreview(Parent, Sections, doc);
 }
 
 } // namespace
@@ -182,8 +206,8 @@ void TfrmZelvaran::barTumSekmeleriYazdirClick()
     for (const TTabBilgi &tab : FTabList) {
         if (tab.TabSheet != Info.TabSheet)
             reloadTab(tab);
-        sections.push_back(
-            priceListSection(printedSheet(*tab.View, listName(tab)), &tables, &leftOut));
+        appendPriceListSections(printedSheet(*tab.View, listName(tab)), &tables, &leftOut,
+                                &sections);
     }
     if (!leftOut.isEmpty()) {
         ui::messageBox(
@@ -194,8 +218,7 @@ void TfrmZelvaran::barTumSekmeleriYazdirClick()
                 .arg(leftOut.join(QStringLiteral(", "))),
             QStringLiteral("Fiyat Listesi Yazdır"), QMessageBox::Information);
     }
-    const report::Document doc = report::layoutSections(sections);
-    report::showPreview(this, sections, doc);
+    previewSections(this, sections);
 }
 
 QString TfrmZelvaran::FiyatListesiRaporDosyasi()
@@ -225,7 +248,14 @@ void TfrmZelvaran::barFiyatListesiYazdirClick()
                            .arg(columns - slotCount),
                        QStringLiteral("Fiyat Listesi Yazdır"), QMessageBox::Information);
     }
-    FitPriceListTemplate(rpFiyatListesi->model(), sheet, QLocale());
+    if (!FitPriceListTemplate(rpFiyatListesi->model(), sheet, QLocale())) {
+        QObject tables;
+        std::vector<report::Section> sections;
+        QStringList leftOut;
+        appendPriceListSections(sheet, &tables, &leftOut, &sections);
+        previewSections(this, sections);
+        return;
+    }
     FillPriceListTables(sheet, slotCount, *vtFiyatListesi, *vtFiyatListesiBaslik);
     rpFiyatListesi->bindDataSet(PriceListRowsName(), vtFiyatListesi);
     rpFiyatListesi->bindDataSet(PriceListHeadingName(), vtFiyatListesiBaslik);
