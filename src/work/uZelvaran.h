@@ -164,11 +164,17 @@ public:
 
     // --- the price list printed and as a spreadsheet (uZelvaranFiyatListesi.cpp)
     void barFiyatListesiYazdirClick();
+    // Every tab's list in one document, a section each with its headings:
+    // the tab in front as shown, the others as the database has them.
+    void barTumSekmeleriYazdirClick();
     void barFiyatListesiDizaynClick();
     void barExcelAktarClick();
     // The price list's template file.
     static QString FiyatListesiRaporDosyasi();
     QAction *barFiyatListesiYazdir = nullptr;
+    QMenu *mnuFiyatListesiYazdir = nullptr;
+    QAction *barBuSekmeyiYazdir = nullptr;    // "Bu Sekme"
+    QAction *barTumSekmeleriYazdir = nullptr; // "Tüm Sekmeler"
     QAction *barFiyatListesiDizayn = nullptr;
     QAction *barExcelAktar = nullptr;
     // The rows and headings of the printed list, under the names the template reads.
@@ -469,6 +475,7 @@ private:
 
     // --- formal quotation and PDF
     void buildYazdirMenuleri();
+    void buildFiyatListesiMenusu();
     // Fills the formal offer's data sets; false when the amounts could not
     // be computed (the sums are then left empty).
     bool teklifVerileriniDoldur(const QDateTime &Zaman, const TTeklifBaskisi &Baski);
