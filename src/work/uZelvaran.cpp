@@ -503,15 +503,10 @@ void TfrmZelvaran::cxPageControl1DrawTabEx(int Tab, QFont &Font, QColor &Color)
 
 bool TfrmZelvaran::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == barIslemIptal && Event->type() == QEvent::Shortcut) {
-        // Escape in an open cell editor takes back that cell only; a key
-        // that is easily hit asks before the tab's edits go.
-        TTabBilgi Info;
-        if (GetActiveTabInfo(Info) && Info.View && Info.View->cancelEditor())
-            return true;
-        if (!confirmDiscard())
-            return true;
-    }
+    // Escape is easily hit: it asks before the tab's edits go. (An open
+    // cell editor keeps its own Escape, which takes back that cell only.)
+    if (Watched == barIslemIptal && Event->type() == QEvent::Shortcut && !confirmDiscard())
+        return true;
     return QWidget::eventFilter(Watched, Event);
 }
 

@@ -1612,15 +1612,6 @@ bool GridView::postEditor()
     return m_delegate->commitOpenEditor();
 }
 
-bool GridView::cancelEditor()
-{
-    QWidget *editor = m_delegate->openEditor();
-    if (!editor || state() != QAbstractItemView::EditingState)
-        return false;
-    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    return true;
-}
-
 void GridView::commitData(QWidget *editor)
 {
     m_editorRefused = false;

@@ -218,9 +218,6 @@ public:
     // Commits an open cell editor; false when its value was refused.
     bool postEditor();
     bool isCellEditing() const;
-    // Closes an open cell editor without taking its value, as Escape in the
-    // editor does; false when none was open.
-    bool cancelEditor();
 
     // Repaints and refilters once at the matching endUpdate().
     void beginUpdate();
