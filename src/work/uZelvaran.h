@@ -155,6 +155,8 @@ public:
     void barKgFiyatClick();
     void barFiyatGecmisiClick();
     void barAgirlikTablosuClick();
+    // --- supplier price list import (uZelvaranIceAktar.cpp)
+    void barTedarikciIceAktarClick();
     // The catalogue weights of a list, read once and kept until the weight
     // table saves them; none on a database without the table.
     const TAgirliklar *Agirliklar(const QString &List);
@@ -205,6 +207,9 @@ public:
     QAction *barKgFiyat = nullptr;
     QAction *barFiyatGecmisi = nullptr;   // disabled on a database without the history
     QAction *barAgirlikTablosu = nullptr; // disabled on a database without the weight table
+    QAction *barTedarikciIceAktar = nullptr;
+    // Alt+T: opens the price tools' menu from the keyboard.
+    QAction *barFiyatAraclari = nullptr;
     QAction *barYeniTeklif = nullptr;
     QAction *barTeklifeEkle = nullptr;
     QAction *barTeklifYazdir = nullptr;
@@ -422,6 +427,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
 
 private:
