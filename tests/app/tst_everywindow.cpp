@@ -172,6 +172,7 @@ void TestEveryWindow::initTestCase()
     m_boxes = std::make_unique<MessageBoxRecorder>();
     m_main = std::make_unique<TfrmMain>(nullptr, m_folder->folder());
     m_main->LoginOnFirstShow = false;
+    m_main->SetLoggedIn(true);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
@@ -209,7 +210,10 @@ TfrmZelvaran *TestEveryWindow::work()
 {
     if (!m_main->ZelvaranForm)
         m_main->barZelvaranClick();
-    return qobject_cast<TfrmZelvaran *>(m_main->ZelvaranForm.data());
+    auto *form = qobject_cast<TfrmZelvaran *>(m_main->ZelvaranForm.data());
+    if (!form)
+        qFatal("the work window did not open");
+    return form;
 }
 
 QWidget *TestEveryWindow::open(const QString &which)
