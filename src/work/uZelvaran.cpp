@@ -467,13 +467,14 @@ bool TfrmZelvaran::GetActiveTabInfo(TTabBilgi &Info) const
 
 void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
 {
-    if (TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View)))
-        cells->Clear();
     const TViewUpdate update(Info.View);
     // Resumed in the reverse order, also on errors.
     const db::ControlsDisabled queryOff(Info.Query);
     const db::ControlsDisabled tableOff(Info.VT);
     ReloadDataSetToVT(*Info.Query, *Info.VT);
+    // The marks go with the rows they were on, only once the new ones are in.
+    if (TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View)))
+        cells->Clear();
     // The copy ends on the last row; the list is read from its top, or the
     // user stays where the save was made.
     if (Row > 0)
