@@ -421,16 +421,23 @@ TImportPreview BuildImportPreview(const TSupplierFile &file, const TImportMappin
         }
     }
 
+    // A list row is found by each of its sizes (a profile row holds up to
+    // three sizes of one price) and by its sizes together (edges kept apart).
     QHash<QString, QList<int>> rowsOfSize;
     for (int r = 0; r < list.rows.size(); ++r) {
         QStringList sizes;
+        QSet<QString> keys;
         for (const QString &s : list.rows[r].sizes) {
-            if (!s.trimmed().isEmpty())
-                sizes << s.trimmed();
+            if (s.trimmed().isEmpty())
+                continue;
+            sizes << s.trimmed();
+            keys.insert(NormalizedSize(s));
         }
-        const QString key = NormalizedSize(sizes.join(u'X'));
-        if (!key.isEmpty())
-            rowsOfSize[key].append(r);
+        keys.insert(NormalizedSize(sizes.join(u'X')));
+        for (const QString &key : std::as_const(keys)) {
+            if (!key.isEmpty())
+                rowsOfSize[key].append(r);
+        }
     }
     auto sizeOf = [&list](int r) {
         QStringList sizes;
@@ -533,6 +540,8 @@ TImportPreview BuildImportPreview(const TSupplierFile &file, const TImportMappin
 
     QSet<qint64> mentioned;
     const qint64 fields = list.priceFields.size();
+    // Each list cell and the file cell that gave it its price.
+    QHash<qint64, QPair<const Pending *, double>> given;
     for (const Pending &p : std::as_const(pending)) {
         double value = 0;
         const QString where = SheetCellName(p.row, p.column);
@@ -558,7 +567,17 @@ TImportPreview BuildImportPreview(const TSupplierFile &file, const TImportMappin
         const int f = fieldIndex[p.priceColumn];
         const QString &field = list.priceFields[f];
         for (int lr : p.listRows) {
-            mentioned.insert(qint64(lr) * fields + f);
+            const qint64 key = qint64(lr) * fields + f;
+            if (const auto before = given.constFind(key); before != given.cend()) {
+                if (before->second != value)
+                    return fail(QStringLiteral("%1 ve %2 hücreleri listenin aynı fiyatına (%3, "
+                                               "%4) farklı değer veriyor.")
+                                    .arg(SheetCellName(before->first->row, before->first->column),
+                                         where, sizeOf(lr), PriceCaption(field)));
+                continue;
+            }
+            given.insert(key, {&p, value});
+            mentioned.insert(key);
             const std::optional<double> old =
                 f < list.rows[lr].prices.size() ? list.rows[lr].prices[f] : std::nullopt;
             if (old && *old == value) {

@@ -365,7 +365,7 @@ void TfrmTedarikciListesi::updatePreview()
                            ? QStringLiteral("Değişecek fiyat yok.")
                            : QStringLiteral("%1 hücre değişecek").arg(p.changes.size());
         if (p.flagged > 0)
-            text += QStringLiteral(", %1 tanesi ±%2 %'nin dışında ya da yeni (⚠)")
+            text += QStringLiteral(", %1 tanesi ±%%2 sınırının dışında ya da yeni fiyat (⚠)")
                         .arg(p.flagged)
                         .arg(QLocale().toString(txtEsik->value(), 'g', 4));
         if (p.unchanged > 0)

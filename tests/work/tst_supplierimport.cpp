@@ -69,6 +69,8 @@ private slots:
     void preview();
     void refused_data();
     void refused();
+    void alternativeSizes_data();
+    void alternativeSizes();
     void threshold_data();
     void threshold();
     void mappingText();
@@ -315,6 +317,48 @@ void TestSupplierImport::refused()
         error = preview.error;
     }
     QVERIFY2(error.contains(message), qPrintable(error));
+}
+
+void TestSupplierImport::alternativeSizes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("result"); // the change, or the refusal in part
+
+    // A profile row holds sizes of one price; the file names any of them.
+    QTest::newRow("the second size") << "Ebat;1,00\n30 x 20;5\n"
+                                     << "25x25 / 30x20 / 40x10|5";
+    QTest::newRow("the third size") << "Ebat;1,00\n40X10 mm;6\n"
+                                    << "25x25 / 30x20 / 40x10|6";
+    QTest::newRow("two sizes, one price") << "Ebat;1,00\n25x25;7\n40x10;7\n"
+                                          << "25x25 / 30x20 / 40x10|7";
+    QTest::newRow("two sizes, two prices") << "Ebat;1,00\n25x25;7\n40x10;8\n"
+                                           << "B2 ve B3 hücreleri listenin aynı fiyatına";
+}
+
+void TestSupplierImport::alternativeSizes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, result);
+    TImportList list;
+    list.priceFields = {QStringLiteral("HR_100")};
+    list.captions = {QStringLiteral("1,00 HR")};
+    list.rows = {
+        {7, {QStringLiteral("25x25"), QStringLiteral("30x20"), QStringLiteral("40x10")}, {3.0}}};
+    const TSupplierFileRead read = ReadSupplierData(file.toUtf8(), QStringLiteral("liste"));
+    QVERIFY(read.file);
+    TImportMapping mapping;
+    mapping.sizeColumns = {0};
+    mapping.priceColumns = {{1, QStringLiteral("HR_100")}};
+    const TImportPreview preview = BuildImportPreview(*read.file, mapping, list);
+    if (!preview.error.isEmpty()) {
+        QVERIFY2(preview.error.contains(result), qPrintable(preview.error));
+        return;
+    }
+    QCOMPARE(preview.changes.size(), 1);
+    QCOMPARE(preview.changes.first().size + u'|' +
+                 QString::number(preview.changes.first().newValue),
+             result);
+    QVERIFY(preview.unmatchedRows.isEmpty());
 }
 
 void TestSupplierImport::threshold_data()

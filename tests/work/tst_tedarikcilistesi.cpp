@@ -70,15 +70,17 @@ QList<Cell> PricedCells(db::MemTable *vt, int count)
     return cells;
 }
 
+// The row's last size as a supplier writes it ("40 X 20"): a profile row
+// holds up to three sizes of one price, and the file names one of them.
 QString SizeOf(db::MemTable *vt, int row)
 {
-    QStringList parts;
+    QString last;
     for (const char *name : {"EBAT1", "EBAT2", "EBAT3"}) {
         const QVariant v = vt->value(row, vt->fieldIndex(QLatin1String(name)));
         if (!v.isNull() && !v.toString().trimmed().isEmpty())
-            parts << v.toString().trimmed();
+            last = v.toString().trimmed();
     }
-    return parts.join(QStringLiteral(" x "));
+    return last.toUpper().replace(u'X', QStringLiteral(" X "));
 }
 
 } // namespace
@@ -217,18 +219,17 @@ void TestTedarikciListesi::badFileChangesNothing_data()
     QTest::newRow("old xls") << (QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0'))
                              << "eski.xls" << false << ".xls";
     // A size the list has, so that the file's row is matched and its price read.
-    const QList<QVariantList> size = ZelvaranFixture::rows(
-        QStringLiteral("SELECT FIRST 1 EBAT1, EBAT2 FROM ZLV_KPROFIL ORDER BY ID"));
-    QVERIFY(!size.isEmpty());
-    const QString e1 = size.first().value(0).toString().trimmed();
-    const QString e2 = size.first().value(1).toString().trimmed();
+    const QString e1 =
+        ZelvaranFixture::scalar(QStringLiteral("SELECT FIRST 1 EBAT1 FROM ZLV_KPROFIL ORDER BY ID"))
+            .toString()
+            .trimmed();
+    QVERIFY(!e1.isEmpty());
     QTest::newRow("text in a price cell")
-        << QStringLiteral("Ebat 1;Ebat 2;1,00\n%1;%2;sorunuz\n").arg(e1, e2).toUtf8() << "liste.csv"
-        << true << "C2 hücresi sayı değil: \"sorunuz\"";
+        << QStringLiteral("Ebat;1,00\n%1;sorunuz\n").arg(e1).toUtf8() << "liste.csv" << true
+        << "B2 hücresi sayı değil: \"sorunuz\"";
     QTest::newRow("formula in a price cell")
-        << MakeXlsx(
-               {{T("Ebat 1"), T("Ebat 2"), T("1,00")}, {T(e1), T(e2), F(QStringLiteral("1+1"), 2)}})
-        << "liste.xlsx" << true << "C2 hücresinde formül var";
+        << MakeXlsx({{T("Ebat"), T("1,00")}, {T(e1), F(QStringLiteral("1+1"), 2)}}) << "liste.xlsx"
+        << true << "B2 hücresinde formül var";
 }
 
 void TestTedarikciListesi::badFileChangesNothing()
