@@ -47,7 +47,8 @@ QString PriceReadText(const QString &TableName, const QStringList &FieldNames)
 
 int TFiyatBlogu::RowsFor(int FieldCount, int ChangedRows)
 {
-    const int limit = std::max(1, std::min(MaxRows, (MaxParams - 2) / (2 + 2 * FieldCount)));
+    const int perRow = 1 + MasksFor(FieldCount) + 2 * FieldCount;
+    const int limit = std::max(1, std::min(MaxRows, (MaxParams - 2) / perRow));
     int rows = 1;
     while (rows < ChangedRows && rows < limit)
         rows *= 2;
@@ -71,15 +72,17 @@ QString TFiyatBlogu::Text(const QString &TableName, const QStringList &PriceFiel
     QString body;
     for (int r = 0; r < Rows; ++r) {
         const QString id = param(QLatin1String("INTEGER"));
-        const QString mask = param(QLatin1String("INTEGER"));
+        QStringList masks;
+        for (int m = 0; m < MasksFor(int(PriceFields.size())); ++m)
+            masks << param(QLatin1String("INTEGER"));
         QString set;
         QString check;
         for (qsizetype f = 0; f < PriceFields.size(); ++f) {
             const QString &field = PriceFields.at(f);
             const QString value = param(QLatin1String("DOUBLE PRECISION"));
             const QString loaded = param(QLatin1String("DOUBLE PRECISION"));
-            const QString bit =
-                QLatin1String("BIN_AND(:") + mask + u',' + QString::number(1 << f) + u')';
+            const QString bit = QLatin1String("BIN_AND(:") + masks.at(int(f / MaskBits)) + u',' +
+                                QString::number(1 << (f % MaskBits)) + u')';
             if (!set.isEmpty())
                 set += u',';
             set += field + QLatin1String("=IIF(") + bit + QLatin1String("=0,") + field +
@@ -208,23 +211,29 @@ std::vector<TFiyatCakismasi> TFiyatKaydi::RunChanged(db::Query &Update, db::Quer
             db::Param &id = Update.param(p++);
             id.setDataType(db::FieldKind::Integer);
             id.setValue(change ? Current(change->Row, FIdField) : QVariant());
-            int bits = 0;
+            std::vector<int> bits(std::size_t(TFiyatBlogu::MasksFor(int(FPrices.size()))), 0);
+            std::vector<bool> write(FPrices.size(), false);
             if (change) {
-                for (int f : change->Fields)
-                    bits |= 1 << fieldBit[std::size_t(f)];
+                for (int f : change->Fields) {
+                    const int b = fieldBit[std::size_t(f)];
+                    bits[std::size_t(b / TFiyatBlogu::MaskBits)] |= 1
+                                                                    << (b % TFiyatBlogu::MaskBits);
+                    write[std::size_t(b)] = true;
+                }
             }
-            db::Param &mask = Update.param(p++);
-            mask.setDataType(db::FieldKind::Integer);
-            mask.setValue(bits);
+            for (const int m : bits) {
+                db::Param &mask = Update.param(p++);
+                mask.setDataType(db::FieldKind::Integer);
+                mask.setValue(m);
+            }
             for (std::size_t i = 0; i < FPrices.size(); ++i) {
                 const int f = FPrices[i];
-                const bool write = (bits >> i) & 1;
                 db::Param &value = Update.param(p++);
                 value.setDataType(db::FieldKind::Double);
-                value.setValue(write ? Current(change->Row, f) : QVariant());
+                value.setValue(write[i] ? Current(change->Row, f) : QVariant());
                 db::Param &old = Update.param(p++);
                 old.setDataType(db::FieldKind::Double);
-                old.setValue(write ? Loaded(change->Row, f) : QVariant());
+                old.setValue(write[i] ? Loaded(change->Row, f) : QVariant());
             }
         }
         try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // How a tab's prices are written when several desks share one database: only
 // the changed cells, each UPDATE comparing those cells' loaded values with the
 // stored ones, so a cell another desk changed meanwhile is left alone and
@@ -99,6 +101,13 @@ struct TFiyatBlogu
     // a message stays well under 64 KB with at most this many parameters.
     static constexpr int MaxRows = 100;
     static constexpr int MaxParams = 4200;
+    // A row's changed fields travel as INTEGER masks of this many bits each,
+    // so a list of any width keeps every bit inside a positive 32-bit value.
+    static constexpr int MaskBits = 30;
+    static int MasksFor(int FieldCount)
+    {
+        return std::max(1, (FieldCount + MaskBits - 1) / MaskBits);
+    }
 
     // The slots a block over that many price fields has for that many
     // changed rows: a power of two up to the limits, so few texts are made.

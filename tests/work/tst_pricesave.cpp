@@ -76,8 +76,15 @@ void TestPriceSave::batchSlotsStayInsideTheLimits()
         names << QStringLiteral("HR_%1").arg(100 + f * 10);
     db::Query q;
     q.setSql(TFiyatBlogu::Text(QStringLiteral("ZLV_KPROFIL"), names, rows));
-    // The key, the count, then each slot's ID, mask, and new and loaded values.
-    QCOMPARE(q.paramCount(), 2 + rows * (2 + 2 * fields));
+    // The key, the count, then each slot's ID, masks, and new and loaded values.
+    QCOMPARE(q.paramCount(), 2 + rows * (1 + TFiyatBlogu::MasksFor(fields) + 2 * fields));
+    // Every field has a bit of its own that a positive INTEGER holds.
+    for (int f = 0; f < fields; ++f) {
+        const int bit = 1 << (f % TFiyatBlogu::MaskBits);
+        QVERIFY(bit > 0);
+        QVERIFY(
+            q.sql().contains(u',' + QString::number(bit) + QLatin1String(")=0,") + names.at(f)));
+    }
     QVERIFY(q.paramCount() <= TFiyatBlogu::MaxParams);
     QCOMPARE(q.param(0).name(), QStringLiteral("K"));
     QCOMPARE(q.param(1).name(), QStringLiteral("N"));
