@@ -242,7 +242,7 @@ bool FitPriceListTemplate(report::Template &Template, const TPriceListSheet &She
     for (int c = 0; c < columns; ++c) {
         const qint64 own =
             total <= span ? need[std::size_t(c)] + extra / columns + (c < extra % columns ? 1 : 0)
-                          : need[std::size_t(c)] * span / total;
+                          : qint64(need[std::size_t(c)]) * span / total;
         placed[std::size_t(c)] = {spanLeft + int(before), int(own)};
         before += own;
     }
