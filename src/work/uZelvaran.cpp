@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 class TViewUpdate
@@ -344,7 +346,14 @@ void TfrmZelvaran::buildLayout()
     connect(btnMalzSil, &QPushButton::clicked, this, Guarded([this] { btnMalzSilClick(); }));
 
     connect(cxPageControl1, &ui::WrapTabWidget::currentAboutToChange, this,
-            [this](int, bool &allow) { allow = confirmDiscard(); });
+            [this](int, bool &allow) {
+                TTabBilgi left;
+                const bool unsaved = GetActiveTabInfo(left) && HasUnsavedPrices();
+                allow = confirmDiscard();
+                // The edits the user let go are dropped from the tab he leaves
+                // as well, once the new tab is in (cxPageControl1Change).
+                FLetGoTab = allow && unsaved ? left.Index : -1;
+            });
     connect(cxPageControl1, &ui::WrapTabWidget::currentChanged, this,
             Guarded([this] { cxPageControl1Change(); }));
 }
@@ -460,13 +469,14 @@ bool TfrmZelvaran::GetActiveTabInfo(TTabBilgi &Info) const
 
 void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
 {
-    if (TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View)))
-        cells->Clear();
     const TViewUpdate update(Info.View);
     // Resumed in the reverse order, also on errors.
     const db::ControlsDisabled queryOff(Info.Query);
     const db::ControlsDisabled tableOff(Info.VT);
     ReloadDataSetToVT(*Info.Query, *Info.VT);
+    // The marks go with the rows they were on, only once the new ones are in.
+    if (TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View)))
+        cells->Clear();
     // The copy ends on the last row; the list is read from its top, or the
     // user stays where the save was made.
     if (Row > 0)
@@ -482,6 +492,15 @@ void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
 
 void TfrmZelvaran::cxPageControl1Change()
 {
+    if (const int left = std::exchange(FLetGoTab, -1);
+        left >= 0 && std::size_t(left) < FTabList.size()) {
+        // As "İptal" would: lines priced from those edits are asked about,
+        // and the strip follows its cell back to the stored price.
+        const TTabBilgi &dropped = FTabList[std::size_t(left)];
+        UnsavedLinesOnCancel(dropped.TableName);
+        SetPriceEditMode(dropped.View, false);
+        reloadTab(dropped, dropped.VT ? dropped.VT->currentRow() : 0);
+    }
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
         return;
@@ -493,8 +512,13 @@ void TfrmZelvaran::cxPageControl1Change()
 
 void TfrmZelvaran::refreshCurrentTab()
 {
+    TTabBilgi Info;
+    const bool unsaved = GetActiveTabInfo(Info) && HasUnsavedPrices();
     if (!confirmDiscard())
         return;
+    // Edits let go here are gone as on "İptal": so may be the lines priced from them.
+    if (unsaved)
+        UnsavedLinesOnCancel(Info.TableName);
     cxPageControl1Change();
 }
 
