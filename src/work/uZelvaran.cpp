@@ -398,6 +398,8 @@ void TfrmZelvaran::FormShow()
     // Always "Profil", freshly loaded; a real change loads it by itself.
     if (!cxPageControl1->setCurrentWidget(tsProfil))
         cxPageControl1Change();
+    // The keyboard starts in the list, where the window's shortcuts answer.
+    grProfilDBTableView1->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmZelvaran::barKapatClick()

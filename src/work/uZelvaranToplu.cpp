@@ -99,7 +99,10 @@ void LayBackSelection(const TTabBilgi &Info, const QList<TKeptCell> &Kept)
     }
     const QAbstractItemModel *model = selection->model();
     QItemSelection again;
-    for (const auto &[visual, columns] : shown) {
+    for (const auto &entry : shown) {
+        // Named copies: a lambda may not capture a structured binding in clang 14.
+        const int visual = entry.first;
+        const std::set<int> &columns = entry.second;
         int first = -1;
         int last = -1;
         auto flush = [&] {

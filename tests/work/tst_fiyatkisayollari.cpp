@@ -57,6 +57,7 @@ private slots:
     void escapeInACellEditor();
     void escapeOutsideTheEditMode();
     void barInTheTabChain();
+    void opensWithTheKeyboardInTheList();
 
 private:
     ZelvaranFixture m_fixture;
@@ -240,6 +241,16 @@ void TestFiyatKisayollari::barInTheTabChain()
     QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u", ")));
     auto *tools = form->findChild<QToolButton *>(QStringLiteral("btnFiyatAraclari"));
     QVERIFY(tools && (tools->focusPolicy() & Qt::TabFocus));
+}
+
+void TestFiyatKisayollari::opensWithTheKeyboardInTheList()
+{
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    // Without a click the window's shortcuts answer at once.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->grProfilDBTableView1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(form->barFiyatKaydet->isEnabled());
 }
 
 QTEST_MAIN(TestFiyatKisayollari)

@@ -615,6 +615,11 @@ void TestZelvaran::enterMovesFocusOffInGrids()
     OpenForm form;
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    // The window opens with the keyboard in the list.
+    QTRY_VERIFY(form->grProfilDBTableView1->hasFocus());
+    QVERIFY(!form->DosMove->Active());
+    form->cxPageControl1->tabBar()->setFocus();
+    QTRY_VERIFY(form->cxPageControl1->tabBar()->hasFocus());
     QVERIFY(form->DosMove->Active());
     form->grProfilDBTableView1->setFocus();
     QTRY_VERIFY(form->grProfilDBTableView1->hasFocus());
