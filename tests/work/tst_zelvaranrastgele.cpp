@@ -58,11 +58,13 @@ struct Action
 {
     enum Kind {
         Click,      // a: shown row (per mille), b: shown column (per mille)
-        Arrow,      // a: 0..3 up, down, left, right
+        Key,        // a: 0..5 up, down, left, right, Enter, Tab
+        Navigate,   // a: 0..3 the navigator's first, prior, next, last
+        MoveColumn, // a: from, b: to (shown column, per mille)
         Sort,       // a: shown column (per mille)
         Edit,       // "Fiyat Düzenle"
         Type,       // keys into the focused cell, then Enter
-        Save,       // "Fiyat Kaydet"
+        Save,       // "Fiyat Kaydet"; a: 1 the database refuses it
         Cancel,     // "İptal"; a: 1 lets lines from unsaved prices go
         AddLine,    // F6
         DeleteLine, // a: which line (per mille)
@@ -76,8 +78,8 @@ struct Action
 
     QString text() const
     {
-        static const char *names[] = {"Click",      "Arrow",    "Sort",     "Edit",
-                                      "Type",       "Save",     "Cancel",   "AddLine",
+        static const char *names[] = {"Click",      "Key",      "Navigate", "MoveColumn", "Sort",
+                                      "Edit",       "Type",     "Save",     "Cancel",     "AddLine",
                                       "DeleteLine", "NewQuote", "SwitchTab"};
         QString t = QString::fromLatin1(names[kind]);
         if (kind == Type)
@@ -97,10 +99,11 @@ QList<Action> generate(quint32 seed, int length)
         int weight;
     };
     static const Entry table[] = {
-        {Action::Click, 30},   {Action::Arrow, 12},    {Action::Sort, 5},
-        {Action::Edit, 8},     {Action::Type, 16},     {Action::Save, 5},
-        {Action::Cancel, 3},   {Action::AddLine, 10},  {Action::DeleteLine, 3},
-        {Action::NewQuote, 1}, {Action::SwitchTab, 4},
+        {Action::Click, 30},     {Action::Key, 12},       {Action::Navigate, 4},
+        {Action::MoveColumn, 2}, {Action::Sort, 5},       {Action::Edit, 8},
+        {Action::Type, 16},      {Action::Save, 5},       {Action::Cancel, 3},
+        {Action::AddLine, 10},   {Action::DeleteLine, 3}, {Action::NewQuote, 1},
+        {Action::SwitchTab, 4},
     };
     int total = 0;
     for (const Entry &e : table)
@@ -112,8 +115,12 @@ QList<Action> generate(quint32 seed, int length)
         while (r >= e->weight)
             r -= (e++)->weight;
         Action act{e->kind, pick(1000), pick(1000), QString()};
-        if (act.kind == Action::Arrow)
+        if (act.kind == Action::Key)
+            act.a = pick(6);
+        if (act.kind == Action::Navigate)
             act.a = pick(4);
+        if (act.kind == Action::Save)
+            act.a = pick(5) == 0 ? 1 : 0; // now and then the database refuses
         if (act.kind == Action::Cancel)
             act.a = pick(2);
         if (act.kind == Action::SwitchTab)
@@ -228,9 +235,17 @@ public:
         case Action::Click:
             click(act.a, act.b);
             break;
-        case Action::Arrow:
-            arrow(act.a);
+        case Action::Key:
+            key(act.a);
             break;
+        case Action::Navigate:
+            navigate(act.a);
+            break;
+        case Action::MoveColumn: {
+            QHeaderView *header = view()->horizontalHeader();
+            header->moveSection(act.a * header->count() / 1000, act.b * header->count() / 1000);
+            break;
+        }
         case Action::Sort:
             sort(act.a);
             break;
@@ -242,7 +257,10 @@ public:
             type(act.keys);
             break;
         case Action::Save:
-            save();
+            if (act.a == 1)
+                failedSave();
+            else
+                save();
             break;
         case Action::Cancel:
             cancel(boxes, act.a == 1);
@@ -266,7 +284,8 @@ public:
             break;
         }
         QCoreApplication::processEvents();
-        return check(act.kind == Action::Save);
+        const bool refused = act.kind == Action::Save && act.a == 1 && m.editing;
+        return check(act.kind == Action::Save, refused, boxes);
     }
 
 private:
@@ -326,15 +345,41 @@ private:
         chosen(index);
     }
 
-    void arrow(int which)
+    void key(int which)
     {
-        static const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+        static const Qt::Key keys[] = {Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Left,
+                                       Qt::Key_Right, Qt::Key_Return, Qt::Key_Tab};
         const QModelIndex before = view()->currentIndex();
         view()->setFocus();
         QTest::keyClick(view(), keys[which]);
         const QModelIndex after = view()->currentIndex();
         if (after != before)
             chosen(after);
+    }
+
+    void navigate(int which)
+    {
+        static const ui::GridNavigator::Button buttons[] = {
+            ui::GridNavigator::First, ui::GridNavigator::Prior, ui::GridNavigator::Next,
+            ui::GridNavigator::Last};
+        ui::GridControl *control = controlOf(view());
+        QToolButton *button = control ? control->navigator()->button(buttons[which]) : nullptr;
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return;
+        const QModelIndex before = view()->currentIndex();
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QModelIndex after = view()->currentIndex();
+        if (after != before)
+            chosen(after);
+    }
+
+    ui::GridControl *controlOf(ui::GridView *v) const
+    {
+        for (ui::GridControl *c : {form->grProfil, form->grBProfil, form->grBorular}) {
+            if (c->view() == v)
+                return c;
+        }
+        return nullptr;
     }
 
     void sort(int colPm)
@@ -384,6 +429,29 @@ private:
                 Model::number(m.stored[m.table()][l.source.id][l.source.field]) == l.unit)
                 l.saved = true;
         }
+    }
+
+    // The database refuses every row (a trigger of the test's database):
+    // nothing is stored, the edits and the edit mode stay.
+    void failedSave()
+    {
+        if (!m.editing)
+            return;
+        refuseSaves(true);
+        form->barFiyatKaydet->trigger();
+        refuseSaves(false);
+    }
+
+    static void refuseSaves(bool on)
+    {
+        db::Query q;
+        q.setConnection(DM->ConFbVelmora);
+        q.setTransaction(DM->TransFbUpdate);
+        q.setSql(on ? QStringLiteral("INSERT INTO TEST_KAYIT_REDDI VALUES (1)")
+                    : QStringLiteral("DELETE FROM TEST_KAYIT_REDDI"));
+        DM->TransFbUpdate->start();
+        q.execute();
+        DM->TransFbUpdate->commit();
     }
 
     void cancel(MessageBoxRecorder &boxes, bool dropLines)
@@ -444,8 +512,17 @@ private:
 
     // ------------------------------------------------------------ invariants
 
-    QString check(bool saved) const
+    QString check(bool saved, bool refused, const MessageBoxRecorder &boxes) const
     {
+        // A refused save tells so; nothing else of a session shows an error.
+        int errors = 0;
+        for (const ui::MessageBoxRequest &b : boxes.calls()) {
+            if (b.icon == QMessageBox::Critical && !refused)
+                return QStringLiteral("an error box: ") + b.text;
+            errors += b.icon == QMessageBox::Critical;
+        }
+        if (refused && errors != 1)
+            return QStringLiteral("a refused save showed %1 error boxes").arg(errors);
         if (form->cxPageControl1->currentIndex() != lists()[m.list].tab)
             return QStringLiteral("the tab shown is not the one the user chose");
         if (QString e = checkStrip(); !e.isEmpty())
@@ -628,6 +705,14 @@ void TestZelvaranRastgele::initTestCase()
 {
     QString error;
     QVERIFY2(m_fixture.setUp(&error), qPrintable(error));
+    // Lets a session have the database refuse a save of the lists.
+    m_fixture.exec(QStringLiteral("CREATE TABLE TEST_KAYIT_REDDI (X INTEGER)"));
+    m_fixture.exec(QStringLiteral("CREATE EXCEPTION TEST_KAYIT_REDDI 'Deneme: kayıt reddedildi'"));
+    for (const ListTab &l : lists())
+        m_fixture.exec(QStringLiteral("CREATE TRIGGER TEST_RED_%1 FOR %1 BEFORE UPDATE AS BEGIN "
+                                      "IF (EXISTS (SELECT 1 FROM TEST_KAYIT_REDDI)) THEN "
+                                      "EXCEPTION TEST_KAYIT_REDDI; END")
+                           .arg(l.table));
     // The sizes shown name one row each: the model finds rows by them.
     for (const ListTab &l : lists()) {
         std::map<QString, int> bySizes;
