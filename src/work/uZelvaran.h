@@ -449,6 +449,8 @@ private:
     void saveQuote(bool AsNew);
     bool FQuoteUnchanged = false;
     bool FQuoteLoading = false;
+    // A reopened revision's lines whose list price differs today (old → new).
+    QStringList FPriceDifferences;
 };
 
 // How "PDF Kaydet" asks where to write (a save dialog opened on the proposed
