@@ -17,11 +17,19 @@
 #include "support/MessageBoxRecorder.h"
 #include "ui/GridControl.h"
 #include "ui/GridNavigator.h"
+#include "ui/NumberEdit.h"
 #include "ui/WrapTabWidget.h"
 
+#include "work/PriceChange.h"
+#include "work/uTopluFiyat.h"
+
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QToolButton>
 
 #include <map>
@@ -70,6 +78,7 @@ struct Action
         DeleteLine, // a: which line (per mille)
         NewQuote,   // "Yeni Teklif"
         SwitchTab,  // a: index into lists()
+        Bulk,       // the bulk change: a lira added to every price of the tab
     };
     Kind kind;
     int a = 0;
@@ -78,9 +87,9 @@ struct Action
 
     QString text() const
     {
-        static const char *names[] = {"Click",      "Key",      "Navigate", "MoveColumn", "Sort",
-                                      "Edit",       "Type",     "Save",     "Cancel",     "AddLine",
-                                      "DeleteLine", "NewQuote", "SwitchTab"};
+        static const char *names[] = {
+            "Click", "Key",    "Navigate", "MoveColumn", "Sort",     "Edit",      "Type",
+            "Save",  "Cancel", "AddLine",  "DeleteLine", "NewQuote", "SwitchTab", "Bulk"};
         QString t = QString::fromLatin1(names[kind]);
         if (kind == Type)
             return t + QStringLiteral(" \"%1\"").arg(keys);
@@ -103,7 +112,7 @@ QList<Action> generate(quint32 seed, int length)
         {Action::MoveColumn, 2}, {Action::Sort, 5},       {Action::Edit, 8},
         {Action::Type, 16},      {Action::Save, 5},       {Action::Cancel, 3},
         {Action::AddLine, 10},   {Action::DeleteLine, 3}, {Action::NewQuote, 1},
-        {Action::SwitchTab, 4},
+        {Action::SwitchTab, 4},  {Action::Bulk, 2},
     };
     int total = 0;
     for (const Entry &e : table)
@@ -123,6 +132,8 @@ QList<Action> generate(quint32 seed, int length)
             act.a = pick(5) == 0 ? 1 : 0; // now and then the database refuses
         if (act.kind == Action::Cancel)
             act.a = pick(2);
+        if (act.kind == Action::Bulk)
+            act.a = 1 + pick(50);
         if (act.kind == Action::SwitchTab)
             act.a = pick(int(lists().size()));
         if (act.kind == Action::Type) {
@@ -282,6 +293,9 @@ public:
         case Action::SwitchTab:
             switchTab(boxes, act.a);
             break;
+        case Action::Bulk:
+            bulk(act.a);
+            break;
         }
         QCoreApplication::processEvents();
         const bool refused = act.kind == Action::Save && act.a == 1 && m.editing;
@@ -289,6 +303,11 @@ public:
     }
 
 private:
+    QWidget *focused() const
+    {
+        QWidget *w = QApplication::focusWidget();
+        return w ? w : view();
+    }
     ui::GridView *view() const { return form->FTabList[size_t(lists()[m.list].tab)].View; }
 
     // What the user sees at a shown row: the row's sizes, read off the screen.
@@ -402,8 +421,8 @@ private:
         const std::optional<int> id = idAt(index.row());
         view()->setFocus();
         for (QChar c : keys)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(focused(), QString(c));
+        QTest::keyClick(focused(), Qt::Key_Return);
         QCoreApplication::processEvents(); // the delegate commits once the key is done
         if (!id)
             return;
@@ -429,6 +448,38 @@ private:
                 Model::number(m.stored[m.table()][l.source.id][l.source.field]) == l.unit)
                 l.saved = true;
         }
+    }
+
+    // "Tutar ekle (₺)" over the whole tab without rounding: every price but
+    // an empty or 0 one grows by the amount, in the edit mode, not saved.
+    void bulk(int lira)
+    {
+        bool seen = false;
+        QTimer timer; // answers the modal dialog once it is up
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<TfrmTopluFiyat *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen = true;
+            d->cmbKapsam->setCurrentIndex(d->cmbKapsam->findData(TfrmTopluFiyat::TumSekme));
+            d->cmbIslem->setCurrentIndex(d->cmbIslem->findData(int(TPriceChangeKind::AddAmount)));
+            d->edtMiktar->setValue(double(lira));
+            d->cmbYuvarlama->setCurrentIndex(d->cmbYuvarlama->findData(1));
+            d->btnlar->button(QDialogButtonBox::Ok)->click();
+        });
+        timer.start(0);
+        form->barTopluFiyat->trigger();
+        form->activateWindow(); // the dialog gave the focus back
+        if (!QTest::qWaitForWindowActive(form.get()) || !seen)
+            return;
+        for (auto &[id, prices] : m.working[m.table()]) {
+            for (auto &[field, value] : prices) {
+                if (!value.isNull() && value.toDouble() != 0)
+                    value = QVariant(double(qRound64(value.toDouble() * 100) + lira * 100) / 100);
+            }
+        }
+        m.editing = true;
     }
 
     // The database refuses every row (a trigger of the test's database):
