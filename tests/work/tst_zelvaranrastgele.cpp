@@ -24,6 +24,7 @@
 #include "work/uTopluFiyat.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -79,6 +80,7 @@ struct Action
         NewQuote,   // "Yeni Teklif"
         SwitchTab,  // a: index into lists()
         Bulk,       // the bulk change: a lira added to every price of the tab
+        Paste,      // keys: a block as a spreadsheet copies it, at the focused cell
     };
     Kind kind;
     int a = 0;
@@ -88,11 +90,12 @@ struct Action
     QString text() const
     {
         static const char *names[] = {
-            "Click", "Key",    "Navigate", "MoveColumn", "Sort",     "Edit",      "Type",
-            "Save",  "Cancel", "AddLine",  "DeleteLine", "NewQuote", "SwitchTab", "Bulk"};
+            "Click",  "Key",     "Navigate",   "MoveColumn", "Sort",      "Edit", "Type", "Save",
+            "Cancel", "AddLine", "DeleteLine", "NewQuote",   "SwitchTab", "Bulk", "Paste"};
         QString t = QString::fromLatin1(names[kind]);
-        if (kind == Type)
-            return t + QStringLiteral(" \"%1\"").arg(keys);
+        if (kind == Type || kind == Paste)
+            return t + QStringLiteral(" \"%1\"").arg(
+                           QString(keys).replace(u'\t', u'|').replace(u'\n', u'/'));
         return t + QStringLiteral("(%1,%2)").arg(a).arg(b);
     }
 };
@@ -112,7 +115,7 @@ QList<Action> generate(quint32 seed, int length)
         {Action::MoveColumn, 2}, {Action::Sort, 5},       {Action::Edit, 8},
         {Action::Type, 16},      {Action::Save, 5},       {Action::Cancel, 3},
         {Action::AddLine, 10},   {Action::DeleteLine, 3}, {Action::NewQuote, 1},
-        {Action::SwitchTab, 4},  {Action::Bulk, 2},
+        {Action::SwitchTab, 4},  {Action::Bulk, 2},       {Action::Paste, 4},
     };
     int total = 0;
     for (const Entry &e : table)
@@ -132,6 +135,25 @@ QList<Action> generate(quint32 seed, int length)
             act.a = pick(5) == 0 ? 1 : 0; // now and then the database refuses
         if (act.kind == Action::Cancel)
             act.a = pick(2);
+        if (act.kind == Action::Paste) {
+            // Up to three lines of three cells: prices with the comma, now
+            // and then an empty cell or one that is no number.
+            QStringList lines;
+            const int rows = 1 + pick(3), cols = 1 + pick(3);
+            for (int r = 0; r < rows; ++r) {
+                QStringList cells;
+                for (int c = 0; c < cols; ++c) {
+                    const int kind = pick(20);
+                    cells << (kind == 0   ? QString()
+                              : kind == 1 ? QStringLiteral("x%1").arg(pick(10))
+                                          : QStringLiteral("%1,%2")
+                                                .arg(1 + pick(999))
+                                                .arg(pick(100), 2, 10, QLatin1Char('0')));
+                }
+                lines << cells.join(u'\t');
+            }
+            act.keys = lines.join(u'\n') + u'\n';
+        }
         if (act.kind == Action::Bulk)
             act.a = 1 + pick(50);
         if (act.kind == Action::SwitchTab)
@@ -296,9 +318,13 @@ public:
         case Action::Bulk:
             bulk(act.a);
             break;
+        case Action::Paste:
+            paste(act.keys);
+            break;
         }
         QCoreApplication::processEvents();
-        const bool refused = act.kind == Action::Save && act.a == 1 && m.editing;
+        const bool refused = (act.kind == Action::Save && act.a == 1 && m.editing) ||
+                             std::exchange(m_stopped, false);
         return check(act.kind == Action::Save, refused, boxes);
     }
 
@@ -448,6 +474,60 @@ private:
                 Model::number(m.stored[m.table()][l.source.id][l.source.field]) == l.unit)
                 l.saved = true;
         }
+    }
+
+    // A block pasted at the focused cell follows what the user sees: the
+    // shown rows below, the shown columns to the right; cells under a size
+    // column are stepped over, an empty one leaves its field. A cell that is
+    // no number stops the paste before its row, with an error and no edit mode.
+    void paste(const QString &block)
+    {
+        QGuiApplication::clipboard()->setText(block);
+        const QModelIndex start = view()->currentIndex();
+        // The rows as shown before: the pasted values may sort them anew.
+        std::vector<std::optional<int>> ids;
+        for (int r = 0; r < view()->model()->rowCount(); ++r)
+            ids.push_back(idAt(r));
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+        if (!start.isValid()) {
+            m.editing = true;
+            return;
+        }
+        QHeaderView *header = view()->horizontalHeader();
+        QList<int> shown;
+        for (int v = 0; v < header->count(); ++v) {
+            if (!header->isSectionHidden(header->logicalIndex(v)))
+                shown << header->logicalIndex(v);
+        }
+        const int first = int(shown.indexOf(start.column()));
+        const QStringList lines = block.split(u'\n');
+        for (int k = 0; k < lines.size(); ++k) {
+            if (lines[k].trimmed().isEmpty())
+                continue;
+            const int row = start.row() + k;
+            if (row >= int(ids.size()))
+                break;
+            const std::optional<int> id = ids[size_t(row)];
+            std::map<QString, double> writes;
+            const QStringList cells = lines[k].split(u'\t');
+            for (int i = 0; i < cells.size() && first + i < shown.size(); ++i) {
+                const QString field = view()->column(shown[first + i]).fieldName;
+                const QString cell = cells[i].trimmed();
+                if (isSize(field) || cell.isEmpty())
+                    continue;
+                bool ok = false;
+                const double value = QLocale().toDouble(cell, &ok);
+                if (!ok) {
+                    m_stopped = true;
+                    return;
+                }
+                writes[field] = value;
+            }
+            for (const auto &[field, value] : writes)
+                m.working[m.table()][*id][field] = value;
+        }
+        m.editing = true;
     }
 
     // "Tutar ekle (₺)" over the whole tab without rounding: every price but
@@ -697,6 +777,7 @@ private:
 
     OpenForm form;
     Model m;
+    bool m_stopped = false; // the last paste stopped at a cell that is no number
 };
 
 struct Failure
