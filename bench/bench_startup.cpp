@@ -1,8 +1,9 @@
 // Start-up of the real program to its login window, as the user waits for
 // it: from starting the executable until the X server maps the window titled
-// "VELMORA Giriş". Paired with a bare Qt program that maps one empty window,
-// so the machine's own state shows beside it. Also the program's resident
-// memory at that moment.
+// "VELMORA Giriş". Judged against a bare Qt Widgets program that maps one
+// empty window of the login's size, timed in the same rounds: a loaded
+// machine slows both alike, so the ratio holds where an absolute figure
+// would not. Also the program's resident memory at that moment.
 //   bench_startup [price rows=0] [rounds=9]
 // The program runs from a copy of build/AppFolder in a memory file system,
 // its price list grown by the given rows, each run in its own network
@@ -33,8 +34,12 @@ extern char **environ;
 
 namespace {
 
-constexpr double targetMs = 150.0;
+constexpr double targetRatio = 3.0;
+const char target[] = "start-up to the login window within 3x a bare Qt window of its size";
 const char bareTitle[] = "bench bare window";
+// The login window's fixed size (TfrmGiris::FormCreate).
+constexpr int loginWidth = 600;
+constexpr int loginHeight = 460;
 
 QByteArray windowTitle(xcb_connection_t *c, xcb_window_t w)
 {
@@ -167,7 +172,7 @@ int bare(int argc, char *argv[])
     QApplication app(argc, argv);
     QWidget w;
     w.setWindowTitle(QString::fromLatin1(bareTitle));
-    w.resize(400, 300);
+    w.resize(loginWidth, loginHeight);
     w.show();
     return app.exec();
 }
@@ -186,7 +191,7 @@ int main(int argc, char *argv[])
     xcb_connection_t *c = display.isEmpty() ? nullptr : xcb_connect(display.constData(), nullptr);
     if (!c || xcb_connection_has_error(c)) {
         std::printf("no X display (set DISPLAY to an Xvfb without a window manager)\n");
-        verdicts.check(false, "start-up to the login window under 150 ms", "not measured");
+        verdicts.check(false, target, "not measured");
         verdicts.print();
         return 1;
     }
@@ -228,7 +233,7 @@ int main(int argc, char *argv[])
     xcb_disconnect(c);
     if (std::any_of(raw.begin(), raw.end(), [](double ms) { return ms < 0; })) {
         std::printf("the login window did not appear in 10 s\n");
-        verdicts.check(false, "start-up to the login window under 150 ms", "no window");
+        verdicts.check(false, target, "no window");
         verdicts.print();
         return 1;
     }
@@ -240,8 +245,7 @@ int main(int argc, char *argv[])
     startup.print("a bare Qt window");
     bench::growth("start-up to the login window", bench::median(raw), "ms");
     bench::growth("resident memory at the login window", bench::median(resident), "MB");
-    verdicts.check(bench::median(raw) < targetMs, "start-up to the login window under 150 ms",
-                   bench::format("median %.1f ms", bench::median(raw)));
+    verdicts.ratio(startup, targetRatio, target);
     verdicts.print();
     return 0;
 }

@@ -30,6 +30,16 @@ if(FB_IBUTIL_LIB)
   list(APPEND _bundle_cmds COMMAND cp -fL "${FB_IBUTIL_LIB}" "${_bundle}/lib/libib_util.so")
   list(APPEND _bundle_deps "${FB_IBUTIL_LIB}")
 endif()
+# The copies travel with their licence texts (Debian's copyright files, which
+# hold them whole), so a copied program folder carries them too.
+foreach(_pkg libfbclient2 firebird3.0-server-core libtommath1)
+  find_file(_copyright_${_pkg} copyright PATHS "/usr/share/doc/${_pkg}" NO_DEFAULT_PATH)
+  if(_copyright_${_pkg})
+    list(APPEND _bundle_cmds COMMAND ${CMAKE_COMMAND} -E make_directory "${_bundle}/copyright"
+         COMMAND cp -fL "${_copyright_${_pkg}}" "${_bundle}/copyright/${_pkg}")
+    list(APPEND _bundle_deps "${_copyright_${_pkg}}")
+  endif()
+endforeach()
 add_custom_command(OUTPUT "${_bundle_stamp}"
   ${_bundle_cmds}
   COMMAND ${CMAKE_COMMAND} -E touch "${_bundle_stamp}"

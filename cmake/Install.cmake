@@ -26,29 +26,52 @@ file(WRITE "${CMAKE_BINARY_DIR}/packaging/kurulum"
 install(FILES "${CMAKE_BINARY_DIR}/packaging/kurulum" DESTINATION "${VELMORA_INSTALL_DIR}"
         PERMISSIONS ${_read_only})
 
-# The Firebird bundle, the database and the template come out of the build's
-# program folder (laid by the appfolder target).
-install(DIRECTORY "${VELMORA_APPFOLDER}/FbDb503/" DESTINATION "${VELMORA_INSTALL_DIR}/FbDb503"
-        FILE_PERMISSIONS ${_read_only} DIRECTORY_PERMISSIONS ${_dir_mode})
+# The database tool, for `velmora-dbinit --upgrade` on a user's copy.
+install(TARGETS velmora-dbinit RUNTIME DESTINATION "${VELMORA_INSTALL_DIR}/bin")
+
+# The installed FbDb503/ holds only the engine's configuration: the client
+# library is Debian's (libfbclient2, reached through a link so the program
+# finds it where it always looks) and the embedded engine is Debian's
+# Engine12 plugin (firebird3.0-server-core), so Debian's security updates
+# reach them. The build's own program folder keeps its real copies.
+set(_system_libdir "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+set(_installed_bundle "${CMAKE_BINARY_DIR}/packaging/FbDb503")
+file(MAKE_DIRECTORY "${_installed_bundle}")
+file(CREATE_LINK "${_system_libdir}/libfbclient.so.2" "${_installed_bundle}/libfbclient.so.2"
+     SYMBOLIC)
+file(WRITE "${_installed_bundle}/plugins.conf"
+     "Plugin = Engine12 {\n\tModule = ${_system_libdir}/firebird/3.0/plugins/libEngine12\n}\n")
+install(FILES "${CMAKE_SOURCE_DIR}/src/data/fbdb503/firebird.conf"
+              "${_installed_bundle}/plugins.conf" "${_installed_bundle}/libfbclient.so.2"
+        DESTINATION "${VELMORA_INSTALL_DIR}/FbDb503" PERMISSIONS ${_read_only})
+
+# The delivered database comes out of the build's program folder (laid by
+# the appfolder target), the template and the language file from appfolder/.
 install(FILES "${VELMORA_APPFOLDER}/datalar/VELMORA.FDB"
         DESTINATION "${VELMORA_INSTALL_DIR}/datalar" PERMISSIONS ${_read_only})
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/appfolder/" DESTINATION "${VELMORA_INSTALL_DIR}"
         FILE_PERMISSIONS ${_read_only} DIRECTORY_PERMISSIONS ${_dir_mode})
 
+# The menu entry's icon is the one the windows wear.
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/${VELMORA_APP_ID}.desktop"
         DESTINATION "usr/share/applications" PERMISSIONS ${_read_only})
-install(FILES "${CMAKE_SOURCE_DIR}/packaging/${VELMORA_APP_ID}.svg"
-        DESTINATION "usr/share/icons/hicolor/scalable/apps" PERMISSIONS ${_read_only})
-install(FILES "${CMAKE_SOURCE_DIR}/packaging/${VELMORA_APP_ID}.metainfo.xml"
+install(FILES "${CMAKE_SOURCE_DIR}/resources/app/icons/velmora.svg"
+        DESTINATION "usr/share/icons/hicolor/scalable/apps" RENAME "${VELMORA_APP_ID}.svg"
+        PERMISSIONS ${_read_only})
+configure_file("${CMAKE_SOURCE_DIR}/packaging/${VELMORA_APP_ID}.metainfo.xml.in"
+               "${CMAKE_BINARY_DIR}/packaging/${VELMORA_APP_ID}.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/packaging/${VELMORA_APP_ID}.metainfo.xml"
         DESTINATION "usr/share/metainfo" PERMISSIONS ${_read_only})
 
-# Debian's documentation files: the copyright notice and a compressed changelog.
+# Debian's documentation files: the copyright notice and a compressed
+# changelog whose newest entry carries the project version.
+configure_file("${CMAKE_SOURCE_DIR}/packaging/changelog.in"
+               "${CMAKE_BINARY_DIR}/packaging/changelog" @ONLY)
 set(_changelog_gz "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
 add_custom_command(OUTPUT "${_changelog_gz}"
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/packaging"
-  COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh "${CMAKE_SOURCE_DIR}/packaging/changelog"
+  COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh "${CMAKE_BINARY_DIR}/packaging/changelog"
           "${_changelog_gz}"
-  DEPENDS "${CMAKE_SOURCE_DIR}/packaging/changelog"
+  DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog"
   VERBATIM)
 add_custom_target(packaging_docs ALL DEPENDS "${_changelog_gz}")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/copyright" "${_changelog_gz}"

@@ -145,3 +145,18 @@ put('corpus', 'settings', 'variants',
 # A serialised value claiming 2 GB: the toolkit's own reader decodes such values.
 put('repro', 'settings', 'serialised-value-stays-text',
     b'[Database]\nPassword=@Variant(\\0\\0\\0\\f\\0\\x7f\\xff\\xff\\xff)\n', 'ok:')
+
+# --- recovery file: the unsaved work a signal left
+REC_HEAD = 'VELMORA-KURTARMA 1\nZAMAN\t2027-01-03T11:30:00.000\n'
+put('corpus', 'recoveryfile', 'lines-and-prices',
+    REC_HEAD + 'BASLIK\tUnvan\tDENEME \\t İNŞAAT\nBASLIK\tNot\tiki\\nsatır\n'
+    'SATIR\tEbat=s:40x40 HR_200\tSatisFiyat=d:125.5\tMiktar=d:3\tNetTutar=d:376.5\n'
+    'SATIR\tEbat=s:50x50\tSatisFiyat=\\N\n'
+    'FIYAT\tZLV_KPROFIL\t7\tHR_200\td:100\td:123.45\n'
+    'FIYAT\tZLV_KBORU\t12\tHR_100\t\\N\t\\N\nSON\n', 'ok:')
+put('corpus', 'recoveryfile', 'prices-only',
+    REC_HEAD + 'FIYAT\tZLV_ISKELEBORU\t1\tHR_600\td:0.1\td:1e+300\nSON\n', 'ok:')
+put('corpus', 'recoveryfile', 'cut-short', REC_HEAD + 'SATIR\tEbat=s:40x40\n', 'refused')
+put('corpus', 'recoveryfile', 'bad-escape', REC_HEAD + 'BASLIK\tUnvan\tA\\x\nSON\n', 'refused')
+put('corpus', 'recoveryfile', 'name-with-quote',
+    REC_HEAD + 'FIYAT\tZLV\"X\t1\tHR_100\td:1\td:2\nSON\n', 'refused')

@@ -10,7 +10,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   firebird-dev libfbclient2 firebird3.0-server-core libtommath1 libicu72
   firebird3.0-server firebird3.0-utils
-  libpcre2-dev libsodium-dev libxlsxwriter-dev python3-openpyxl
+  libpcre2-dev libsodium-dev libxlsxwriter-dev zlib1g-dev python3-openpyxl
   fonts-liberation2 fonts-dejavu-core fontconfig
   poppler-utils imagemagick clang-format
   clang-14 libclang-rt-14-dev
@@ -44,3 +44,17 @@ if [ ! -e /usr/sbin/policy-rc.d ]; then
   trap '$SUDO rm -f "$policy"' EXIT
 fi
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Nor is it to start at boot: its program is all the tests use. A machine
+# that is to serve the desks turns it on with `systemctl enable --now
+# firebird3.0` (README, "Several desks on one server").
+if [[ " ${missing[*]} " == *" firebird3.0-server "* ]]; then
+  if command -v systemctl >/dev/null; then
+    $SUDO systemctl disable firebird3.0.service >/dev/null 2>&1 || true
+    if [ -d /run/systemd/system ]; then $SUDO systemctl stop firebird3.0.service || true; fi
+  elif command -v deb-systemd-helper >/dev/null; then
+    $SUDO deb-systemd-helper disable firebird3.0.service >/dev/null 2>&1 || true
+  fi
+  if [ -x /etc/init.d/firebird3.0 ] && command -v update-rc.d >/dev/null; then
+    $SUDO update-rc.d firebird3.0 disable >/dev/null 2>&1 || true
+  fi
+fi

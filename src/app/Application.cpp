@@ -1,8 +1,12 @@
 #include "app/Application.h"
 
+#include "app/ExitSignals.h"
+#include "app/Recovery.h"
 #include "app/uGiris.h"
 #include "app/uMain.h"
 #include "common/uHata.h"
+
+#include "VelmoraVersion.h"
 
 #include <QCoreApplication>
 
@@ -30,26 +34,24 @@ void TVelmoraApplication::SetIdentity()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setOrganizationName(QStringLiteral("Kestrav"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+QIcon TVelmoraApplication::ProgramIcon()
+{
+    // The same file is installed as the menu entry's icon (cmake/Install.cmake).
+    return QIcon(QStringLiteral(":/app/icons/velmora.svg"));
 }
 
 void TVelmoraApplication::ExitSignalReceived(int Signal)
 {
     Q_UNUSED(Signal);
-    // A second signal while the first one's questions are open changes nothing.
-    static bool closing = false;
-    if (closing)
+    // Whoever sends it (a logout, kill, a closed terminal) waits for no
+    // answer: the unsaved work goes to the recovery file, no question is
+    // asked, and the program ends at once.
+    if (TExitSignals::EndingForSignal())
         return;
-    closing = true;
-    try {
-        if (frmGiris && frmGiris->isVisible())
-            frmGiris->btnCikisClick();
-        else if (frmMain)
-            frmMain->smiProgramiKapatClick();
-        else
-            QCoreApplication::exit(0);
-    } catch (const std::exception &e) {
-        ShowErrorBox(e);
-        QCoreApplication::exit(0);
-    }
-    closing = false;
+    Kurtarma::KurtarmaYaz(frmMain);
+    TExitSignals::EndForSignal();
 }

@@ -4,8 +4,10 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +67,32 @@ bool TExitSignals::IsInstalled(int Signal)
     if (::sigaction(Signal, nullptr, &current) != 0)
         return false;
     return current.sa_handler == onExitSignal;
+}
+
+namespace {
+bool endingForSignal = false;
+}
+
+void TExitSignals::EndForSignal()
+{
+    if (!endingForSignal) {
+        endingForSignal = true;
+        // The end may wait on the engine or on a nested loop; a signal's
+        // sender (a desktop logout) gives a few seconds before SIGKILL.
+        std::thread([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            static const char text[] = "Velmora: the end took too long; ending now\n";
+            [[maybe_unused]] const ssize_t n = ::write(2, text, sizeof text - 1);
+            ::_exit(0);
+        }).detach();
+    }
+    // Every running loop ends, and one started from now on returns at once.
+    QCoreApplication::exit(0);
+}
+
+bool TExitSignals::EndingForSignal()
+{
+    return endingForSignal;
 }
 
 void TExitSignals::readPipe()

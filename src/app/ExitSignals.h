@@ -23,6 +23,12 @@ public:
     // True while this program's handler is the one installed for Signal.
     static bool IsInstalled(int Signal);
 
+    // Ends the program for a signal: no questions, no automatic backup, and
+    // if the way out still hangs, the process ends with 0 by itself shortly
+    // after (the unsaved work is on disk by then).
+    static void EndForSignal();
+    static bool EndingForSignal();
+
 signals:
     void received(int Signal);
 

@@ -1,7 +1,9 @@
 #include "app/Program.h"
 
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/ExitSignals.h"
+#include "app/Recovery.h"
 #include "app/SingleInstance.h"
 #include "app/uMain.h"
 #include "app/uYedek.h"
@@ -13,6 +15,7 @@
 #include "ui/Skin.h"
 
 #include <QGuiApplication>
+#include <QSessionManager>
 
 #include <QLocale>
 
@@ -37,6 +40,8 @@ template<typename Fn> void atEnd(const char *what, Fn fn)
 
 int RunVelmora(int &argc, char **argv, const TRunOptions &Options)
 {
+    if (const std::optional<int> answered = AnswerInfoOption(argc, argv, stdout))
+        return *answered;
     TVelmoraApplication app(argc, argv);
     TVelmoraApplication::SetIdentity();
     // Numbers follow the user's regional settings; a machine with none set
@@ -64,6 +69,26 @@ int RunVelmora(int &argc, char **argv, const TRunOptions &Options)
     // The engine puts its own signal handlers in place when it attaches.
     QObject::connect(dm->ConFbVelmora, &db::Connection::connected, &app,
                      [] { TExitSignals::Reinstall(); });
+
+    // The desktop's session end asks as "Programı Kapat" would; one that may
+    // not ask keeps the unsaved work in the recovery file instead.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager &Manager) {
+        if (!frmMain)
+            return;
+        if (!Manager.allowsInteraction()) {
+            Kurtarma::KurtarmaYaz(frmMain);
+            return;
+        }
+        bool mayEnd = true;
+        try {
+            mayEnd = Kurtarma::OturumSonuSor(frmMain);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "Velmora: session end: %s\n", e.what());
+        }
+        Manager.release();
+        if (!mayEnd)
+            Manager.cancel();
+    });
 
     auto *mainWindow = new TfrmMain(nullptr, Options.AppFolder);
     // The program folder is known now, and nothing is attached yet.

@@ -16,5 +16,6 @@ struct TRunOptions
 
 // Start-up, the event loop and the end: the windows are closed, the data
 // module rolls back and detaches and the engine is shut down. Returns the
-// exit code, 0 in every path.
+// exit code, 0 in every path but a --version or --help that could not be
+// printed.
 int RunVelmora(int &argc, char **argv, const TRunOptions &Options = {});

@@ -1,5 +1,6 @@
 #include "app/uHakkimizda.h"
 
+#include "app/CommandLine.h"
 #include "app/WindowPlacement.h"
 #include "data/Settings.h"
 #include "data/uDM.h"
@@ -141,6 +142,8 @@ TfrmHakkimizda::TfrmHakkimizda(QWidget *Owner)
     lblVeriTabani->setWordWrap(false);
     lblVeriTabani->setToolTip(database);
     lblVeriTabani->setAccessibleName(QStringLiteral("Veri Tabanı"));
+    lblSurum = textLabel(pnlHakkimizda, "lblSurum", VersionText(), small, Qt::AlignLeft);
+    lblSurum->setAccessibleName(QStringLiteral("Sürüm"));
 
     auto *column = new QVBoxLayout(pnlHakkimizda);
     column->setContentsMargins(36, 18, 36, 18);
@@ -150,6 +153,7 @@ TfrmHakkimizda::TfrmHakkimizda(QWidget *Owner)
     column->addSpacing(10);
     column->addLayout(rows);
     column->addStretch(1);
+    column->addWidget(lblSurum);
     column->addWidget(lblVeriTabani);
 
     auto *outer = new QVBoxLayout(this);

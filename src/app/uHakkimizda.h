@@ -28,6 +28,7 @@ public:
     QLabel *imgWeb = nullptr;
     QLabel *lblWeb = nullptr;
     QLabel *lblVeriTabani = nullptr;
+    QLabel *lblSurum = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *e) override;

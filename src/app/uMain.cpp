@@ -1,6 +1,8 @@
 #include "app/uMain.h"
 
+#include "app/Application.h"
 #include "app/CurrentUser.h"
+#include "app/Recovery.h"
 #include "app/uGiris.h"
 #include "app/uHakkimizda.h"
 #include "app/uYedek.h"
@@ -80,7 +82,7 @@ TfrmMain::TfrmMain(QWidget *parent, const QString &appFolder)
     frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("VELMORA -  Tarvenis"));
-    setWindowIcon(QIcon(QStringLiteral(":/app/icons/pricelist.svg")));
+    setWindowIcon(TVelmoraApplication::ProgramIcon());
 
     tmmVelmora = new QMdiArea(this);
     tmmVelmora->setObjectName(QStringLiteral("tmmVelmora"));
@@ -366,6 +368,8 @@ void TfrmMain::FormShow()
     connect(login, &TfrmGiris::LoggedIn, this, [this] {
         SetLoggedIn(true);
         FillStatusBar();
+        // Once the login has closed: the work a signal kept, if any.
+        QTimer::singleShot(0, this, Guarded([this] { Kurtarma::KurtarmaTeklifEt(this); }));
     });
     const int result = login->exec();
     delete login;
@@ -396,7 +400,15 @@ QWidget *TfrmMain::OpenChildForm(QPointer<QWidget> &Ref, const TChildFactory &Fa
     }
     if (!Factory)
         return nullptr;
-    QWidget *form = Factory(this);
+    // A window whose construction or first read fails is never shown; it
+    // says why, and the command may be tried again.
+    QWidget *form = nullptr;
+    try {
+        form = Factory(this);
+    } catch (const std::exception &e) {
+        ShowErrorBox(e);
+        return nullptr;
+    }
     if (!form)
         return nullptr;
     form->setAttribute(Qt::WA_DeleteOnClose);

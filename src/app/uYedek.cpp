@@ -1,6 +1,7 @@
 #include "app/uYedek.h"
 
 #include "app/CurrentUser.h"
+#include "app/ExitSignals.h"
 #include "app/uMain.h"
 #include "app/uYedekAyar.h"
 #include "common/uHata.h"
@@ -577,7 +578,11 @@ void AddYedekCommands(TfrmMain *Main, QMenu *Menu)
     add("niYedekAyarlari", QStringLiteral("Yedekleme Ayarları"), QStringLiteral("configure"),
         QStringLiteral(":/app/icons/tools.svg"), [Main] { niYedekAyarlariClick(Main); });
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, Main,
-                     Guarded([Main] { OtomatikYedek(Main, QDate::currentDate()); }));
+                     Guarded([Main] {
+                         // A signal's sender waits for nobody's backup.
+                         if (!TExitSignals::EndingForSignal())
+                             OtomatikYedek(Main, QDate::currentDate());
+                     }));
 }
 
 void YarimKalanGeriYuklemeyiSil()

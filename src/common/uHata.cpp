@@ -1,6 +1,8 @@
 #include "common/uHata.h"
 
 #include "common/uUtilOtomatikMesaj.h"
+#include "data/uDM.h"
+#include "db/Connection.h"
 #include "db/Error.h"
 #include "ui/MessageBox.h"
 
@@ -14,12 +16,16 @@ constexpr long gdsDeadlock = 335544336;       // update conflicts with concurren
 constexpr long gdsLockConflict = 335544345;   // lock conflict on no wait transaction
 constexpr long gdsNotValid = 335544347;       // validation error for column
 constexpr long gdsNoDuplicate = 335544349;    // attempt to store duplicate value
+constexpr long gdsNoPrivilege = 335544352;    // no permission for ... access to ...
 constexpr long gdsShutdown = 335544528;       // database shut down
 constexpr long gdsUniqueKey = 335544665;      // violation of PRIMARY or UNIQUE KEY
 constexpr long gdsNetworkError = 335544721;   // unable to complete network request
 constexpr long gdsConnectionLost = 335544741; // connection lost to database
 constexpr long gdsUpdateConflict = 335544451; // update conflicts with concurrent update
 constexpr long gdsAttachmentShut = 335544856; // connection shutdown
+
+const QString kLostConnection =
+    QStringLiteral("Veri tabanı bağlantısı kesildi. Programı kapatıp yeniden açın.");
 
 QString refusalOf(const db::Error &e)
 {
@@ -43,17 +49,20 @@ QString refusalOf(const db::Error &e)
     case gdsNoDuplicate:
     case gdsUniqueKey:
         return QStringLiteral("Aynı bilgilerle bir kayıt zaten var.");
+    case gdsNoPrivilege:
+        return QStringLiteral("Veri tabanı kullanıcısının bu bilgilere erişim yetkisi yok. "
+                              "Veri tabanı yöneticinize başvurun.");
     case gdsShutdown:
     case gdsNetworkError:
     case gdsConnectionLost:
     case gdsAttachmentShut:
-        return QStringLiteral("Veri tabanı bağlantısı kesildi. Programı kapatıp yeniden açın.");
+        return kLostConnection;
     default:
         break;
     }
     // The data layer's own word for a connection that is gone.
     if (e.gdsCode() == 0 && text == QLatin1String("The connection to the database is not open"))
-        return QStringLiteral("Veri tabanı bağlantısı kesildi. Programı kapatıp yeniden açın.");
+        return kLostConnection;
     return QString();
 }
 
@@ -109,6 +118,12 @@ QString DatabaseRefusalText(const std::exception &e)
     if (const auto *dbError = dynamic_cast<const db::Error *>(&e))
         return refusalOf(*dbError);
     return QString();
+}
+
+void RequireDatabaseConnection()
+{
+    if (!DM || !DM->ConFbVelmora || !DM->ConFbVelmora->isConnected())
+        throw EHata(kLostConnection);
 }
 
 void RaiseWithPrefix(const QString &prefix, const std::exception &e)

@@ -43,6 +43,11 @@ QString ErrorDetail(const std::exception &e);
 // empty for any other error.
 QString DatabaseRefusalText(const std::exception &e);
 
+// A window about to read the program's database: throws the Turkish
+// lost-connection refusal when the data module is not connected, so the
+// window says why instead of opening empty.
+void RequireDatabaseConnection();
+
 // Raises a new error whose text is prefix followed directly by the caught
 // message; a common refusal of the database is put in Turkish, with the
 // engine's text kept as the detail.

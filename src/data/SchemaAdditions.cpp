@@ -79,17 +79,6 @@ CREATE TABLE ZLV_TEKLIFSATIR (
 );
 COMMIT;
 )")},
-        {QString::fromLatin1(QuoteLineTable), QStringLiteral(R"(
--- The list cell each quotation line was priced from: the list's table, the
--- row's ID, the price field, and whether that price was the stored one when
--- the line was added. Empty for lines kept before.
-ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKTABLO VARCHAR(31);
-ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKID INTEGER;
-ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKALAN VARCHAR(31);
-ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKKAYITLI SMALLINT;
-COMMIT;
-)"),
-         QString::fromLatin1(QuoteLineSourceColumn)},
         {QString::fromLatin1(WeightCatalogueTable), QStringLiteral(R"(
 -- The supplier's catalogue weights (kg/m) per list, row size and price
 -- column; delivered empty. Where a value is here it wins over the formula.
@@ -103,6 +92,17 @@ CREATE TABLE ZLV_AGIRLIK (
 );
 COMMIT;
 )")},
+        {QString::fromLatin1(QuoteLineTable), QStringLiteral(R"(
+-- The list cell each quotation line was priced from: the list's table, the
+-- row's ID, the price field, and whether that price was the stored one when
+-- the line was added. Empty for lines kept before.
+ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKTABLO VARCHAR(31);
+ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKID INTEGER;
+ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKALAN VARCHAR(31);
+ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKKAYITLI SMALLINT;
+COMMIT;
+)"),
+         QString::fromLatin1(QuoteLineSourceColumn)},
     };
     return additions;
 }

@@ -178,12 +178,17 @@ QString read(const char *key, const QString &fallback)
     return store().value(QLatin1String(key), fallback).toString();
 }
 
-void write(const char *key, const QString &value)
+void writeKey(const QString &key, const QString &value)
 {
-    store().setValue(QLatin1String(key), value);
+    store().setValue(key, value);
     // The file may hold the server's password.
     const os::PrivateFileScope privateFiles;
     store().sync();
+}
+
+void write(const char *key, const QString &value)
+{
+    writeKey(QLatin1String(key), value);
 }
 
 } // namespace
@@ -471,10 +476,8 @@ int PriceChangeStep(const QString &list)
 
 void SetPriceChangeStep(const QString &list, int cents)
 {
-    if (const std::optional<QString> key = priceChangeKey(list, "Step")) {
-        store().setValue(*key, QString::number(qBound(1, cents, 100000)));
-        store().sync();
-    }
+    if (const std::optional<QString> key = priceChangeKey(list, "Step"))
+        writeKey(*key, QString::number(qBound(1, cents, 100000)));
 }
 
 QString PriceChangeRounding(const QString &list, bool raise)
@@ -492,10 +495,8 @@ void SetPriceChangeRounding(const QString &list, bool raise, const QString &valu
 {
     const std::optional<QString> key =
         priceChangeKey(list, raise ? "RaiseRounding" : "CutRounding");
-    if (!key || !isRoundingName(value))
-        return;
-    store().setValue(*key, value);
-    store().sync();
+    if (key && isRoundingName(value))
+        writeKey(*key, value);
 }
 
 } // namespace Settings

@@ -57,6 +57,7 @@ ui::GridColumn checkColumn(const char *field, const char *caption, int width,
 TfrmUsers::TfrmUsers(QWidget *Owner)
     : QWidget(Owner)
 {
+    RequireDatabaseConnection();
     setObjectName(QStringLiteral("frmUsers"));
     setWindowTitle(QStringLiteral("Kullanıcı Listesi"));
     setWindowIcon(Look::BarSvg24().value(iiKullanicilar));

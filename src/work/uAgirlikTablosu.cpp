@@ -83,7 +83,7 @@ TfrmAgirlikTablosu::TfrmAgirlikTablosu(const db::DataSet *List, const TPriceTab 
         c.name = QStringLiteral("grAgirlikDBTableView1EBAT");
         c.fieldName = QStringLiteral("EBAT");
         c.caption = QStringLiteral("Ebat");
-        c.width = 150;
+        c.width = 200;
         c.sortable = false;
         c.filterable = false;
         columns << c;
@@ -140,10 +140,10 @@ TfrmAgirlikTablosu::TfrmAgirlikTablosu(const db::DataSet *List, const TPriceTab 
     layout->addWidget(lblBilgi);
     layout->addWidget(grAgirlik, 1);
     layout->addLayout(buttons);
-    resize(std::min(1100, 220 + 75 * int(FFields.size())), 520);
+    resize(std::min(1200, 270 + 75 * int(FFields.size())), 520);
 }
 
-bool TfrmAgirlikTablosu::CollectWeights(TAgirliklar &Weights) const
+bool TfrmAgirlikTablosu::CollectWeights(TAgirliklar &Weights)
 {
     TAgirliklar weights;
     for (int r = 0; r < vtAgirlik->recordCount(); ++r) {
@@ -153,7 +153,9 @@ bool TfrmAgirlikTablosu::CollectWeights(TAgirliklar &Weights) const
                 continue;
             const double kg = v.toDouble();
             if (!(kg > 0) || !(kg <= MaxKgPerMetre)) {
-                ui::messageBox(const_cast<TfrmAgirlikTablosu *>(this),
+                grAgirlikDBTableView1->setFocusedRow(r);
+                grAgirlikDBTableView1->setFocusedColumn(f + 1);
+                ui::messageBox(this,
                                QStringLiteral("%1, %2: %3 bir ağırlık değil (0'dan büyük, en "
                                               "çok %4 kg/m olmalı).")
                                    .arg(vtAgirlik->value(r, 0).toString(),

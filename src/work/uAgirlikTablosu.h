@@ -36,7 +36,7 @@ public:
 
     // The weights as the grid holds them; false, with a warning shown, when
     // a cell is not a weight.
-    bool CollectWeights(TAgirliklar &Weights) const;
+    bool CollectWeights(TAgirliklar &Weights);
     // Writes the grid into the database (with the edit right); true when saved.
     bool Save();
     // Pastes the clipboard from the focused cell on.

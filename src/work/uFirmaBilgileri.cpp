@@ -1,7 +1,9 @@
 #include "work/uFirmaBilgileri.h"
 
+#include "app/CurrentUser.h"
 #include "common/Look.h"
 #include "common/uHata.h"
+#include "common/uUtilMesaj.h"
 #include "common/uUtilZorunluAlan.h"
 #include "data/Settings.h"
 #include "report/Limits.h"
@@ -356,6 +358,9 @@ void TfrmFirmaBilgileri::btnKaydetClick()
 
 bool FirmaBilgileriDuzenle(QWidget *Parent)
 {
+    // The firm's details are on every offer: changing them takes the edit right.
+    if (CurrentUser.DUZENLE == 0)
+        return YetkiYok(1);
     TfrmFirmaBilgileri dialog(Parent);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -48,6 +48,8 @@ QString dateText(const QVariant &v)
 TfrmTeklifler::TfrmTeklifler(QWidget *Owner)
     : QWidget(Owner)
 {
+    // Without a connection the missing tables below would read as an older database.
+    RequireDatabaseConnection();
     setObjectName(QStringLiteral("frmTeklifler"));
     setWindowTitle(QStringLiteral("Teklifler"));
     setAccessibleName(windowTitle());
@@ -108,7 +110,15 @@ TfrmTeklifler::TfrmTeklifler(QWidget *Owner)
         lblBilgi->setToolTip(QuoteUpgradeHint());
         grTekliflerDBTableView1->setEmptyText(QuoteUpgradeHint());
     }
-    Yenile();
+    try {
+        Yenile();
+    } catch (...) {
+        // As in the destructor, which does not run for a constructor that
+        // throws: the grid must not outlive the commands it updates.
+        delete grTeklifler;
+        grTeklifler = nullptr;
+        throw;
+    }
     resize(1100, 700);
 }
 

@@ -33,9 +33,12 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -65,6 +68,7 @@ private:
 TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
     : QWidget(Owner)
 {
+    RequireDatabaseConnection();
     setObjectName(QStringLiteral("frmZelvaran"));
     setWindowTitle(QStringLiteral("ZELVARAN"));
     setWindowIcon(Look::svgMm().value(miZelvaran));
@@ -308,7 +312,14 @@ void TfrmZelvaran::buildLayout()
     connect(btnMalzSil, &QPushButton::clicked, this, Guarded([this] { btnMalzSilClick(); }));
 
     connect(cxPageControl1, &ui::WrapTabWidget::currentAboutToChange, this,
-            [this](int, bool &allow) { allow = confirmDiscard(); });
+            [this](int, bool &allow) {
+                TTabBilgi left;
+                const bool unsaved = GetActiveTabInfo(left) && HasUnsavedPrices();
+                allow = confirmDiscard();
+                // The edits the user let go are dropped from the tab he leaves
+                // as well, once the new tab is in (cxPageControl1Change).
+                FLetGoTab = allow && unsaved ? left.Index : -1;
+            });
     connect(cxPageControl1, &ui::WrapTabWidget::currentChanged, this,
             Guarded([this] { cxPageControl1Change(); }));
 }
@@ -340,7 +351,11 @@ void TfrmZelvaran::showEvent(QShowEvent *Event)
     try {
         FormShow();
     } catch (const std::exception &e) {
-        ShowErrorBox(ErrorText(e));
+        // Nothing is loaded, so nothing can be lost: the window goes, and
+        // the command may be tried again.
+        ShowErrorBox(e);
+        FFirstReadFailed = true;
+        QTimer::singleShot(0, this, [this] { barKapatClick(); });
     }
 }
 
@@ -371,6 +386,8 @@ void TfrmZelvaran::closeEvent(QCloseEvent *Event)
 
 bool TfrmZelvaran::ConfirmClose()
 {
+    if (FFirstReadFailed)
+        return true;
     return confirmDiscard() && ConfirmQuotationDiscard();
 }
 
@@ -438,6 +455,15 @@ void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
 
 void TfrmZelvaran::cxPageControl1Change()
 {
+    if (const int left = std::exchange(FLetGoTab, -1);
+        left >= 0 && std::size_t(left) < FTabList.size()) {
+        // As "İptal" would: lines priced from those edits are asked about,
+        // and the strip follows its cell back to the stored price.
+        const TTabBilgi &dropped = FTabList[std::size_t(left)];
+        UnsavedLinesOnCancel(dropped.TableName);
+        SetPriceEditMode(dropped.View, false);
+        reloadTab(dropped, dropped.VT ? dropped.VT->currentRow() : 0);
+    }
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
         return;

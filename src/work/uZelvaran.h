@@ -54,6 +54,7 @@ class WrapTabWidget;
 } // namespace ui
 
 struct TFiyatAtama;
+struct TRecoveryWork;
 class TAgirliklar;
 
 // One tab of the work window: its sheet, grid view, the data-module query
@@ -388,6 +389,17 @@ public:
 
     // ===== end of the quotation side =====
 
+    // --- unsaved work kept across a signal (uZelvaranKurtarma.cpp)
+    // What closing now would lose: the quotation's lines with its header
+    // (none for a kept quotation unchanged since), and the current tab's
+    // unsaved prices with the values they were loaded with.
+    TRecoveryWork KaydedilmemisCalisma() const;
+    // Puts such work back: the lines into the quotation, the prices into the
+    // edit mode as unsaved. Returns the cells left alone because the
+    // database holds another value than the one they were loaded with, as
+    // the user knows them.
+    QStringList KaydedilmemisCalismayiYukle(const TRecoveryWork &Work);
+
 protected:
     void closeEvent(QCloseEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
@@ -419,11 +431,15 @@ private:
     void refreshCurrentTab();
 
     std::vector<TDegisenHucreler *> FChanged;
+    // The tab whose unsaved prices the user let go on leaving it, until it is reloaded.
+    int FLetGoTab = -1;
     QHash<QString, std::shared_ptr<const TAgirliklar>> FAgirliklar;
     // The row a failed save could not write, as the user knows it.
     QString FKaydedilemeyenSatir;
     std::vector<ui::GridControl *> FGrids;
     bool FShown = false;
+    // The first list could not be read: the window closes without questions.
+    bool FFirstReadFailed = false;
     bool FInGrid = false;
 
     // --- quotation side

@@ -105,6 +105,8 @@ void TfrmZelvaran::barFiyatListesiYazdirClick()
 
 void TfrmZelvaran::barFiyatListesiDizaynClick()
 {
+    if (!CheckEditRight())
+        return;
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info) || !Info.View || !Info.View->postEditor())
         return;

@@ -139,8 +139,13 @@ void TfrmZelvaran::setupGrid(ui::GridView *View, const QString &Caption)
         if (!shown || column < 0 || column >= View->columnCount())
             return QString();
         const TTabBilgi *tab = tabOf(View);
-        return FiyatHucresiIpucu(shown, row, shown->fieldIndex(View->column(column).fieldName),
-                                 tab ? Agirliklar(tab->TableName) : nullptr);
+        try {
+            return FiyatHucresiIpucu(shown, row, shown->fieldIndex(View->column(column).fieldName),
+                                     tab ? Agirliklar(tab->TableName) : nullptr);
+        } catch (const std::exception &) {
+            // Weights that cannot be read now: no tooltip rather than a wrong one.
+            return QString();
+        }
     });
 
     auto *grid = qobject_cast<ui::GridControl *>(View->parentWidget());

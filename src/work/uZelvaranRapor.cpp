@@ -541,6 +541,9 @@ void TfrmZelvaran::barFisDizaynClick()
 
 void TfrmZelvaran::TeklifDizayn(TTeklifSablonu Sablon)
 {
+    // A template prints for everyone: changing it takes the edit right.
+    if (!CheckEditRight())
+        return;
     const QString path = TeklifSablonDosyasi(Sablon);
     if (Sablon == TTeklifSablonu::Resmi && !QFileInfo::exists(path)) {
         // The designer starts from the built-in formal offer, not a blank page.

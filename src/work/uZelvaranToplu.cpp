@@ -205,6 +205,7 @@ void TfrmZelvaran::barFiyatGecmisiClick()
     TTabBilgi Info;
     if (!PriceToolTab(Info))
         return;
+    RequireDatabaseConnection();
     if (!PriceHistoryAvailable()) {
         ui::messageBox(this, SchemaUpgradeHint(), QStringLiteral("Tarvenis"),
                        QMessageBox::Information);

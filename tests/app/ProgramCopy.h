@@ -32,12 +32,14 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_data.path());
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(unshare(),
                       {QStringLiteral("-n"),
                        QCoreApplication::applicationDirPath() + QStringLiteral("/probe_velmora"),
                        folder, mode});
+        output.clear();
         process.waitForStarted();
         while (!output.contains("ready") && process.state() == QProcess::Running) {
             process.waitForReadyRead(60000);
@@ -46,11 +48,15 @@ public:
         return output;
     }
 
+    // The copy's own data folder ($XDG_DATA_HOME), the same for every start.
+    QString dataHome() const { return m_data.path(); }
+
     QProcess process;
     QByteArray output;
 
 private:
     QTemporaryDir m_config;
+    QTemporaryDir m_data;
 };
 
 } // namespace velmora::test

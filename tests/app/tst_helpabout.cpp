@@ -87,6 +87,7 @@ void TestHelpAbout::aboutShowsSettings()
     QCOMPARE(about.windowTitle(), QStringLiteral("Hakkımızda"));
     QCOMPARE(about.size(), QSize(600, 420));
     QCOMPARE(about.lblBaslik->text(), Settings::VendorNotice());
+    QCOMPARE(about.lblSurum->text(), QStringLiteral("Tarvenis " VELMORA_PROJECT_VERSION));
     QCOMPARE(about.lblIletisim->text(), QStringLiteral("İletişim için"));
     QVERIFY(about.lblIletisim->font().underline());
     QCOMPARE(about.lblIletisim->font().pixelSize(), 24);

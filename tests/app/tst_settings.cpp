@@ -23,6 +23,9 @@ private slots:
     void crafted_data();
     void crafted();
     void fileOfTheToolkitsOwnFormatReads();
+    void priceChangeRounding_data();
+    void priceChangeRounding();
+    void priceChangeRoundingOfAnUnknownList();
     void writtenFileIsTheUsersAlone();
 
 private:
@@ -128,6 +131,81 @@ void TestSettings::fileOfTheToolkitsOwnFormatReads()
     QCOMPARE(readBack(QStringLiteral("Backup/Title")), QStringLiteral("Şİ"));
     // The program's own readers see the same.
     QCOMPARE(Settings::VendorWebAddress(), QStringLiteral("https://ornek.com.tr"));
+}
+
+void TestSettings::priceChangeRounding_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("raise");
+    QTest::addColumn<QString>("cut");
+    QTest::addColumn<int>("expectedStep");
+    QTest::addColumn<QString>("expectedRaise");
+    QTest::addColumn<QString>("expectedCut");
+    QTest::newRow("none yet") << ""
+                              << ""
+                              << "" << 1 << "up"
+                              << "down";
+    QTest::newRow("chosen") << "500"
+                            << "nearest"
+                            << "up" << 500 << "nearest"
+                            << "up";
+    QTest::newRow("not ours") << "-5"
+                              << "sideways"
+                              << "UP" << 1 << "up"
+                              << "down";
+    QTest::newRow("no number") << "5 TL"
+                               << " down "
+                               << "nearest" << 1 << "down"
+                               << "nearest";
+}
+
+void TestSettings::priceChangeRounding()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, raise);
+    QFETCH(QString, cut);
+    QFETCH(int, expectedStep);
+    QFETCH(QString, expectedRaise);
+    QFETCH(QString, expectedCut);
+    {
+        QSettings s(Settings::FileFormat(), QSettings::UserScope, QStringLiteral("Kestrav"),
+                    QStringLiteral("Velmora"));
+        s.clear();
+        const QString key = QStringLiteral("PriceChange/ZLV_KPROFIL/");
+        if (!step.isEmpty())
+            s.setValue(key + QStringLiteral("Step"), step);
+        if (!raise.isEmpty())
+            s.setValue(key + QStringLiteral("RaiseRounding"), raise);
+        if (!cut.isEmpty())
+            s.setValue(key + QStringLiteral("CutRounding"), cut);
+        // Another list's choice is its own.
+        s.setValue(QStringLiteral("PriceChange/ZLV_KBORU/Step"), QStringLiteral("1000"));
+        s.sync();
+    }
+    const QString list = QStringLiteral("ZLV_KPROFIL");
+    QCOMPARE(Settings::PriceChangeStep(list), expectedStep);
+    QCOMPARE(Settings::PriceChangeRounding(list, true), expectedRaise);
+    QCOMPARE(Settings::PriceChangeRounding(list, false), expectedCut);
+    QCOMPARE(Settings::PriceChangeStep(QStringLiteral("ZLV_KBORU")), 1000);
+    // What is set comes back, and a direction that is none is not stored.
+    Settings::SetPriceChangeStep(list, 25);
+    Settings::SetPriceChangeRounding(list, false, QStringLiteral("nearest"));
+    Settings::SetPriceChangeRounding(list, true, QStringLiteral("sideways"));
+    QCOMPARE(Settings::PriceChangeStep(list), 25);
+    QCOMPARE(Settings::PriceChangeRounding(list, false), QStringLiteral("nearest"));
+    QCOMPARE(Settings::PriceChangeRounding(list, true), expectedRaise);
+}
+
+void TestSettings::priceChangeRoundingOfAnUnknownList()
+{
+    // A name that is not a table's would address another key: it gets none.
+    const QString odd = QStringLiteral("../Database");
+    Settings::SetPriceChangeStep(odd, 500);
+    Settings::SetPriceChangeRounding(odd, true, QStringLiteral("down"));
+    QCOMPARE(Settings::PriceChangeStep(odd), 1);
+    QCOMPARE(Settings::PriceChangeRounding(odd, true), QStringLiteral("up"));
+    QCOMPARE(readBack(QStringLiteral("PriceChange/../Database/Step")), QStringLiteral("<default>"));
+    QCOMPARE(readBack(QStringLiteral("Database/Step")), QStringLiteral("<default>"));
 }
 
 // It may hold the server's password: made readable by the user alone, and a

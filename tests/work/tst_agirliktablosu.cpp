@@ -112,6 +112,12 @@ void TestAgirlikTablosu::pasteSaveAndUse()
         QCOMPARE(d->vtAgirlik->value(row40, 0).toString(), QStringLiteral("40x40 / 50x30 / 60x20"));
         ui::GridView *view = d->grAgirlikDBTableView1;
         QCOMPARE(view->columnCount(), 1 + int(PriceTabs().at(0).priceFields.size()));
+        // Every control the keyboard reaches says what it is.
+        for (QWidget *w :
+             {static_cast<QWidget *>(view), static_cast<QWidget *>(d->btnYapistir),
+              static_cast<QWidget *>(d->btnKaydet), static_cast<QWidget *>(d->btnKapat)})
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        QCOMPARE(d->btnKaydet->accessibleName(), QStringLiteral("Kaydet"));
         // Pasted as a spreadsheet gives it, from the focused 2,00 cell on.
         view->setFocusedRow(row40);
         view->setFocusedColumn(view->columnIndexOfField(u"HR_200"));
@@ -194,6 +200,11 @@ void TestAgirlikTablosu::notAWeight()
         d->vtAgirlik->post();
         QVERIFY(!d->Save());
         warning = boxes.texts().value(0);
+        // The cell is the one to correct.
+        QCOMPARE(d->grAgirlikDBTableView1->focusedRow(), 1);
+        QCOMPARE(
+            d->grAgirlikDBTableView1->column(d->grAgirlikDBTableView1->focusedColumn()).fieldName,
+            QStringLiteral("HR_150"));
         boxes.answer(QMessageBox::Yes);
         d->reject();
     }));

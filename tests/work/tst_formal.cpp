@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -165,6 +166,8 @@ private slots:
     void missingFormalTemplateUsesBuiltIn();
     void formalTemplateCopiedPerUser();
     void designerChoosesTemplate();
+    void designAndFirmNeedTheEditRight_data();
+    void designAndFirmNeedTheEditRight();
     void firmDialogSaves();
     void firmDialogRefuses();
 
@@ -750,6 +753,53 @@ void TestFormal::designerChoosesTemplate()
     QVERIFY(report::loadTemplateFile(TfrmZelvaran::ResmiTeklifRaporDosyasi(), &t));
     QCOMPARE(t.page.paper, report::Paper::A4);
     QVERIFY(t.findObject(u"SayfaNo"));
+}
+
+void TestFormal::designAndFirmNeedTheEditRight_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("right");
+    for (const char *command : {"barDizaynFis", "barDizaynResmi", "barFiyatListesiDizayn"}) {
+        for (int right : {0, 1})
+            QTest::addRow("%s, edit right %d", command, right) << command << right;
+    }
+    // With the right it opens the dialog, which firmDialogSaves drives.
+    QTest::addRow("barFirmaBilgileri, edit right 0") << "barFirmaBilgileri" << 0;
+}
+
+void TestFormal::designAndFirmNeedTheEditRight()
+{
+    QFETCH(QString, command);
+    QFETCH(int, right);
+    QStringList opened;
+    const report::DesignerHandler old = report::setDesignerHandler(
+        [&](QWidget *, const QString &path, const report::DataBindings &) {
+            opened << path;
+            return false;
+        });
+    const auto restore = qScopeGuard([&] {
+        report::setDesignerHandler(old);
+        CurrentUser.DUZENLE = 1;
+    });
+    QVERIFY(QFile::remove(TfrmZelvaran::ResmiTeklifRaporDosyasi()));
+    const QByteArray firm = Settings::FirmName().toUtf8();
+    OpenForm form;
+    CurrentUser.DUZENLE = qint16(right);
+    MessageBoxRecorder boxes;
+    auto *action = form->findChild<QAction *>(command);
+    QVERIFY(action);
+    action->trigger();
+    if (right) {
+        QCOMPARE(boxes.count(), 0);
+        QCOMPARE(opened.size(), 1);
+        return;
+    }
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Kayıt DÜZENLEME yetkisine sahip değilsiniz.")});
+    QVERIFY(opened.isEmpty());
+    // Nothing written on the refused user's behalf.
+    QVERIFY(!QFileInfo::exists(TfrmZelvaran::ResmiTeklifRaporDosyasi()));
+    QCOMPARE(Settings::FirmName().toUtf8(), firm);
 }
 
 void TestFormal::firmDialogSaves()

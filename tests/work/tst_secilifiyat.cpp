@@ -143,6 +143,7 @@ private slots:
 
     void unsavedLinesOnCancel_data();
     void unsavedLinesOnCancel();
+    void unsavedLinesWarnBeforeKeeping_data();
     void unsavedLinesWarnBeforeKeeping();
     void linesKeepTheirSourceWhenKept();
     void copyTakesTodaysPrices_data();
@@ -264,6 +265,7 @@ void TestSeciliFiyat::stripFollowsItsCell_data()
     QTest::newRow("typed and saved") << "saved" << true;
     QTest::newRow("written by a tool") << "tool" << false;
     QTest::newRow("written, then İptal") << "cancel" << true;
+    QTest::newRow("written, then let go on leaving the tab") << "leave" << true;
     QTest::newRow("saved by another desk, tab entered again") << "elsewhere" << true;
 }
 
@@ -290,11 +292,19 @@ void TestSeciliFiyat::stripFollowsItsCell()
         typeIntoFocusedCell(view, QStringLiteral("321,5"), true);
         if (how == u"saved")
             form->barFiyatKaydet->trigger();
-    } else if (how == u"tool" || how == u"cancel") {
+    } else if (how == u"tool" || how == u"cancel" || how == u"leave") {
         writePrice(form.get(), Tab::Profil, row, QStringLiteral("HR_150"), 321.5);
+        QCOMPARE(form->txtBirimFiyat->value().toDouble(), 321.5);
         if (how == u"cancel") {
-            QCOMPARE(form->txtBirimFiyat->value().toDouble(), 321.5);
             form->barIslemIptal->trigger();
+        } else if (how == u"leave") {
+            boxes.answer(QMessageBox::Yes); // "Değişiklikler silinsin mi?"
+            showTab(form.get(), Tab::Borular);
+            QCOMPARE(boxes.count(), 1);
+            // Already on the other tab, not only once this one is entered again.
+            QCOMPARE(form->txtBirimFiyat->value().toDouble(), before);
+            QVERIFY(form->FHesap->source().saved);
+            showTab(form.get(), Tab::Profil);
         }
     } else {
         m_fixture.execElsewhere(
@@ -303,7 +313,7 @@ void TestSeciliFiyat::stripFollowsItsCell()
         showTab(form.get(), Tab::Profil);
     }
     QCOMPARE(idOf(view, row), id);
-    const double expected = how == u"cancel" ? before : 321.5;
+    const double expected = how == u"cancel" || how == u"leave" ? before : 321.5;
     QCOMPARE(cell(view, row, QStringLiteral("HR_150")), expected);
     QCOMPARE(form->txtBirimFiyat->value().toDouble(), expected);
     QCOMPARE(form->FHesap->source().saved, saved);
@@ -560,9 +570,18 @@ void TestSeciliFiyat::unsavedLinesOnCancel()
     boxes.answer(QMessageBox::Yes);
 }
 
-// Keeping a quotation with marked lines asks first; No keeps nothing.
+// Keeping a quotation or writing its PDF with marked lines asks first; No
+// does nothing.
+void TestSeciliFiyat::unsavedLinesWarnBeforeKeeping_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Teklifi Kaydet") << "keep";
+    QTest::newRow("PDF Kaydet") << "pdf";
+}
+
 void TestSeciliFiyat::unsavedLinesWarnBeforeKeeping()
 {
+    QFETCH(QString, command);
     MessageBoxRecorder boxes;
     NoticeRecorder notices;
     OpenForm form;
@@ -571,11 +590,21 @@ void TestSeciliFiyat::unsavedLinesWarnBeforeKeeping()
     writePrice(form.get(), Tab::Profil, 1, QStringLiteral("HR_150"), 777);
     form->barTeklifeEkle->trigger();
     const int kept = m_fixture.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLV_TEKLIF")).toInt();
+    bool asked = false;
+    SetPdfDosyaSecici([&asked](QWidget *, const QString &) {
+        asked = true;
+        return QString();
+    });
     boxes.answer(QMessageBox::No);
-    QVERIFY(!runSaveDialog(form->barTeklifiKaydet));
+    if (command == u"keep")
+        QVERIFY(!runSaveDialog(form->barTeklifiKaydet));
+    else
+        QVERIFY(!form->barPdfKaydetClick());
+    SetPdfDosyaSecici({});
     QCOMPARE(boxes.count(), 1);
     QVERIFY2(boxes.last().text.contains(QStringLiteral("kaydedilmemiş fiyatlarla eklenmiş 1")),
              qPrintable(boxes.last().text));
+    QVERIFY(!asked);
     QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLV_TEKLIF")).toInt(), kept);
     QVERIFY(!form->QuoteHeader().IsStored());
     boxes.answer(QMessageBox::Yes);

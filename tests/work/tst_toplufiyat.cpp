@@ -562,6 +562,7 @@ void TestTopluFiyat::roundingRememberedPerList()
                 choose(d->cmbIslem, kind);
                 *step = d->cmbYuvarlama->currentData().toInt();
                 *direction = d->cmbYuvarlamaYonu->currentData().toInt();
+                QCOMPARE(d->cmbYuvarlamaYonu->accessibleName(), QStringLiteral("Yuvarlama yönü"));
                 d->edtMiktar->setValue(2.0);
                 if (newStep)
                     choose(d->cmbYuvarlama, newStep);

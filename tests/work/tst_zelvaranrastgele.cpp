@@ -57,10 +57,6 @@ const QList<ListTab> &lists()
     return l;
 }
 
-// Leaving a tab with unsaved prices, letting them go: the strip keeps a
-// price chosen from them (see the findings); on once the strip follows.
-constexpr bool LeaveTabDiscardingPrices = false;
-
 // ---------------------------------------------------------------- actions
 
 struct Action
@@ -78,7 +74,7 @@ struct Action
         AddLine,    // F6
         DeleteLine, // a: which line (per mille)
         NewQuote,   // "Yeni Teklif"
-        SwitchTab,  // a: index into lists()
+        SwitchTab,  // a: index into lists(); b odd: lets lines from dropped prices go
         Bulk,       // the bulk change: a lira added to every price of the tab
         Paste,      // keys: a block as a spreadsheet copies it, at the focused cell
     };
@@ -313,7 +309,7 @@ public:
             m.sizeShown = false;
             break;
         case Action::SwitchTab:
-            switchTab(boxes, act.a);
+            switchTab(boxes, act.a, act.b % 2 == 1);
             break;
         case Action::Bulk:
             bulk(act.a);
@@ -624,17 +620,24 @@ private:
         m.lines.removeAt(line);
     }
 
-    void switchTab(MessageBoxRecorder &boxes, int to)
+    void switchTab(MessageBoxRecorder &boxes, int to, bool dropLines)
     {
         if (to == m.list)
             return;
         // Leaving unsaved prices asks; the user lets them go, or stays.
         const bool unsaved = m.unsaved();
-        if (unsaved && !LeaveTabDiscardingPrices)
-            return;
+        // Then, as on "İptal", lines priced from them are asked about.
+        bool linesAsked = false;
+        for (const Line &l : std::as_const(m.lines))
+            linesAsked = linesAsked || (unsaved && !l.saved && l.source.table == m.table());
         if (unsaved)
             boxes.answer(QMessageBox::Yes);
+        if (linesAsked)
+            boxes.answer(dropLines ? QMessageBox::Yes : QMessageBox::No);
         form->cxPageControl1->setCurrentIndex(lists()[to].tab);
+        if (linesAsked && dropLines)
+            m.lines.removeIf(
+                [this](const Line &l) { return !l.saved && l.source.table == m.table(); });
         m.working[m.table()] = m.stored[m.table()];
         m.list = to;
         m.editing = false;

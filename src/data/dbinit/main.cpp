@@ -2,6 +2,7 @@
 // delivered price lists.
 //   velmora-dbinit [--force] [--empty] [--bundle DIR] FILE.FDB
 //   velmora-dbinit --upgrade [--bundle DIR] FILE.FDB   adds the later tables
+#include "data/DataLocation.h"
 #include "data/DatabaseBuilder.h"
 #include "data/Settings.h"
 #include "db/Client.h"
@@ -12,6 +13,19 @@
 #include <QDir>
 
 #include <cstdio>
+
+namespace {
+
+// The installation's FbDb503/ beside bin/, or the build's program folder.
+QString defaultBundle()
+{
+    const QString here = QCoreApplication::applicationDirPath();
+    if (IsInstalledFolder(here + QStringLiteral("/..")))
+        return QDir::cleanPath(here + QStringLiteral("/../FbDb503"));
+    return here + QStringLiteral("/AppFolder/FbDb503");
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -25,9 +39,8 @@ int main(int argc, char *argv[])
                                    QStringLiteral("Var olan dosyanın üzerine yaz."));
     const QCommandLineOption empty(QStringLiteral("empty"),
                                    QStringLiteral("Yalnızca tablolar, içerik yok."));
-    const QCommandLineOption bundle(
-        QStringLiteral("bundle"), QStringLiteral("FbDb503 klasörü."), QStringLiteral("DIR"),
-        QCoreApplication::applicationDirPath() + QStringLiteral("/AppFolder/FbDb503"));
+    const QCommandLineOption bundle(QStringLiteral("bundle"), QStringLiteral("FbDb503 klasörü."),
+                                    QStringLiteral("DIR"), defaultBundle());
     const QCommandLineOption upgrade(
         QStringLiteral("upgrade"),
         QStringLiteral("Var olan dosyaya eksik tabloları ekle (önce dosyayı yedekler)."));
