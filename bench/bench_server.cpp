@@ -1,14 +1,17 @@
-// The work window over the loopback Firebird server beside the embedded
-// engine, same program, same 10,000-row list, rounds paired (both sides in
-// every round, order alternating), median of the per-round ratios:
+// The work window over a Firebird server beside the embedded engine, same
+// program, same 10,000-row list, rounds paired (both sides in every round,
+// order alternating), median of the per-round ratios:
 //  - entering the "Profil" tab (reopen, copy, first paint);
-//  - "Fiyat Kaydet" of 10,000 rows (SaveTabPrices, commit not timed);
-//  - the save's statements with the check that each row still holds what was
-//    loaded against the same loop without it (target: at most 1.2x on the
-//    server; the program checks only there, the embedded file being open to
-//    one program alone, and the embedded figure is printed for comparison).
+//  - "Fiyat Kaydet" of a 10,000 x 17 paste, every price of every row changed
+//    (the save's statements, its history record and event, and the commit).
+// Targets on the loopback server: the save at most 3x the embedded one. With
+// BENCH_SERVER_DELAY_MS set (the delay a link adds each way, as bench/run-delayed
+// lays one), the server's figures are judged alone: the save under 2 s and
+// the tab entry under 1 s.
 // Needs the private server:
 //   bash scripts/fbserver.sh run /tmp/velmora-bench -- build/bench/bench_server [rounds]
+//   bench/run-delayed build [rounds]    (1 ms each way through vde_switch and wirefilter)
+#include "BenchSupport.h"
 #include "data/AppFolder.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
@@ -20,6 +23,7 @@
 #include "ui/MessageBox.h"
 #include "ui/WrapTabWidget.h"
 #include "work/PriceSave.h"
+#include "work/uTopluFiyat.h"
 #include "work/uZelvaran.h"
 
 #include <QApplication>
@@ -37,23 +41,13 @@
 namespace {
 
 constexpr int rows = 10'000;
-constexpr double checkTarget = 1.2;
+constexpr double saveTarget = 3.0;      // server / embedded, loopback
+constexpr double delayedSaveLimit = 2;  // seconds, through the delayed link
+constexpr double delayedEntryLimit = 1; // seconds, through the delayed link
 const int thicknesses[] = {100, 120, 140, 150, 190, 200, 240, 250, 290,
                            300, 400, 500, 600, 700, 800, 900, 1000};
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double seconds(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
+using bench::seconds;
 
 void run(const QString &sql)
 {
@@ -106,10 +100,30 @@ struct TSide
 {
     const char *name;
     QString location;
-    std::vector<double> entry, save, plain, checked;
+    std::vector<double> entry, save;
 };
 
-void measure(TSide &side, TDM &dm)
+// Every price of every row replaced, as a paste of the whole list would:
+// a value of this round, so each round changes every cell again.
+QList<TFiyatAtama> pasteOver(const db::MemTable &vt, int round)
+{
+    QList<TFiyatAtama> writes;
+    writes.reserve(vt.recordCount() * 17);
+    for (int r = 0; r < vt.recordCount(); ++r) {
+        for (int f = 0; f < vt.fieldCount(); ++f) {
+            if (!vt.fieldDef(f).name.startsWith(u"HR_"))
+                continue;
+            TFiyatAtama a;
+            a.Row = r;
+            a.Field = f;
+            a.Value = 10 + (r * 17 + f) % 1000 + round * 0.25;
+            writes.append(a);
+        }
+    }
+    return writes;
+}
+
+void measure(TSide &side, TDM &dm, int round)
 {
     qputenv("VELMORA_DATABASE_LOCATION", side.location.toUtf8());
     dm.ConFbVelmora->connect();
@@ -129,51 +143,28 @@ void measure(TSide &side, TDM &dm)
         if (info.VT->recordCount() != rows)
             throw std::runtime_error("the list is not loaded");
 
+        form->ApplyPriceWrites(info, pasteOver(*info.VT, round));
+        QApplication::processEvents();
         sweep();
-        dm.TransFbUpdate->start();
-        side.save.push_back(seconds([&] { form->SaveTabPrices(info); }));
-        dm.TransFbUpdate->commit();
-
-        // The statements alone, with and without the check, order alternating.
-        db::MemTable *vt = info.VT;
-        QStringList names;
-        for (int f = 0; f < vt->fieldCount(); ++f)
-            names << vt->fieldDef(f).name;
-        const int id = vt->fieldIndex(u"ID");
-        const TFiyatKaydi::TValue value = [vt](int r, int f) { return vt->postedValue(r, f); };
-        auto loop = [&](bool check) {
-            const TFiyatKaydi save(info.TableName, names, id, check);
-            db::Query update;
-            update.setConnection(dm.ConFbVelmora);
-            update.setTransaction(dm.TransFbUpdate);
-            db::Query read;
-            read.setConnection(dm.ConFbVelmora);
-            sweep();
+        side.save.push_back(seconds([&] {
             dm.TransFbUpdate->start();
-            const double t = seconds([&] {
-                if (!save.Run(update, read, vt->recordCount(), value, value).empty())
-                    throw std::runtime_error("unexpected conflict");
-            });
+            form->SaveTabPrices(info);
             dm.TransFbUpdate->commit();
-            return t;
-        };
-        if (side.plain.size() % 2 == 0) {
-            side.plain.push_back(loop(false));
-            side.checked.push_back(loop(true));
-        } else {
-            side.checked.push_back(loop(true));
-            side.plain.push_back(loop(false));
-        }
+        }));
+
+        // Every cell reached the database.
+        db::Query check;
+        check.setConnection(dm.ConFbVelmora);
+        check.setSql(QStringLiteral("SELECT COUNT(*) FROM ZLV_KPROFIL WHERE HR_1000 = 10 + "
+                                    "MOD((ID - (SELECT MIN(ID) FROM ZLV_KPROFIL)) * 17 + %1, "
+                                    "1000) + %2")
+                         .arg(info.VT->fieldIndex(u"HR_1000"))
+                         .arg(round * 0.25));
+        check.open();
+        if (check.value(0, 0).toInt() != rows)
+            throw std::runtime_error("the save did not write every row");
     }
     dm.ConFbVelmora->disconnect();
-}
-
-std::vector<double> ratios(const std::vector<double> &a, const std::vector<double> &b)
-{
-    std::vector<double> r;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-        r.push_back(a[i] / b[i]);
-    return r;
 }
 
 } // namespace
@@ -182,7 +173,9 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QString where = bench::useMemoryTempFolder();
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+    const int delay = qEnvironmentVariableIntValue("BENCH_SERVER_DELAY_MS");
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     ui::setMessageBoxResponder([](const ui::MessageBoxRequest &) { return QMessageBox::Yes; });
 
@@ -208,8 +201,9 @@ int main(int argc, char *argv[])
     qputenv("VELMORA_TEST_SERVER", server.toUtf8());
     SetAppFolder(embedded.folder());
 
-    TSide sides[2] = {{"embedded", QString(), {}, {}, {}, {}},
-                      {"server", server + u':' + served.databasePath(), {}, {}, {}, {}}};
+    TSide sides[2] = {{"embedded", QString(), {}, {}},
+                      {"server", server + u':' + served.databasePath(), {}, {}}};
+    int round = 0;
     try {
         TDM dm;
         for (TSide &side : sides) {
@@ -220,19 +214,18 @@ int main(int argc, char *argv[])
         }
         // One warm-up round, not counted.
         for (TSide &side : sides) {
-            measure(side, dm);
+            measure(side, dm, round);
             side.entry.clear();
             side.save.clear();
-            side.plain.clear();
-            side.checked.clear();
         }
         for (int r = 0; r < rounds; ++r) {
+            ++round;
             if (r % 2 == 0) {
-                measure(sides[0], dm);
-                measure(sides[1], dm);
+                measure(sides[0], dm, round);
+                measure(sides[1], dm, round);
             } else {
-                measure(sides[1], dm);
-                measure(sides[0], dm);
+                measure(sides[1], dm, round);
+                measure(sides[0], dm, round);
             }
         }
     } catch (const std::exception &e) {
@@ -240,28 +233,29 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const TSide &e = sides[0];
-    const TSide &s = sides[1];
-    std::printf("%d rows x 17 prices, %d paired rounds, medians\n", rows, rounds);
-    std::printf("tab entry:     embedded %.3f s, server %.3f s, server/embedded %.2fx\n",
-                median(e.entry), median(s.entry), median(ratios(s.entry, e.entry)));
-    std::printf("Fiyat Kaydet:  embedded %.3f s, server %.3f s, server/embedded %.2fx\n",
-                median(e.save), median(s.save), median(ratios(s.save, e.save)));
-    const double checkE = median(ratios(e.checked, e.plain));
-    const double checkS = median(ratios(s.checked, s.plain));
-    std::printf("checked save:  server   %.3f s vs %.3f s unchecked, %.2fx\n", median(s.checked),
-                median(s.plain), checkS);
-    std::printf("(not used embedded: %.3f s vs %.3f s unchecked, %.2fx)\n", median(e.checked),
-                median(e.plain), checkE);
-    if (qEnvironmentVariableIsSet("BENCH_SERVER_ROUNDS")) {
-        for (std::size_t i = 0; i < s.plain.size(); ++i)
-            std::printf("  round %zu: embedded %.3f/%.3f server %.3f/%.3f\n", i, e.checked[i],
-                        e.plain[i], s.checked[i], s.plain[i]);
+    bench::Paired entry("tab entry, server");
+    bench::Paired save("Fiyat Kaydet, server");
+    for (int r = 0; r < rounds; ++r) {
+        entry.add(sides[1].entry[std::size_t(r)], sides[0].entry[std::size_t(r)]);
+        save.add(sides[1].save[std::size_t(r)], sides[0].save[std::size_t(r)]);
     }
-    const bool ok = checkS <= checkTarget;
-    std::printf("verdict: %s (the check costs %.2fx on the server, target at most %.1fx; tab "
-                "entry %.2fx and save %.2fx of the embedded engine)\n",
-                ok ? "pass" : "FAIL", checkS, checkTarget, median(ratios(s.entry, e.entry)),
-                median(ratios(s.save, e.save)));
-    return ok ? 0 : 1;
+    std::printf("%s\n", qPrintable(where));
+    std::printf("%d rows x 17 prices, every price changed; server %s%s\n", rows, qPrintable(server),
+                delay > 0 ? qPrintable(QStringLiteral(", %1 ms each way").arg(delay)) : "");
+    entry.print("embedded");
+    save.print("embedded");
+    bench::Verdicts verdicts;
+    if (delay > 0) {
+        verdicts.check(save.ours() < delayedSaveLimit,
+                       "Fiyat Kaydet of 10,000 rows through the delayed link under 2 s",
+                       bench::format("median %.3f s", save.ours()));
+        verdicts.check(entry.ours() < delayedEntryLimit,
+                       "entering a 10,000-row tab through the delayed link under 1 s",
+                       bench::format("median %.3f s", entry.ours()));
+    } else {
+        verdicts.ratio(save, saveTarget, "Fiyat Kaydet on the loopback server / embedded");
+        std::printf("(tab entry server/embedded %.2fx, not a target)\n", entry.ratio());
+    }
+    verdicts.print();
+    return 0;
 }

@@ -3,6 +3,7 @@
 #include "app/uMain.h"
 #include "common/uHata.h"
 #include "os/PrivateFiles.h"
+#include "ui/GridView.h"
 #include "ui/MessageBox.h"
 #include "work/RecoveryFile.h"
 #include "work/uZelvaran.h"
@@ -56,6 +57,15 @@ bool KurtarmaYaz(TfrmMain *Main)
     const QString file = KurtarmaDosyasi();
     try {
         auto *work = Main ? qobject_cast<TfrmZelvaran *>(Main->ZelvaranForm.data()) : nullptr;
+        TTabBilgi tab;
+        if (work && work->GetActiveTabInfo(tab) && tab.View) {
+            // A price still in the cell editor counts as typed; one that
+            // does not read as a number stays out.
+            try {
+                tab.View->postEditor();
+            } catch (const std::exception &) {
+            }
+        }
         const TRecoveryWork unsaved =
             work && !letGo ? work->KaydedilmemisCalisma() : TRecoveryWork();
         if (unsaved.IsEmpty())

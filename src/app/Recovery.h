@@ -12,9 +12,9 @@ namespace Kurtarma {
 QString KurtarmaDosyasi();
 
 // Writes the work window's unsaved work, if any, under a temporary name
-// (0600) and renames it into place; removes an older file when there is
-// nothing to keep. Never throws: on the way out, a failure is only reported
-// on stderr. Returns whether a file was written.
+// (0600) and renames it into place; with nothing to keep, a file not yet
+// offered back stays as it is. Never throws: on the way out, a failure is
+// only reported on stderr. Returns whether a file was written.
 bool KurtarmaYaz(TfrmMain *Main);
 
 // The desktop's session end: the work window's usual questions; false when

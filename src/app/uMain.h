@@ -46,6 +46,7 @@ public:
     void niHakkimizdaClick();
     void niWebSayfasiClick();
     void smiProgramiKapatClick();
+    void niYardimClick();
 
     // Status-bar panels, numbered 1 to 4 from the left.
     void SetStatusText(int Panel, const QString &Text);
@@ -85,6 +86,7 @@ public:
     QAction *barZelvaran = nullptr;
     QAction *barTeklifler = nullptr;
     QAction *niKullanicilar = nullptr;
+    QAction *niYardim = nullptr;
     QAction *niHakkimizda = nullptr;
     QAction *niWebSayfasi = nullptr;
     QAction *smiProgramiKapat = nullptr;

@@ -535,3 +535,17 @@ int DeleteQuote(db::Connection &connection, const TQuoteNumber &number)
     scope.commit();
     return removed;
 }
+
+int DeleteQuoteRevision(db::Connection &connection, qint64 id)
+{
+    db::Transaction write;
+    write.setConnection(&connection);
+    db::TransactionScope scope(write);
+    db::Query q;
+    newQuery(q, connection, &write, QStringLiteral("DELETE FROM ZLV_TEKLIF WHERE ID = :ID"));
+    q.paramByName(u"ID").setValue(id);
+    q.execute();
+    const int removed = int(q.rowsAffected());
+    scope.commit();
+    return removed;
+}

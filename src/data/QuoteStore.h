@@ -126,3 +126,6 @@ std::optional<TStoredQuote> LoadQuote(db::Connection &connection, qint64 id);
 // Deletes every revision of a number with their lines; returns how many
 // revisions there were.
 int DeleteQuote(db::Connection &connection, const TQuoteNumber &number);
+// Deletes one revision (its record Id) with its lines; the number's other
+// revisions stay. Returns 1, or 0 when it was gone already.
+int DeleteQuoteRevision(db::Connection &connection, qint64 id);

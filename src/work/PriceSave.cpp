@@ -45,54 +45,53 @@ QString PriceReadText(const QString &TableName, const QStringList &FieldNames)
     return QLatin1String("SELECT ") + columns + QLatin1String(" FROM ") + TableName;
 }
 
-TFiyatBlogu::TFiyatBlogu(const QString &TableName)
-    : FTable(TableName)
+int TFiyatBlogu::RowsFor(int FieldCount, int ChangedRows)
+{
+    const int limit = std::max(1, std::min(MaxRows, (MaxParams - 2) / (2 + 2 * FieldCount)));
+    int rows = 1;
+    while (rows < ChangedRows && rows < limit)
+        rows *= 2;
+    return std::min(rows, limit);
+}
+
+QString TFiyatBlogu::Text(const QString &TableName, const QStringList &PriceFields, int Rows)
 {
     ValidateIdentifier(TableName);
-}
-
-bool TFiyatBlogu::Add(const QStringList &Fields)
-{
-    if (Fields.isEmpty())
-        return true;
-    const QString k = QString::number(FRows);
-    QString header = QLatin1String(",I") + k + QLatin1String(" INTEGER=:I") + k;
-    QString set;
-    QString check;
-    for (qsizetype m = 0; m < Fields.size(); ++m) {
-        const QString &field = Fields.at(m);
+    for (const QString &field : PriceFields)
         ValidateIdentifier(field);
-        const QString n = k + u'_' + QString::number(m);
-        header += QLatin1String(",A") + n + QLatin1String(" DOUBLE PRECISION=:A") + n +
-                  QLatin1String(",B") + n + QLatin1String(" DOUBLE PRECISION=:B") + n;
-        if (!set.isEmpty())
-            set += u',';
-        set += field + QLatin1String("=:A") + n;
-        check += QLatin1String(" AND ") + field + QLatin1String(" IS NOT DISTINCT FROM :B") + n;
+    // Short names, numbered through the block: the text is prepared once per
+    // shape, but still travels and is parsed.
+    int next = 1;
+    QString header = QStringLiteral("EXECUTE BLOCK (K VARCHAR(80)=:K,N INTEGER=:N");
+    const auto param = [&](QLatin1String type) {
+        const QString name = u'P' + QString::number(next++, 36).toUpper();
+        header += u',' + name + u' ' + type + QLatin1String("=:") + name;
+        return name;
+    };
+    QString body;
+    for (int r = 0; r < Rows; ++r) {
+        const QString id = param(QLatin1String("INTEGER"));
+        const QString mask = param(QLatin1String("INTEGER"));
+        QString set;
+        QString check;
+        for (qsizetype f = 0; f < PriceFields.size(); ++f) {
+            const QString &field = PriceFields.at(f);
+            const QString value = param(QLatin1String("DOUBLE PRECISION"));
+            const QString loaded = param(QLatin1String("DOUBLE PRECISION"));
+            const QString bit =
+                QLatin1String("BIN_AND(:") + mask + u',' + QString::number(1 << f) + u')';
+            if (!set.isEmpty())
+                set += u',';
+            set += field + QLatin1String("=IIF(") + bit + QLatin1String("=0,") + field +
+                   QLatin1String(",:") + value + u')';
+            check += QLatin1String(" AND (") + bit + QLatin1String("=0 OR ") + field +
+                     QLatin1String(" IS NOT DISTINCT FROM :") + loaded + u')';
+        }
+        body += QLatin1String("UPDATE ") + TableName + QLatin1String(" SET ") + set +
+                QLatin1String(" WHERE ID=:") + id + check + QLatin1String(";M=M+ROW_COUNT;");
     }
-    const QString body = QLatin1String("UPDATE ") + FTable + QLatin1String(" SET ") + set +
-                         QLatin1String(" WHERE ID=:I") + k + check +
-                         QLatin1String(";M=M+ROW_COUNT;");
-    const int params = 1 + 2 * int(Fields.size());
-    // The frame around the rows: the key, the counter and the final check.
-    constexpr int frame = 200;
-    if (FRows > 0 &&
-        (FHeader.size() + FBody.size() + header.size() + body.size() + frame > MaxText ||
-         FParams + params > MaxParams))
-        return false;
-    FHeader += header;
-    FBody += body;
-    FParams += params;
-    ++FRows;
-    return true;
-}
-
-QString TFiyatBlogu::Text() const
-{
-    return QLatin1String("EXECUTE BLOCK (K VARCHAR(80)=:K") + FHeader +
-           QLatin1String(") AS DECLARE M INTEGER=0; BEGIN ") + FBody + QLatin1String("IF (M<") +
-           QString::number(FRows) +
-           QLatin1String(") THEN M=RDB$SET_CONTEXT('USER_TRANSACTION',:K,'1'); END");
+    return header + QLatin1String(") AS DECLARE M INTEGER=0; BEGIN ") + body +
+           QLatin1String("IF (M<:N) THEN M=RDB$SET_CONTEXT('USER_TRANSACTION',:K,'1'); END");
 }
 
 QString PriceSkipKey()
@@ -184,38 +183,48 @@ std::vector<TFiyatCakismasi> TFiyatKaydi::RunChanged(db::Query &Update, db::Quer
     if (rows.empty())
         return conflicts;
 
+    QStringList priceNames;
+    std::vector<int> fieldBit(std::size_t(FFields.size()), 0);
+    for (std::size_t i = 0; i < FPrices.size(); ++i) {
+        priceNames << FFields.at(FPrices[i]);
+        fieldBit[std::size_t(FPrices[i])] = int(i);
+    }
+    const int slotCount = TFiyatBlogu::RowsFor(int(FPrices.size()), int(rows.size()));
+    const QString text = TFiyatBlogu::Text(FTable, priceNames, slotCount);
+    if (Update.sql() != text) {
+        Update.close();
+        Update.setSql(text);
+    }
     const QString key = PriceSkipKey();
-    std::size_t next = 0;
-    while (next < rows.size()) {
-        TFiyatBlogu block(FTable);
-        std::size_t end = next;
-        for (; end < rows.size(); ++end) {
-            QStringList names;
-            for (int f : rows[end].Fields)
-                names << FFields.at(f);
-            if (!block.Add(names))
-                break;
-        }
-        const QString text = block.Text();
-        // Blocks of the same shape (a paste over whole rows) share one preparation.
-        if (Update.sql() != text) {
-            Update.close();
-            Update.setSql(text);
-        }
+    for (std::size_t next = 0; next < rows.size(); next += std::size_t(slotCount)) {
+        const std::size_t end = std::min(rows.size(), next + std::size_t(slotCount));
         int p = 0;
         Update.param(p++).setValue(key);
-        for (std::size_t r = next; r < end; ++r) {
-            const TSatirDegisimi &change = rows[r];
+        db::Param &used = Update.param(p++);
+        used.setDataType(db::FieldKind::Integer);
+        used.setValue(int(end - next));
+        for (std::size_t r = next; r < next + std::size_t(slotCount); ++r) {
+            const TSatirDegisimi *change = r < end ? &rows[r] : nullptr;
             db::Param &id = Update.param(p++);
             id.setDataType(db::FieldKind::Integer);
-            id.setValue(Current(change.Row, FIdField));
-            for (int f : change.Fields) {
+            id.setValue(change ? Current(change->Row, FIdField) : QVariant());
+            int bits = 0;
+            if (change) {
+                for (int f : change->Fields)
+                    bits |= 1 << fieldBit[std::size_t(f)];
+            }
+            db::Param &mask = Update.param(p++);
+            mask.setDataType(db::FieldKind::Integer);
+            mask.setValue(bits);
+            for (std::size_t i = 0; i < FPrices.size(); ++i) {
+                const int f = FPrices[i];
+                const bool write = (bits >> i) & 1;
                 db::Param &value = Update.param(p++);
                 value.setDataType(db::FieldKind::Double);
-                value.setValue(Current(change.Row, f));
+                value.setValue(write ? Current(change->Row, f) : QVariant());
                 db::Param &old = Update.param(p++);
                 old.setDataType(db::FieldKind::Double);
-                old.setValue(Loaded(change.Row, f));
+                old.setValue(write ? Loaded(change->Row, f) : QVariant());
             }
         }
         try {
@@ -228,7 +237,6 @@ std::vector<TFiyatCakismasi> TFiyatKaydi::RunChanged(db::Query &Update, db::Quer
             FStoppedAt = rows[next].Row;
             throw;
         }
-        next = end;
     }
 
     Read.close();

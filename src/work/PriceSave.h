@@ -85,34 +85,25 @@ QString PriceHistoryLine(int RowId, const QString &Column, const QVariant &Old, 
 std::vector<TFiyatGecmisiHucresi> ParsePriceHistoryText(QStringView Text);
 
 // Several rows' checked updates in one statement, one round trip to the
-// server: an EXECUTE BLOCK whose parameters are, in this order, the run's key
-// K, then for every row its ID (I<k>) and for each of its fields the new
-// (A<k>_<m>) and the loaded value (B<k>_<m>). Each row updates only its own
-// fields and only where they still hold the loaded values; a row written
-// short of the block's count sets the transaction's context variable named
-// by K, which the caller reads once after all blocks. Add refuses a row that
-// would take the block past the engine's limits (statement text, parameter
-// count); an empty block takes any row.
-class TFiyatBlogu
+// server: an EXECUTE BLOCK of Rows row slots over the given price fields.
+// Its parameters, in this order: the save's key K, the number of slots in use
+// N, then for each slot the row's ID, a mask of its changed fields (bit i for
+// the i-th field) and for each field the new and the loaded value. A changed field is written and
+// must still hold the loaded value; an unchanged one keeps what is stored and is not compared, so
+// another desk's change there stands. A slot with a NULL ID writes nothing. When fewer than N rows
+// were written the block sets the transaction's context variable named K, which the caller reads
+// once after all blocks. One text per table and slot count, so blocks share one preparation.
+struct TFiyatBlogu
 {
-public:
-    // Firebird 3 takes at most 64 KB of statement text; the rest is margin.
-    static constexpr int MaxText = 60000;
-    static constexpr int MaxParams = 2000;
+    // Firebird 3 allows 256 contexts in one request, each UPDATE takes two;
+    // a message stays well under 64 KB with at most this many parameters.
+    static constexpr int MaxRows = 100;
+    static constexpr int MaxParams = 4200;
 
-    explicit TFiyatBlogu(const QString &TableName);
-
-    bool Add(const QStringList &Fields);
-    int RowCount() const { return FRows; }
-    int ParamCount() const { return FParams; }
-    QString Text() const;
-
-private:
-    QString FTable;
-    QString FHeader;
-    QString FBody;
-    int FRows = 0;
-    int FParams = 1;
+    // The slots a block over that many price fields has for that many
+    // changed rows: a power of two up to the limits, so few texts are made.
+    static int RowsFor(int FieldCount, int ChangedRows);
+    static QString Text(const QString &TableName, const QStringList &PriceFields, int Rows);
 };
 
 // The name of the context variable a checked save uses to note a row it did
@@ -176,7 +167,7 @@ private:
     struct TSatirDegisimi
     {
         int Row;
-        std::vector<int> Fields;
+        std::vector<int> Fields; // changed price fields, in field order
     };
     void RunAll(db::Query &Update, int RowCount, const TValue &Current, const TValue &Loaded,
                 std::vector<TDegisim> &Changes) const;

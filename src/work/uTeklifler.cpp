@@ -474,8 +474,28 @@ void TfrmTeklifler::barAcClick()
 
 void TfrmTeklifler::barYazdirClick()
 {
-    if (TfrmZelvaran *work = openInWorkWindow(false))
-        work->barTeklifYazdirClick();
+    const TStoredQuote *q = SeciliTeklif();
+    if (!q)
+        return;
+    const qint64 id = q->Id;
+    ui::MessageBoxRequest ask;
+    ask.parent = this;
+    ask.text = QStringLiteral("Teklif %1 hangi şablonla yazdırılsın?").arg(q->Number.text());
+    ask.caption = QStringLiteral("Yazdır");
+    ask.icon = QMessageBox::Question;
+    ask.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    ask.defaultButton = QMessageBox::Yes;
+    ask.buttonTexts = {{QMessageBox::Yes, QStringLiteral("Resmi Teklif (A4)")},
+                       {QMessageBox::No, QStringLiteral("Teklif Fişi (A5)")},
+                       {QMessageBox::Cancel, QStringLiteral("Vazgeç")}};
+    const QMessageBox::StandardButton answer = ui::messageBox(ask);
+    if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+        return;
+    // Printed as kept; the quotation the work window holds stays there.
+    if (TfrmZelvaran *work = FZelvaran ? FZelvaran() : nullptr)
+        work->KayitliTeklifiYazdir(id, answer == QMessageBox::Yes
+                                           ? TfrmZelvaran::TTeklifSablonu::Resmi
+                                           : TfrmZelvaran::TTeklifSablonu::Fis);
 }
 
 void TfrmTeklifler::barKopyalaClick()
@@ -492,11 +512,32 @@ void TfrmTeklifler::barSilClick()
         YetkiYok(2);
         return;
     }
+    // The latest revision stands for the whole number; an older one, shown
+    // on request, goes alone.
     const TQuoteNumber number = q->Number;
-    if (!SilmeOnayi())
+    const bool wholeNumber = q->isLatest();
+    const qint64 id = q->Id;
+    QString text;
+    if (!wholeNumber)
+        text = QStringLiteral("Teklif %1, revizyon %2 silinecek; teklifin diğer revizyonları "
+                              "kalacak.")
+                   .arg(number.text())
+                   .arg(q->Revision);
+    else if (q->RevisionCount > 1)
+        text = QStringLiteral("Teklif %1 ve %2 revizyonu silinecek.")
+                   .arg(number.text())
+                   .arg(q->RevisionCount - 1);
+    else
+        text = QStringLiteral("Teklif %1 silinecek.").arg(number.text());
+    if (ui::messageBox(this, text + QStringLiteral(" Silinsin mi?"),
+                       QStringLiteral("Sistemden Silme"), QMessageBox::Question,
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
         return;
     try {
-        DeleteQuote(*DM->ConFbVelmora, number);
+        if (wholeNumber)
+            DeleteQuote(*DM->ConFbVelmora, number);
+        else
+            DeleteQuoteRevision(*DM->ConFbVelmora, id);
     } catch (const std::exception &e) {
         MesajSilinmedi();
         RaiseWithPrefix(QStringLiteral("Kayıt hatası: "), e);

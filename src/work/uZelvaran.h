@@ -349,6 +349,20 @@ public:
     // amounts (dbTeklifSatir), the firm (dbFirma) and the number, dates,
     // customer, totals, terms and note (dbTeklifBilgi).
     void TeklifRaporuHazirla(TTeklifSablonu Sablon, const QDateTime &Zaman);
+    // What a print shows: the window's own quotation, or a kept one printed
+    // from "Teklifler" without taking the window's place.
+    struct TTeklifBaskisi
+    {
+        db::DataSet *Satirlar = nullptr; // fields as vtTeklif
+        TQuoteHeader Baslik;
+        QString Unvan;
+    };
+    TTeklifBaskisi EldekiTeklif() const;
+    void TeklifRaporuHazirla(TTeklifSablonu Sablon, const QDateTime &Zaman,
+                             const TTeklifBaskisi &Baski);
+    // Previews kept revision Id with that template; the window's quotation
+    // stays as it is. False when the revision is gone.
+    bool KayitliTeklifiYazdir(qint64 Id, TTeklifSablonu Sablon);
     // The file "PDF Kaydet" proposes, in the last folder used.
     QString OnerilenPdfDosyasi() const;
     static QString ResmiTeklifRaporDosyasi();
@@ -457,7 +471,8 @@ private:
     void buildYazdirMenuleri();
     // Fills the formal offer's data sets; false when the amounts could not
     // be computed (the sums are then left empty).
-    bool teklifVerileriniDoldur(const QDateTime &Zaman);
+    bool teklifVerileriniDoldur(const QDateTime &Zaman, const TTeklifBaskisi &Baski);
+    db::MemTable *vtBaskiTeklif = nullptr; // a kept quotation's lines while it prints
     // The title area and the save commands above the customer title.
     void buildKayitPanel(QWidget *Parent);
     void updateQuoteTitle();

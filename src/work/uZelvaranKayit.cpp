@@ -15,6 +15,7 @@
 #include "db/MemTable.h"
 #include "db/Query.h"
 #include "db/Scopes.h"
+#include "report/Report.h"
 #include "ui/MessageBox.h"
 #include "work/PasteParser.h"
 #include "work/PriceColumns.h"
@@ -139,6 +140,39 @@ std::optional<TStoredQuoteLine> Repriced(const TStoredQuoteLine &Line, TQuoteAmo
     l.NetAmount = *net;
     l.SourceSaved = true;
     return l;
+}
+
+// A kept quotation's lines into a table with the fields of vtTeklif, the
+// first one current.
+void FillQuoteLines(db::MemTable &Table, const QList<TStoredQuoteLine> &Lines)
+{
+    Table.close();
+    Table.clearRows();
+    Table.open();
+    for (const TStoredQuoteLine &l : Lines) {
+        Table.append();
+        try {
+            Table.fieldByName(u"Ebat").setValue(l.Size);
+            Table.fieldByName(u"SatisFiyat").setValue(Number(l.SalesPrice));
+            Table.fieldByName(u"Miktar").setValue(Number(l.Quantity));
+            Table.fieldByName(u"NetTutar").setValue(Number(l.NetAmount));
+            Table.fieldByName(u"BirimFiyat").setValue(Number(l.UnitPrice));
+            Table.fieldByName(u"Iskonto").setValue(Number(l.Discount));
+            Table.fieldByName(u"KdvOrani").setValue(Number(l.Vat));
+            Table.fieldByName(u"IskontoluFiyat").setValue(Number(l.DiscountedPrice));
+            if (!l.SourceTable.isEmpty()) {
+                Table.fieldByName(u"KaynakTablo").setValue(l.SourceTable);
+                Table.fieldByName(u"KaynakID").setValue(l.SourceId);
+                Table.fieldByName(u"KaynakAlan").setValue(l.SourceField);
+                Table.fieldByName(u"KaynakKayitli").setValue(l.SourceSaved);
+            }
+            Table.post();
+        } catch (...) {
+            Table.cancel();
+            throw;
+        }
+    }
+    Table.first();
 }
 
 } // namespace
@@ -510,37 +544,14 @@ bool TfrmZelvaran::OpenStoredQuote(qint64 Id, bool AsCopy)
     const auto done = qScopeGuard([this] { FQuoteLoading = false; });
     {
         const db::ControlsDisabled suspended(vtTeklif);
-        vtTeklif->close();
-        vtTeklif->clearRows();
-        vtTeklif->open();
-        for (const TStoredQuoteLine &l : std::as_const(lines)) {
-            vtTeklif->append();
-            try {
-                vtTeklif->fieldByName(u"Ebat").setValue(l.Size);
-                vtTeklif->fieldByName(u"SatisFiyat").setValue(Number(l.SalesPrice));
-                vtTeklif->fieldByName(u"Miktar").setValue(Number(l.Quantity));
-                vtTeklif->fieldByName(u"NetTutar").setValue(Number(l.NetAmount));
-                vtTeklif->fieldByName(u"BirimFiyat").setValue(Number(l.UnitPrice));
-                vtTeklif->fieldByName(u"Iskonto").setValue(Number(l.Discount));
-                vtTeklif->fieldByName(u"KdvOrani").setValue(Number(l.Vat));
-                vtTeklif->fieldByName(u"IskontoluFiyat").setValue(Number(l.DiscountedPrice));
-                if (!l.SourceTable.isEmpty()) {
-                    vtTeklif->fieldByName(u"KaynakTablo").setValue(l.SourceTable);
-                    vtTeklif->fieldByName(u"KaynakID").setValue(l.SourceId);
-                    vtTeklif->fieldByName(u"KaynakAlan").setValue(l.SourceField);
-                    vtTeklif->fieldByName(u"KaynakKayitli").setValue(l.SourceSaved);
-                }
-                vtTeklif->post();
-            } catch (...) {
-                vtTeklif->cancel();
-                throw;
-            }
-        }
+        FillQuoteLines(*vtTeklif, lines);
         vtTeklif->first();
     }
     txtUnvanSirket->setText(quote->Customer);
     if (AsCopy) {
+        // A new quotation of the same content: the note goes with the lines.
         FQuoteHeader = TQuoteHeader();
+        FQuoteHeader.Note = quote->Note;
         FQuoteUnchanged = false;
     } else {
         FQuoteHeader.Number = quote->Number.text();
@@ -551,5 +562,39 @@ bool TfrmZelvaran::OpenStoredQuote(qint64 Id, bool AsCopy)
         FQuoteUnchanged = true;
     }
     updateQuoteTitle();
+    return true;
+}
+
+bool TfrmZelvaran::KayitliTeklifiYazdir(qint64 Id, TTeklifSablonu Sablon)
+{
+    if (!QuotationsAvailable()) {
+        ShowNotice(this, QuoteUpgradeHint());
+        return false;
+    }
+    const std::optional<TStoredQuote> quote = LoadQuote(*DM->ConFbVelmora, Id);
+    if (!quote) {
+        ShowNotice(this, QStringLiteral("Bu teklif artık kayıtlı değil; liste yenilenmeli."));
+        return false;
+    }
+    if (!vtBaskiTeklif) {
+        vtBaskiTeklif = new db::MemTable(this);
+        vtBaskiTeklif->setObjectName(QStringLiteral("vtBaskiTeklif"));
+        for (int f = 0; f < vtTeklif->fieldCount(); ++f) {
+            const db::Field &field = vtTeklif->field(f);
+            vtBaskiTeklif->addField(field.name(), field.kind(), field.size());
+        }
+    }
+    FillQuoteLines(*vtBaskiTeklif, quote->Lines);
+    TTeklifBaskisi baski;
+    baski.Satirlar = vtBaskiTeklif;
+    baski.Baslik.Number = quote->Number.text();
+    baski.Baslik.Revision = quote->Revision;
+    baski.Baslik.Date = quote->Date;
+    baski.Baslik.ValidUntil = quote->ValidUntil;
+    baski.Baslik.Note = quote->Note;
+    baski.Unvan = quote->Customer;
+    TeklifRaporuHazirla(Sablon, QDateTime::currentDateTime(), baski);
+    rpTeklif->prepare();
+    rpTeklif->showPreview(this);
     return true;
 }

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -134,6 +135,41 @@ QString FolderProblem(const QString &Folder)
     if (::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
         return QStringLiteral("Bu klasöre yazma izniniz yok.");
     return QString();
+}
+
+// What the reader calls a cell of the delivered templates; a cell of a
+// template of the user's own is named by its object name.
+QString CellCaption(const QString &ObjectName)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("FirmaAdi"), QStringLiteral("Firma adı")},
+        {QStringLiteral("FirmaAdres"), QStringLiteral("Firma adresi")},
+        {QStringLiteral("FirmaIletisim"), QStringLiteral("Firma iletişim bilgileri")},
+        {QStringLiteral("FirmaVergi"), QStringLiteral("Vergi bilgileri")},
+        {QStringLiteral("Musteri"), QStringLiteral("Müşteri (SAYIN)")},
+        {QStringLiteral("SatirEbat"), QStringLiteral("Ürün / Ebat")},
+        {QStringLiteral("YaziIle"), QStringLiteral("Genel toplam (yazıyla)")},
+        {QStringLiteral("AraToplam"), QStringLiteral("Ara toplam")},
+        {QStringLiteral("IskontoToplam"), QStringLiteral("İskonto toplamı")},
+        {QStringLiteral("KdvMatrahi"), QStringLiteral("KDV matrahı")},
+        {QStringLiteral("GenelToplam"), QStringLiteral("Genel toplam")},
+        {QStringLiteral("ImzaFirma"), QStringLiteral("İmza yerindeki firma adı")},
+    };
+    return captions.value(ObjectName, ObjectName);
+}
+
+// The cells whose text does not fit them, each named once, in print order.
+QStringList CutCells(const report::Document &Doc)
+{
+    QStringList names;
+    for (const report::PlacedText *item : Doc.items()) {
+        if (!(item->elided || item->clipped) || item->text.trimmed().isEmpty())
+            continue;
+        const QString name = CellCaption(item->objectName);
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
 }
 
 } // namespace
@@ -291,34 +327,33 @@ void TfrmZelvaran::buildYazdirMenuleri()
                            {"VergiBilgisi", db::FieldKind::Text}});
     vtTeklifBilgi = new db::MemTable(this);
     vtTeklifBilgi->setObjectName(QStringLiteral("vtTeklifBilgi"));
-    DefineFields(vtTeklifBilgi, {{"TeklifNo", db::FieldKind::Text},
-                                 {"Revizyon", db::FieldKind::Integer},
-                                 {"Tarih", db::FieldKind::Date},
-                                 {"GecerlilikTarihi", db::FieldKind::Date},
-                                 {"Musteri", db::FieldKind::Text},
-                                 {"NotBasligi", db::FieldKind::Text},
-                                 {"Not", db::FieldKind::Text},
-                                 {"SartlarBasligi", db::FieldKind::Text},
-                                 {"Sartlar", db::FieldKind::Text},
-                                 {"SatirSayisi", db::FieldKind::Integer},
-                                 {"AraToplam", db::FieldKind::Double},
-                                 {"IskontoToplam", db::FieldKind::Double},
-                                 {"KdvMatrahi", db::FieldKind::Double},
-                                 {"KdvBasligi", db::FieldKind::Text},
-                                 {"KdvToplam", db::FieldKind::Double},
-                                 {"GenelToplam", db::FieldKind::Double},
-                                 {"AltBilgi", db::FieldKind::Text}});
+    DefineFields(vtTeklifBilgi,
+                 {{"TeklifNo", db::FieldKind::Text},      {"Revizyon", db::FieldKind::Integer},
+                  {"Tarih", db::FieldKind::Date},         {"GecerlilikTarihi", db::FieldKind::Date},
+                  {"Musteri", db::FieldKind::Text},       {"NotBasligi", db::FieldKind::Text},
+                  {"Not", db::FieldKind::Text},           {"SartlarBasligi", db::FieldKind::Text},
+                  {"Sartlar", db::FieldKind::Text},       {"SatirSayisi", db::FieldKind::Integer},
+                  {"AraToplam", db::FieldKind::Double},   {"IskontoToplam", db::FieldKind::Double},
+                  {"KdvMatrahi", db::FieldKind::Double},  {"KdvBasligi", db::FieldKind::Text},
+                  {"KdvToplam", db::FieldKind::Double},   {"KdvSatirlari", db::FieldKind::Text},
+                  {"KdvTutarlari", db::FieldKind::Text},  {"KdvNotu", db::FieldKind::Text},
+                  {"GenelToplam", db::FieldKind::Double}, {"AltBilgi", db::FieldKind::Text}});
     for (db::MemTable *t : {vtTeklifSatir, vtFirma, vtTeklifBilgi})
         t->open();
 }
 
-bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman)
+TfrmZelvaran::TTeklifBaskisi TfrmZelvaran::EldekiTeklif() const
+{
+    return {vtTeklif, QuoteHeader(), txtUnvanSirket->text()};
+}
+
+bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman, const TTeklifBaskisi &Baski)
 {
     // The lines with the amounts the formal offer shows, from the same exact
     // arithmetic as the quotation's total.
     QList<TQuoteLineInput> inputs;
     QStringList sizes;
-    const db::DataSet &lines = *vtTeklif;
+    const db::DataSet &lines = *Baski.Satirlar;
     const int fS = lines.fieldIndex(u"SatisFiyat");
     const int fQ = lines.fieldIndex(u"Miktar");
     const int fN = lines.fieldIndex(u"NetTutar");
@@ -379,7 +414,7 @@ bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman)
                              Labelled(QStringLiteral("Vergi No"), Settings::FirmTaxNumber())}));
     vtFirma->post();
 
-    const TQuoteHeader &header = QuoteHeader();
+    const TQuoteHeader &header = Baski.Baslik;
     const QDate today = Zaman.date();
     const QDate date = header.Date.isValid() ? header.Date : today;
     const QDate validUntil = header.ValidUntil.isValid()
@@ -404,7 +439,7 @@ bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman)
     vtTeklifBilgi->fieldByName(u"Revizyon").setValue(header.Revision);
     vtTeklifBilgi->fieldByName(u"Tarih").setValue(date);
     vtTeklifBilgi->fieldByName(u"GecerlilikTarihi").setValue(validUntil);
-    vtTeklifBilgi->fieldByName(u"Musteri").setValue(TrimBlanks(txtUnvanSirket->text()).toString());
+    vtTeklifBilgi->fieldByName(u"Musteri").setValue(TrimBlanks(Baski.Unvan).toString());
     vtTeklifBilgi->fieldByName(u"NotBasligi")
         .setValue(note.isEmpty() ? QString() : QStringLiteral("Not"));
     vtTeklifBilgi->fieldByName(u"Not").setValue(note);
@@ -420,6 +455,32 @@ bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman)
         vtTeklifBilgi->fieldByName(u"GenelToplam").setValue(Money(totals.totalCents));
     }
     vtTeklifBilgi->fieldByName(u"KdvBasligi").setValue(vatTitle);
+    // One VAT line per rate; with more than one rate each names its base,
+    // so that every line can be checked against the rate.
+    const QLocale locale;
+    auto moneyText = [&locale](qint64 cents) {
+        return locale.toString(CentsToDouble(cents), 'f', 2) + QStringLiteral(" ₺");
+    };
+    QStringList vatLabels, vatAmounts;
+    bool perLine = false;
+    if (totals.ok) {
+        for (const TOfferVatRate &rate : totals.vatRates) {
+            QString label = QStringLiteral("KDV (%%1)").arg(locale.toString(rate.percent));
+            if (totals.vatRates.size() > 1)
+                label += QStringLiteral(" · Matrah ") + moneyText(rate.baseCents);
+            vatLabels << label;
+            vatAmounts << moneyText(rate.vatCents);
+            perLine = perLine || !rate.matchesRate();
+        }
+    }
+    if (vatLabels.isEmpty()) {
+        vatLabels << vatTitle;
+        vatAmounts << (totals.ok ? moneyText(0) : QString());
+    }
+    vtTeklifBilgi->fieldByName(u"KdvSatirlari").setValue(vatLabels.join(u'\n'));
+    vtTeklifBilgi->fieldByName(u"KdvTutarlari").setValue(vatAmounts.join(u'\n'));
+    vtTeklifBilgi->fieldByName(u"KdvNotu")
+        .setValue(perLine ? QStringLiteral("KDV satır bazında hesaplanmıştır.") : QString());
     vtTeklifBilgi->fieldByName(u"AltBilgi")
         .setValue(JoinParts({firmName, header.IsStored() ? QStringLiteral("Teklif No ") + number
                                                          : QStringLiteral("Taslak teklif")}));
@@ -429,8 +490,14 @@ bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman)
 
 void TfrmZelvaran::TeklifRaporuHazirla(TTeklifSablonu Sablon, const QDateTime &Zaman)
 {
+    TeklifRaporuHazirla(Sablon, Zaman, EldekiTeklif());
+}
+
+void TfrmZelvaran::TeklifRaporuHazirla(TTeklifSablonu Sablon, const QDateTime &Zaman,
+                                       const TTeklifBaskisi &Baski)
+{
     dbTeklif->setDataSet(vtTeklif);
-    rpTeklif->bindDataSet(dbTeklif->objectName(), dbTeklif->dataSet());
+    rpTeklif->bindDataSet(dbTeklif->objectName(), Baski.Satirlar);
     // Values reach the template as data: nothing the user typed is read for
     // [expressions].
     rpTeklif->bindDataSet(QStringLiteral("dbTeklifSatir"), vtTeklifSatir);
@@ -439,14 +506,13 @@ void TfrmZelvaran::TeklifRaporuHazirla(TTeklifSablonu Sablon, const QDateTime &Z
     rpTeklif->clear();
     // The slip adds up its own lines; the formal offer prints no sums it
     // could not compute.
-    if (!teklifVerileriniDoldur(Zaman) && Sablon == TTeklifSablonu::Resmi)
+    if (!teklifVerileriniDoldur(Zaman, Baski) && Sablon == TTeklifSablonu::Resmi)
         throw EHata(QStringLiteral("Teklifin tutarları hesaplanamadı: bir satırın fiyatı, "
                                    "miktarı veya tutarı geçersiz ya da çok büyük."));
     if (!rpTeklif->loadFromFile(TeklifSablonDosyasi(Sablon)) && Sablon == TTeklifSablonu::Resmi)
         rpTeklif->loadFromFile(FormalTemplateResource());
     if (report::TextObject *heading = rpTeklif->findObject(QStringLiteral("UnvanSirketZaman"))) {
-        heading->setText(
-            LiteralReportText(UnvanSirketZamanMetni(txtUnvanSirket->text(), Zaman, QLocale())));
+        heading->setText(LiteralReportText(UnvanSirketZamanMetni(Baski.Unvan, Zaman, QLocale())));
     }
     // The logo goes in as a picture; a file that went missing or does not
     // read prints without it, with no box.
@@ -489,6 +555,21 @@ QString TfrmZelvaran::OnerilenPdfDosyasi() const
 
 bool TfrmZelvaran::barPdfKaydetClick()
 {
+    // A paper that goes out by mail is checked before it is written.
+    auto goOn = [this](const QString &Text) {
+        return ui::messageBox(this, Text + QStringLiteral(" Yine de PDF olarak kaydedilsin mi?"),
+                              pdfCaption(), QMessageBox::Warning,
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) == QMessageBox::Yes;
+    };
+    if ((!vtTeklif->isActive() || vtTeklif->recordCount() == 0) &&
+        !goOn(QStringLiteral("Teklifte hiç satır yok.")))
+        return false;
+    const QDate validUntil = QuoteHeader().ValidUntil;
+    if (validUntil.isValid() && validUntil < QDate::currentDate() &&
+        !goOn(QStringLiteral("Teklifin geçerlilik tarihi (%1) geçmiş.")
+                  .arg(validUntil.toString(QStringLiteral("dd.MM.yyyy")))))
+        return false;
     if (!ConfirmUnsavedPriceLines(QStringLiteral("Teklif PDF olarak kaydedilecek.")))
         return false;
     QString path = pdfDosyaSecici()(this, OnerilenPdfDosyasi());
@@ -514,7 +595,21 @@ bool TfrmZelvaran::barPdfKaydetClick()
         return refuse(QStringLiteral("Bu adda bir klasör var."));
 
     TeklifRaporuHazirla(FPdfSablonu, QDateTime::currentDateTime());
-    rpTeklif->prepare();
+    const report::Document &doc = rpTeklif->prepare();
+    // Nothing leaves cut without the user knowing.
+    if (const QStringList cut = CutCells(doc); !cut.isEmpty()) {
+        ui::MessageBoxRequest ask;
+        ask.parent = this;
+        ask.text = QStringLiteral("Şu alanlar kutularına sığmıyor; kısaltılarak (…) basılacak:\n"
+                                  "• %1\n\nYine de PDF olarak kaydedilsin mi?")
+                       .arg(cut.join(QStringLiteral("\n• ")));
+        ask.caption = pdfCaption();
+        ask.icon = QMessageBox::Warning;
+        ask.buttons = QMessageBox::Yes | QMessageBox::No;
+        ask.defaultButton = QMessageBox::No;
+        if (ui::messageBox(ask) != QMessageBox::Yes)
+            return false;
+    }
     try {
         // Written whole under a temporary name and then renamed: a failure
         // leaves no half file, and an older file of that name stays as it was.

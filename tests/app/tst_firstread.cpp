@@ -89,6 +89,8 @@ void TestFirstRead::childWindowWithFailedFirstRead_data()
     QTest::newRow("work window") << "barZelvaran";
     QTest::newRow("Teklifler") << "barTeklifler";
     QTest::newRow("users") << "niKullanicilar";
+    QTest::newRow("backup") << "niVeritabaniYedekle";
+    QTest::newRow("restore") << "niYedektenGeriYukle";
 }
 
 void TestFirstRead::childWindowWithFailedFirstRead()
@@ -102,11 +104,19 @@ void TestFirstRead::childWindowWithFailedFirstRead()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     QCOMPARE(boxes.count(), 1);
-    QVERIFY2(boxes.last().text.contains(kLostConnection), qPrintable(boxes.last().text));
+    const bool backup = command.startsWith(u"niYedek") || command == u"niVeritabaniYedekle";
+    // The backup commands have their own word for it, before any window.
+    QVERIFY2(boxes.last().text.contains(backup ? QStringLiteral("Veritabanı bağlantısı açık değil.")
+                                               : kLostConnection),
+             qPrintable(boxes.last().text));
     QVERIFY(!boxes.last().text.contains(QStringLiteral("not open")));
-    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
     QVERIFY(m_main->tmmVelmora->subWindowList().isEmpty());
     QVERIFY(!m_main->ZelvaranForm && !m_main->TekliflerForm && !m_main->UsersForm);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!w->isVisible() || w == m_main.get(), qPrintable(w->objectName()));
+    if (backup)
+        return;
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
 
     // The connection back: the same command opens the window.
     DM->ConFbVelmora->connect();
@@ -155,6 +165,8 @@ void TestFirstRead::firstReadRefusedByTheDatabase_data()
                                                              << "ZLV_KPROFIL";
     QTest::newRow("price history, no right on the history") << "history"
                                                             << "ZLV_FIYATGECMISI";
+    QTest::newRow("materials tab, no right on the materials") << "materials"
+                                                              << "ZLV_DIGERMALZ";
 }
 
 // The data module attached as a database user who may read every table but
@@ -183,6 +195,12 @@ void TestFirstRead::firstReadRefusedByTheDatabase()
         QVERIFY(work);
         QCOMPARE(boxes.count(), 0);
         work->barFiyatGecmisi->trigger();
+    } else if (command == u"materials") {
+        m_main->barZelvaranClick();
+        auto *work = qobject_cast<TfrmZelvaran *>(m_main->ZelvaranForm.data());
+        QVERIFY(work);
+        QCOMPARE(boxes.count(), 0);
+        work->cxPageControl1->setCurrentWidget(work->tsDigerMalz);
     } else {
         m_main->findChild<QAction *>(command)->trigger();
     }
@@ -197,7 +215,9 @@ void TestFirstRead::firstReadRefusedByTheDatabase()
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible() || w == m_main.get(), qPrintable(w->objectName()));
     QVERIFY(!m_main->TekliflerForm);
-    QCOMPARE(m_main->tmmVelmora->subWindowList().size(), command == u"history" ? 1 : 0);
+    // A list the work window cannot read is refused; the window stays.
+    const bool stays = command == u"history" || command == u"materials";
+    QCOMPARE(m_main->tmmVelmora->subWindowList().size(), stays ? 1 : 0);
 }
 
 QTEST_MAIN(TestFirstRead)

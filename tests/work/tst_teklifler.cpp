@@ -10,6 +10,7 @@
 #include "data/QuoteStore.h"
 #include "data/Settings.h"
 #include "report/Report.h"
+#include "report/TemplateFile.h"
 #include "support/MessageBoxRecorder.h"
 #include "support/NoticeRecorder.h"
 #include "ui/GridControl.h"
@@ -23,6 +24,8 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,7 +49,6 @@ const QString discardLinesQuestion =
 const QString noAddRight = QStringLiteral("Kayıt EKLEME yetkisine sahip değilsiniz.");
 const QString noEditRight = QStringLiteral("Kayıt DÜZENLEME yetkisine sahip değilsiniz.");
 const QString noDeleteRight = QStringLiteral("Kayıt SİLME yetkisine sahip değilsiniz.");
-const QString deleteQuestion = QStringLiteral("Kayıt SİSTEMDEN TAMAMEN SİLİNECEKTİR. Silinsin mi?");
 
 void priceLine(TfrmZelvaran *form, const QString &size, double unit, double discount,
                double quantity)
@@ -138,6 +140,7 @@ private slots:
     void listShowsLatestAndExpiredApart();
     void listOpenAsksBeforeLinesAreLost();
     void listCopyIsANewQuotation();
+    void listPrint_data();
     void listPrint();
     void listDelete();
     void listKeyboard();
@@ -659,7 +662,8 @@ void TestTeklifler::listCopyIsANewQuotation()
     list.barKopyala->trigger();
     QCOMPARE(allLines(form.get()), lines);
     QVERIFY(!form->QuoteHeader().IsStored());
-    QVERIFY(form->QuoteHeader().Note.isEmpty());
+    // The note goes with the lines into the new quotation.
+    QCOMPARE(form->QuoteHeader().Note, QStringLiteral("Eski not"));
     QCOMPARE(form->lblTeklifNo->text(), QStringLiteral("Yeni teklif"));
     // Not saved yet: closing asks.
     MessageBoxRecorder boxes;
@@ -673,18 +677,58 @@ void TestTeklifler::listCopyIsANewQuotation()
     QCOMPARE(ListQuotes(*DM->ConFbVelmora).size(), 2);
 }
 
+void TestTeklifler::listPrint_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("paper"); // report::Paper printed; -1: nothing
+    QTest::newRow("the formal offer, preselected")
+        << int(QMessageBox::Yes) << int(report::Paper::A4);
+    QTest::newRow("the slip") << int(QMessageBox::No) << int(report::Paper::A5);
+    QTest::newRow("cancelled") << int(QMessageBox::Cancel) << -1;
+}
+
 void TestTeklifler::listPrint()
 {
+    QFETCH(int, answer);
+    QFETCH(int, paper);
+    QDir().mkpath(AppFolder() + QStringLiteral("RAPORLAR"));
+    QFile::remove(TfrmZelvaran::TeklifRaporDosyasi());
+    QVERIFY(QFile::copy(report::defaultTemplateResource(), TfrmZelvaran::TeklifRaporDosyasi()));
     OpenForm form;
     addLines(form.get());
     QVERIFY(runSaveDialog(form->barTeklifiKaydet, {}));
+    // The work window holds another quotation, not saved.
     form->barYeniTeklifClick();
+    priceLine(form.get(), QStringLiteral("Eldeki satır"), 10, 0, 1);
+    form->txtUnvanSirket->setText(QStringLiteral("ELDEKİ"));
+    const QList<QVariantList> held = allLines(form.get());
+
     TfrmTeklifler list;
     list.SetZelvaranSaglayici([&] { return form.get(); });
+    QList<report::Document> printed;
+    const report::PreviewHandler old = report::setPreviewHandler(
+        [&](QWidget *, const report::Template &, const report::Document &doc) { printed << doc; });
+    MessageBoxRecorder boxes;
+    boxes.answer(QMessageBox::StandardButton(answer));
     list.barYazdir->trigger();
-    QCOMPARE(m_previews, 1);
-    QCOMPARE(form->vtTeklif->recordCount(), 4);
-    QCOMPARE(form->QuoteHeader().Number, thisYear(1));
+    report::setPreviewHandler(old);
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.last().defaultButton, QMessageBox::Yes);
+    QCOMPARE(boxes.last().buttonTexts.value(QMessageBox::Yes), QStringLiteral("Resmi Teklif (A4)"));
+    QCOMPARE(boxes.last().buttonTexts.value(QMessageBox::No), QStringLiteral("Teklif Fişi (A5)"));
+    QCOMPARE(printed.size(), paper < 0 ? 0 : 1);
+    if (paper >= 0) {
+        QCOMPARE(int(printed.first().page.paper), paper);
+        // The kept lines were printed.
+        bool found = false;
+        for (const report::PlacedText *item : printed.first().items())
+            found = found || item->text.contains(QStringLiteral("40x40 2,00 HR Profil"));
+        QVERIFY(found);
+    }
+    // The work window's own quotation is untouched.
+    QCOMPARE(allLines(form.get()), held);
+    QVERIFY(!form->QuoteHeader().IsStored());
+    QCOMPARE(form->txtUnvanSirket->text(), QStringLiteral("ELDEKİ"));
 }
 
 void TestTeklifler::listDelete()
@@ -692,32 +736,82 @@ void TestTeklifler::listDelete()
     OpenForm form;
     addLines(form.get());
     QVERIFY(runSaveDialog(form->barTeklifiKaydet, {}));
-    QVERIFY(runSaveDialog(form->barFarkliKaydet, {}));
+    const QString first = form->QuoteHeader().Number;
+    // Two more revisions of the first number, then a second number.
+    for (int i = 0; i < 2; ++i) {
+        priceLine(form.get(), QStringLiteral("Ek satır"), 99.99, 10, 1);
+        QVERIFY(runSaveDialog(form->barTeklifiKaydet, {}));
+    }
+    form->barYeniTeklifClick();
+    addLines(form.get());
+    QVERIFY(runSaveDialog(form->barTeklifiKaydet, {}));
+    const QString second = form->QuoteHeader().Number;
+    QCOMPARE(storedCount(), 4);
+
     TfrmTeklifler list;
-    QCOMPARE(list.grTekliflerDBTableView1->visibleRowCount(), 2);
+    ui::GridView *view = list.grTekliflerDBTableView1;
+    QCOMPARE(view->visibleRowCount(), 2);
     MessageBoxRecorder boxes;
     NoticeRecorder notices;
+    auto focus = [&](const QString &number, int revision) {
+        for (int v = 0; v < view->visibleRowCount(); ++v) {
+            view->setFocusedRow(view->dataRowAt(v));
+            const TStoredQuote *q = list.SeciliTeklif();
+            if (q && q->Number.text() == number && q->Revision == revision)
+                return true;
+        }
+        return false;
+    };
 
     CurrentUser.SIL = 0;
+    QVERIFY(focus(first, 2));
     list.barSil->trigger();
     QCOMPARE(boxes.texts(), QStringList{noDeleteRight});
-    QCOMPARE(storedCount(), 2);
+    QCOMPARE(storedCount(), 4);
 
+    // An old revision, shown on request, goes alone; the others stay.
     CurrentUser.SIL = 1;
+    list.chkEskiRevizyonlar->setChecked(true);
+    QCOMPARE(view->visibleRowCount(), 4);
+    QVERIFY(focus(first, 1));
     boxes.clear();
     boxes.answer(QMessageBox::No);
     list.barSil->trigger();
-    QCOMPARE(boxes.texts(), QStringList{deleteQuestion});
-    QCOMPARE(storedCount(), 2);
-
-    // The focused one goes, with every revision; the list reads again.
-    const QString gone = list.SeciliTeklif()->Number.text();
+    const QString oneRevision = QStringLiteral("Teklif %1, revizyon 1 silinecek; teklifin diğer "
+                                               "revizyonları kalacak. Silinsin mi?")
+                                    .arg(first);
+    QCOMPARE(boxes.texts(), QStringList{oneRevision});
+    QCOMPARE(boxes.last().defaultButton, QMessageBox::No);
+    QCOMPARE(storedCount(), 4);
+    boxes.clear();
     boxes.answer(QMessageBox::Yes);
     list.barSil->trigger();
+    QCOMPARE(storedCount(), 3);
     QCOMPARE(notices.texts, QStringList{QStringLiteral("✔  Kayıt Silindi")});
+    QVERIFY(LoadQuote(*DM->ConFbVelmora, ListQuotes(*DM->ConFbVelmora, true).at(1).Id));
+    QVERIFY(!focus(first, 1));
+    QVERIFY(focus(first, 0));
+
+    // The latest revision stands for the number: it goes with the rest.
+    list.chkEskiRevizyonlar->setChecked(false);
+    QVERIFY(focus(first, 2));
+    boxes.clear();
+    boxes.answer(QMessageBox::Yes);
+    list.barSil->trigger();
+    QCOMPARE(
+        boxes.texts(),
+        QStringList{QStringLiteral("Teklif %1 ve 1 revizyonu silinecek. Silinsin mi?").arg(first)});
     QCOMPARE(storedCount(), 1);
-    QCOMPARE(list.grTekliflerDBTableView1->visibleRowCount(), 1);
-    QVERIFY(list.SeciliTeklif()->Number.text() != gone);
+    QCOMPARE(view->visibleRowCount(), 1);
+
+    // A number with one revision is named alone.
+    QVERIFY(focus(second, 0));
+    boxes.clear();
+    boxes.answer(QMessageBox::Yes);
+    list.barSil->trigger();
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Teklif %1 silinecek. Silinsin mi?").arg(second)});
+    QCOMPARE(storedCount(), 0);
 }
 
 void TestTeklifler::listKeyboard()
@@ -740,7 +834,8 @@ void TestTeklifler::listKeyboard()
     MessageBoxRecorder boxes;
     boxes.answer(QMessageBox::No);
     QTest::keyClick(view, Qt::Key_Delete);
-    QCOMPARE(boxes.texts(), QStringList{deleteQuestion});
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Teklif %1 silinecek. Silinsin mi?").arg(thisYear(1))});
     QCOMPARE(storedCount(), 1);
     // The toolbar's buttons are reached by Tab as well.
     QVERIFY(list.bmTeklifler->widgetForAction(list.barAc)->focusPolicy() & Qt::TabFocus);
@@ -755,6 +850,7 @@ void TestTeklifler::mainWindowOpensListAndWorkWindow()
     }
     TfrmMain::SetZelvaranFactory([](QWidget *owner) { return new TfrmZelvaran(owner); });
     TfrmMain main(nullptr, AppFolder());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.show();
     main.barTekliflerClick();

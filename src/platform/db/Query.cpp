@@ -924,8 +924,11 @@ void Query::writeInputs(Transaction &transaction)
             Firebird::IBlob *blob =
                 m_preparedOn->attachment()->createBlob(&st, transaction.handle(), &id, 0, nullptr);
             try {
-                for (qsizetype at = 0; at < c.bytes.size(); at += 32768) {
-                    const qsizetype n = std::min<qsizetype>(32768, c.bytes.size() - at);
+                // The largest segment the wire protocol carries: on a server
+                // each one is a round trip.
+                constexpr qsizetype segment = 65535;
+                for (qsizetype at = 0; at < c.bytes.size(); at += segment) {
+                    const qsizetype n = std::min<qsizetype>(segment, c.bytes.size() - at);
                     blob->putSegment(&st, unsigned(n), c.bytes.constData() + at);
                 }
             } catch (...) {
