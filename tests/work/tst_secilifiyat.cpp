@@ -8,6 +8,7 @@
 #include "support/NoticeRecorder.h"
 #include "ui/DataSetModel.h"
 #include "ui/GridControl.h"
+#include "ui/GridNavigator.h"
 #include "ui/NumberEdit.h"
 #include "ui/WrapTabWidget.h"
 #include "work/uTeklifKaydet.h"
@@ -526,13 +527,16 @@ void TestSeciliFiyat::selectionLaidBackByRow()
 void TestSeciliFiyat::unsavedLinesOnCancel_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::newRow("Evet removes the lines") << int(QMessageBox::Yes);
-    QTest::newRow("Hayır keeps them marked") << int(QMessageBox::No);
+    QTest::addColumn<bool>("byRefresh"); // the navigator's refresh, the edits let go
+    QTest::newRow("Evet removes the lines") << int(QMessageBox::Yes) << false;
+    QTest::newRow("Hayır keeps them marked") << int(QMessageBox::No) << false;
+    QTest::newRow("refresh, Evet removes the lines") << int(QMessageBox::Yes) << true;
 }
 
 void TestSeciliFiyat::unsavedLinesOnCancel()
 {
     QFETCH(int, answer);
+    QFETCH(bool, byRefresh);
     MessageBoxRecorder boxes;
     OpenForm form;
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -553,10 +557,21 @@ void TestSeciliFiyat::unsavedLinesOnCancel()
     QVERIFY(stored.data(Qt::DecorationRole).isNull());
     QVERIFY(!unsaved.data(Qt::DecorationRole).value<QIcon>().isNull());
 
-    boxes.answer(QMessageBox::StandardButton(answer));
-    form->barIslemIptal->trigger();
-    QCOMPARE(boxes.texts(), QStringList{"Teklifte kaydedilmemiş fiyatlarla eklenmiş 2 satır var. "
-                                        "Satırlar silinsin mi?"});
+    const QString question = QStringLiteral("Teklifte kaydedilmemiş fiyatlarla eklenmiş 2 satır "
+                                            "var. Satırlar silinsin mi?");
+    if (byRefresh) {
+        boxes.answer(QMessageBox::Yes); // "Değişiklikler silinsin mi?"
+        boxes.answer(QMessageBox::StandardButton(answer));
+        qobject_cast<ui::GridControl *>(view->parentWidget())
+            ->navigator()
+            ->trigger(ui::GridNavigator::Refresh);
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().text, question);
+    } else {
+        boxes.answer(QMessageBox::StandardButton(answer));
+        form->barIslemIptal->trigger();
+        QCOMPARE(boxes.texts(), QStringList{question});
+    }
     if (answer == QMessageBox::Yes) {
         QCOMPARE(form->vtTeklif->recordCount(), 1);
         QCOMPARE(lineValue(form.get(), 0, u"BirimFiyat").toDouble(), cell(view, 0, u"HR_150"_s));
