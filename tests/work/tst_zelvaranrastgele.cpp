@@ -17,11 +17,20 @@
 #include "support/MessageBoxRecorder.h"
 #include "ui/GridControl.h"
 #include "ui/GridNavigator.h"
+#include "ui/NumberEdit.h"
 #include "ui/WrapTabWidget.h"
 
+#include "work/PriceChange.h"
+#include "work/uTopluFiyat.h"
+
 #include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QToolButton>
 
 #include <map>
@@ -48,26 +57,26 @@ const QList<ListTab> &lists()
     return l;
 }
 
-// Leaving a tab with unsaved prices, letting them go: the strip keeps a
-// price chosen from them (see the findings); on once the strip follows.
-constexpr bool LeaveTabDiscardingPrices = false;
-
 // ---------------------------------------------------------------- actions
 
 struct Action
 {
     enum Kind {
         Click,      // a: shown row (per mille), b: shown column (per mille)
-        Arrow,      // a: 0..3 up, down, left, right
+        Key,        // a: 0..5 up, down, left, right, Enter, Tab
+        Navigate,   // a: 0..3 the navigator's first, prior, next, last
+        MoveColumn, // a: from, b: to (shown column, per mille)
         Sort,       // a: shown column (per mille)
         Edit,       // "Fiyat Düzenle"
         Type,       // keys into the focused cell, then Enter
-        Save,       // "Fiyat Kaydet"
+        Save,       // "Fiyat Kaydet"; a: 1 the database refuses it
         Cancel,     // "İptal"; a: 1 lets lines from unsaved prices go
         AddLine,    // F6
         DeleteLine, // a: which line (per mille)
         NewQuote,   // "Yeni Teklif"
-        SwitchTab,  // a: index into lists()
+        SwitchTab,  // a: index into lists(); b odd: lets lines from dropped prices go
+        Bulk,       // the bulk change: a lira added to every price of the tab
+        Paste,      // keys: a block as a spreadsheet copies it, at the focused cell
     };
     Kind kind;
     int a = 0;
@@ -76,12 +85,13 @@ struct Action
 
     QString text() const
     {
-        static const char *names[] = {"Click",      "Arrow",    "Sort",     "Edit",
-                                      "Type",       "Save",     "Cancel",   "AddLine",
-                                      "DeleteLine", "NewQuote", "SwitchTab"};
+        static const char *names[] = {
+            "Click",  "Key",     "Navigate",   "MoveColumn", "Sort",      "Edit", "Type", "Save",
+            "Cancel", "AddLine", "DeleteLine", "NewQuote",   "SwitchTab", "Bulk", "Paste"};
         QString t = QString::fromLatin1(names[kind]);
-        if (kind == Type)
-            return t + QStringLiteral(" \"%1\"").arg(keys);
+        if (kind == Type || kind == Paste)
+            return t + QStringLiteral(" \"%1\"").arg(
+                           QString(keys).replace(u'\t', u'|').replace(u'\n', u'/'));
         return t + QStringLiteral("(%1,%2)").arg(a).arg(b);
     }
 };
@@ -97,10 +107,11 @@ QList<Action> generate(quint32 seed, int length)
         int weight;
     };
     static const Entry table[] = {
-        {Action::Click, 30},   {Action::Arrow, 12},    {Action::Sort, 5},
-        {Action::Edit, 8},     {Action::Type, 16},     {Action::Save, 5},
-        {Action::Cancel, 3},   {Action::AddLine, 10},  {Action::DeleteLine, 3},
-        {Action::NewQuote, 1}, {Action::SwitchTab, 4},
+        {Action::Click, 30},     {Action::Key, 12},       {Action::Navigate, 4},
+        {Action::MoveColumn, 2}, {Action::Sort, 5},       {Action::Edit, 8},
+        {Action::Type, 16},      {Action::Save, 5},       {Action::Cancel, 3},
+        {Action::AddLine, 10},   {Action::DeleteLine, 3}, {Action::NewQuote, 1},
+        {Action::SwitchTab, 4},  {Action::Bulk, 2},       {Action::Paste, 4},
     };
     int total = 0;
     for (const Entry &e : table)
@@ -112,10 +123,35 @@ QList<Action> generate(quint32 seed, int length)
         while (r >= e->weight)
             r -= (e++)->weight;
         Action act{e->kind, pick(1000), pick(1000), QString()};
-        if (act.kind == Action::Arrow)
+        if (act.kind == Action::Key)
+            act.a = pick(6);
+        if (act.kind == Action::Navigate)
             act.a = pick(4);
+        if (act.kind == Action::Save)
+            act.a = pick(5) == 0 ? 1 : 0; // now and then the database refuses
         if (act.kind == Action::Cancel)
             act.a = pick(2);
+        if (act.kind == Action::Paste) {
+            // Up to three lines of three cells: prices with the comma, now
+            // and then an empty cell or one that is no number.
+            QStringList lines;
+            const int rows = 1 + pick(3), cols = 1 + pick(3);
+            for (int r = 0; r < rows; ++r) {
+                QStringList cells;
+                for (int c = 0; c < cols; ++c) {
+                    const int kind = pick(20);
+                    cells << (kind == 0   ? QString()
+                              : kind == 1 ? QStringLiteral("x%1").arg(pick(10))
+                                          : QStringLiteral("%1,%2")
+                                                .arg(1 + pick(999))
+                                                .arg(pick(100), 2, 10, QLatin1Char('0')));
+                }
+                lines << cells.join(u'\t');
+            }
+            act.keys = lines.join(u'\n') + u'\n';
+        }
+        if (act.kind == Action::Bulk)
+            act.a = 1 + pick(50);
         if (act.kind == Action::SwitchTab)
             act.a = pick(int(lists().size()));
         if (act.kind == Action::Type) {
@@ -228,9 +264,17 @@ public:
         case Action::Click:
             click(act.a, act.b);
             break;
-        case Action::Arrow:
-            arrow(act.a);
+        case Action::Key:
+            key(act.a);
             break;
+        case Action::Navigate:
+            navigate(act.a);
+            break;
+        case Action::MoveColumn: {
+            QHeaderView *header = view()->horizontalHeader();
+            header->moveSection(act.a * header->count() / 1000, act.b * header->count() / 1000);
+            break;
+        }
         case Action::Sort:
             sort(act.a);
             break;
@@ -242,7 +286,10 @@ public:
             type(act.keys);
             break;
         case Action::Save:
-            save();
+            if (act.a == 1)
+                failedSave();
+            else
+                save();
             break;
         case Action::Cancel:
             cancel(boxes, act.a == 1);
@@ -262,14 +309,27 @@ public:
             m.sizeShown = false;
             break;
         case Action::SwitchTab:
-            switchTab(boxes, act.a);
+            switchTab(boxes, act.a, act.b % 2 == 1);
+            break;
+        case Action::Bulk:
+            bulk(act.a);
+            break;
+        case Action::Paste:
+            paste(act.keys);
             break;
         }
         QCoreApplication::processEvents();
-        return check(act.kind == Action::Save);
+        const bool refused = (act.kind == Action::Save && act.a == 1 && m.editing) ||
+                             std::exchange(m_stopped, false);
+        return check(act.kind == Action::Save, refused, boxes);
     }
 
 private:
+    QWidget *focused() const
+    {
+        QWidget *w = QApplication::focusWidget();
+        return w ? w : view();
+    }
     ui::GridView *view() const { return form->FTabList[size_t(lists()[m.list].tab)].View; }
 
     // What the user sees at a shown row: the row's sizes, read off the screen.
@@ -326,15 +386,41 @@ private:
         chosen(index);
     }
 
-    void arrow(int which)
+    void key(int which)
     {
-        static const Qt::Key keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
+        static const Qt::Key keys[] = {Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Left,
+                                       Qt::Key_Right, Qt::Key_Return, Qt::Key_Tab};
         const QModelIndex before = view()->currentIndex();
         view()->setFocus();
         QTest::keyClick(view(), keys[which]);
         const QModelIndex after = view()->currentIndex();
         if (after != before)
             chosen(after);
+    }
+
+    void navigate(int which)
+    {
+        static const ui::GridNavigator::Button buttons[] = {
+            ui::GridNavigator::First, ui::GridNavigator::Prior, ui::GridNavigator::Next,
+            ui::GridNavigator::Last};
+        ui::GridControl *control = controlOf(view());
+        QToolButton *button = control ? control->navigator()->button(buttons[which]) : nullptr;
+        if (!button || !button->isVisible() || !button->isEnabled())
+            return;
+        const QModelIndex before = view()->currentIndex();
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QModelIndex after = view()->currentIndex();
+        if (after != before)
+            chosen(after);
+    }
+
+    ui::GridControl *controlOf(ui::GridView *v) const
+    {
+        for (ui::GridControl *c : {form->grProfil, form->grBProfil, form->grBorular}) {
+            if (c->view() == v)
+                return c;
+        }
+        return nullptr;
     }
 
     void sort(int colPm)
@@ -357,8 +443,8 @@ private:
         const std::optional<int> id = idAt(index.row());
         view()->setFocus();
         for (QChar c : keys)
-            QTest::keyClicks(QApplication::focusWidget(), QString(c));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(focused(), QString(c));
+        QTest::keyClick(focused(), Qt::Key_Return);
         QCoreApplication::processEvents(); // the delegate commits once the key is done
         if (!id)
             return;
@@ -384,6 +470,115 @@ private:
                 Model::number(m.stored[m.table()][l.source.id][l.source.field]) == l.unit)
                 l.saved = true;
         }
+    }
+
+    // A block pasted at the focused cell follows what the user sees: the
+    // shown rows below, the shown columns to the right; cells under a size
+    // column are stepped over, an empty one leaves its field. A cell that is
+    // no number stops the paste before its row, with an error and no edit mode.
+    void paste(const QString &block)
+    {
+        QGuiApplication::clipboard()->setText(block);
+        const QModelIndex start = view()->currentIndex();
+        // The rows as shown before: the pasted values may sort them anew.
+        std::vector<std::optional<int>> ids;
+        for (int r = 0; r < view()->model()->rowCount(); ++r)
+            ids.push_back(idAt(r));
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_V, Qt::ControlModifier);
+        if (!start.isValid()) {
+            m.editing = true;
+            return;
+        }
+        QHeaderView *header = view()->horizontalHeader();
+        QList<int> shown;
+        for (int v = 0; v < header->count(); ++v) {
+            if (!header->isSectionHidden(header->logicalIndex(v)))
+                shown << header->logicalIndex(v);
+        }
+        const int first = int(shown.indexOf(start.column()));
+        const QStringList lines = block.split(u'\n');
+        for (int k = 0; k < lines.size(); ++k) {
+            if (lines[k].trimmed().isEmpty())
+                continue;
+            const int row = start.row() + k;
+            if (row >= int(ids.size()))
+                break;
+            const std::optional<int> id = ids[size_t(row)];
+            std::map<QString, double> writes;
+            const QStringList cells = lines[k].split(u'\t');
+            for (int i = 0; i < cells.size() && first + i < shown.size(); ++i) {
+                const QString field = view()->column(shown[first + i]).fieldName;
+                const QString cell = cells[i].trimmed();
+                if (isSize(field) || cell.isEmpty())
+                    continue;
+                bool ok = false;
+                const double value = QLocale().toDouble(cell, &ok);
+                if (!ok) {
+                    m_stopped = true;
+                    return;
+                }
+                writes[field] = value;
+            }
+            for (const auto &[field, value] : writes)
+                m.working[m.table()][*id][field] = value;
+        }
+        m.editing = true;
+    }
+
+    // "Tutar ekle (₺)" over the whole tab without rounding: every price but
+    // an empty or 0 one grows by the amount, in the edit mode, not saved.
+    void bulk(int lira)
+    {
+        bool seen = false;
+        QTimer timer; // answers the modal dialog once it is up
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *d = qobject_cast<TfrmTopluFiyat *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen = true;
+            d->cmbKapsam->setCurrentIndex(d->cmbKapsam->findData(TfrmTopluFiyat::TumSekme));
+            d->cmbIslem->setCurrentIndex(d->cmbIslem->findData(int(TPriceChangeKind::AddAmount)));
+            d->edtMiktar->setValue(double(lira));
+            d->cmbYuvarlama->setCurrentIndex(d->cmbYuvarlama->findData(1));
+            d->btnlar->button(QDialogButtonBox::Ok)->click();
+        });
+        timer.start(0);
+        form->barTopluFiyat->trigger();
+        form->activateWindow(); // the dialog gave the focus back
+        if (!QTest::qWaitForWindowActive(form.get()) || !seen)
+            return;
+        for (auto &[id, prices] : m.working[m.table()]) {
+            for (auto &[field, value] : prices) {
+                if (!value.isNull() && value.toDouble() != 0)
+                    value = QVariant(double(qRound64(value.toDouble() * 100) + lira * 100) / 100);
+            }
+        }
+        m.editing = true;
+    }
+
+    // The database refuses every row (a trigger of the test's database):
+    // nothing is stored, the edits and the edit mode stay.
+    void failedSave()
+    {
+        if (!m.editing)
+            return;
+        refuseSaves(true);
+        form->barFiyatKaydet->trigger();
+        refuseSaves(false);
+    }
+
+    static void refuseSaves(bool on)
+    {
+        db::Query q;
+        q.setConnection(DM->ConFbVelmora);
+        q.setTransaction(DM->TransFbUpdate);
+        q.setSql(on ? QStringLiteral("INSERT INTO TEST_KAYIT_REDDI VALUES (1)")
+                    : QStringLiteral("DELETE FROM TEST_KAYIT_REDDI"));
+        DM->TransFbUpdate->start();
+        q.execute();
+        DM->TransFbUpdate->commit();
     }
 
     void cancel(MessageBoxRecorder &boxes, bool dropLines)
@@ -425,17 +620,24 @@ private:
         m.lines.removeAt(line);
     }
 
-    void switchTab(MessageBoxRecorder &boxes, int to)
+    void switchTab(MessageBoxRecorder &boxes, int to, bool dropLines)
     {
         if (to == m.list)
             return;
         // Leaving unsaved prices asks; the user lets them go, or stays.
         const bool unsaved = m.unsaved();
-        if (unsaved && !LeaveTabDiscardingPrices)
-            return;
+        // Then, as on "İptal", lines priced from them are asked about.
+        bool linesAsked = false;
+        for (const Line &l : std::as_const(m.lines))
+            linesAsked = linesAsked || (unsaved && !l.saved && l.source.table == m.table());
         if (unsaved)
             boxes.answer(QMessageBox::Yes);
+        if (linesAsked)
+            boxes.answer(dropLines ? QMessageBox::Yes : QMessageBox::No);
         form->cxPageControl1->setCurrentIndex(lists()[to].tab);
+        if (linesAsked && dropLines)
+            m.lines.removeIf(
+                [this](const Line &l) { return !l.saved && l.source.table == m.table(); });
         m.working[m.table()] = m.stored[m.table()];
         m.list = to;
         m.editing = false;
@@ -444,8 +646,17 @@ private:
 
     // ------------------------------------------------------------ invariants
 
-    QString check(bool saved) const
+    QString check(bool saved, bool refused, const MessageBoxRecorder &boxes) const
     {
+        // A refused save tells so; nothing else of a session shows an error.
+        int errors = 0;
+        for (const ui::MessageBoxRequest &b : boxes.calls()) {
+            if (b.icon == QMessageBox::Critical && !refused)
+                return QStringLiteral("an error box: ") + b.text;
+            errors += b.icon == QMessageBox::Critical;
+        }
+        if (refused && errors != 1)
+            return QStringLiteral("a refused save showed %1 error boxes").arg(errors);
         if (form->cxPageControl1->currentIndex() != lists()[m.list].tab)
             return QStringLiteral("the tab shown is not the one the user chose");
         if (QString e = checkStrip(); !e.isEmpty())
@@ -569,6 +780,7 @@ private:
 
     OpenForm form;
     Model m;
+    bool m_stopped = false; // the last paste stopped at a cell that is no number
 };
 
 struct Failure
@@ -628,6 +840,14 @@ void TestZelvaranRastgele::initTestCase()
 {
     QString error;
     QVERIFY2(m_fixture.setUp(&error), qPrintable(error));
+    // Lets a session have the database refuse a save of the lists.
+    m_fixture.exec(QStringLiteral("CREATE TABLE TEST_KAYIT_REDDI (X INTEGER)"));
+    m_fixture.exec(QStringLiteral("CREATE EXCEPTION TEST_KAYIT_REDDI 'Deneme: kayıt reddedildi'"));
+    for (const ListTab &l : lists())
+        m_fixture.exec(QStringLiteral("CREATE TRIGGER TEST_RED_%1 FOR %1 BEFORE UPDATE AS BEGIN "
+                                      "IF (EXISTS (SELECT 1 FROM TEST_KAYIT_REDDI)) THEN "
+                                      "EXCEPTION TEST_KAYIT_REDDI; END")
+                           .arg(l.table));
     // The sizes shown name one row each: the model finds rows by them.
     for (const ListTab &l : lists()) {
         std::map<QString, int> bySizes;
