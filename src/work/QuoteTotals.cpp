@@ -8,8 +8,7 @@ namespace {
 
 using Int128 = __int128;
 
-// The printed offer names its VAT rates as whole percents.
-constexpr int PrintedVatDecimals = 0;
+constexpr qint64 WholeRate = 100 * VatUnitsPerPercent;
 
 bool InMoney(Int128 v)
 {
@@ -20,7 +19,7 @@ bool InMoney(Int128 v)
 
 bool TOfferVatRate::matchesRate() const
 {
-    return DivRound(Int128(baseCents) * percent, 100) == vatCents;
+    return DivRound(Int128(baseCents) * units, WholeRate) == vatCents;
 }
 
 TOfferLine ComputeOfferLine(const TQuoteLineInput &line, bool *ok)
@@ -30,11 +29,12 @@ TOfferLine ComputeOfferLine(const TQuoteLineInput &line, bool *ok)
     const auto s = DecimalUnits(line.salesPrice, SalesPriceDecimals);
     const auto q = DecimalUnits(line.quantity, QuantityDecimals);
     const auto n = RoundToCents(line.netAmount);
-    const auto k = DecimalUnits(line.vat.value_or(0), PrintedVatDecimals);
-    if (!s || !q || !n || !k || !InMoney(*s) || !InMoney(*n) || *k < -99 || *k > 1000)
+    const auto k = DecimalUnits(line.vat.value_or(0), VatDecimals);
+    if (!s || !q || !n || !k || !InMoney(*s) || !InMoney(*n) || *k <= -WholeRate ||
+        *k > 10 * WholeRate)
         return out;
     out.quantityHundredths = *q;
-    out.vatPercent = int(*k);
+    out.vatUnits = qint64(*k);
     out.totalCents = *n;
 
     // Does the sales price follow from the line's list price and discount?
@@ -59,7 +59,7 @@ TOfferLine ComputeOfferLine(const TQuoteLineInput &line, bool *ok)
     }
     if (!out.discounted) {
         // The agreed price without its VAT.
-        out.priceCents = qint64(DivRound(Int128(*s) * 100, 100 + *k));
+        out.priceCents = qint64(DivRound(Int128(*s) * WholeRate, WholeRate + *k));
         out.listPriceCents = out.priceCents;
     }
 
@@ -84,7 +84,7 @@ TOfferTotals ComputeOfferTotals(const QList<TQuoteLineInput> &lines)
         TOfferLine line = ComputeOfferLine(in, &ok);
         if (!ok)
             return TOfferTotals();
-        if (!t.lines.empty() && line.vatPercent != t.lines.front().vatPercent)
+        if (!t.lines.empty() && line.vatUnits != t.lines.front().vatUnits)
             oneRate = false;
         subtotal += line.grossCents;
         discount += Int128(line.grossCents) - line.amountCents;
@@ -104,11 +104,11 @@ TOfferTotals ComputeOfferTotals(const QList<TQuoteLineInput> &lines)
     t.vatCents = qint64(vat);
     t.totalCents = qint64(total);
     if (oneRate && !t.lines.empty())
-        t.singleVatPercent = t.lines.front().vatPercent;
-    std::map<int, TOfferVatRate> rates;
+        t.singleVatUnits = t.lines.front().vatUnits;
+    std::map<qint64, TOfferVatRate> rates;
     for (const TOfferLine &line : t.lines) {
-        TOfferVatRate &r = rates[line.vatPercent];
-        r.percent = line.vatPercent;
+        TOfferVatRate &r = rates[line.vatUnits];
+        r.units = line.vatUnits;
         // 64 bits hold thousands of lines at the money limit.
         r.baseCents += line.amountCents;
         r.vatCents += line.vatCents;

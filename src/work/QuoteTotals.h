@@ -23,6 +23,13 @@
 #include <optional>
 #include <vector>
 
+// A VAT rate is carried exactly, to the stored rate's decimals.
+inline constexpr qint64 VatUnitsPerPercent = 10000;
+inline double VatPercentOf(qint64 units)
+{
+    return double(units) / double(VatUnitsPerPercent);
+}
+
 struct TQuoteLineInput
 {
     double salesPrice = 0;           // S
@@ -37,7 +44,7 @@ struct TOfferLine
 {
     qint64 listPriceCents = 0;     // L
     qint64 discountHundredths = 0; // D in 1/100 percent; 0 without a discount
-    int vatPercent = 0;            // K
+    qint64 vatUnits = 0;           // K in VatUnitsPerPercent, as stored (7,5 % stays 7,5 %)
     qint64 priceCents = 0;         // E
     qint64 grossCents = 0;         // G
     qint64 amountCents = 0;        // T
@@ -52,7 +59,7 @@ struct TOfferLine
 // applied to the base; the offer then says so.
 struct TOfferVatRate
 {
-    int percent = 0;
+    qint64 units = 0; // the rate in VatUnitsPerPercent
     qint64 baseCents = 0;
     qint64 vatCents = 0;
     // VAT equals the rate applied to the base, rounded to the kuruş.
@@ -71,7 +78,7 @@ struct TOfferTotals
     qint64 vatCents = 0;      // Σ (N − T)
     qint64 totalCents = 0;    // Σ N
     // The VAT rate when there are lines and all have the same one.
-    std::optional<int> singleVatPercent;
+    std::optional<qint64> singleVatUnits;
     // One per rate, lowest rate first.
     std::vector<TOfferVatRate> vatRates;
 };

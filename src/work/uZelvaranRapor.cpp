@@ -387,7 +387,7 @@ bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman, const TTeklifB
             vtTeklifSatir->fieldByName(u"IskontoOrani")
                 .setValue(double(l.discountHundredths) / 100.0);
             vtTeklifSatir->fieldByName(u"IskontoluFiyat").setValue(Money(l.priceCents));
-            vtTeklifSatir->fieldByName(u"KdvOrani").setValue(double(l.vatPercent));
+            vtTeklifSatir->fieldByName(u"KdvOrani").setValue(VatPercentOf(l.vatUnits));
             vtTeklifSatir->fieldByName(u"Tutar").setValue(Money(l.amountCents));
             vtTeklifSatir->fieldByName(u"KdvTutari").setValue(Money(l.vatCents));
             vtTeklifSatir->fieldByName(u"SatisFiyat")
@@ -430,8 +430,9 @@ bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman, const TTeklifB
     const QString note = header.Note.trimmed();
     const QString terms = TermItems(Settings::QuoteTerms());
     QString vatTitle = QStringLiteral("KDV");
-    if (totals.singleVatPercent)
-        vatTitle += QStringLiteral(" (%%1)").arg(QLocale().toString(*totals.singleVatPercent));
+    if (totals.singleVatUnits)
+        vatTitle += QStringLiteral(" (%%1)").arg(
+            QLocale().toString(VatPercentOf(*totals.singleVatUnits), 'g', 6));
 
     vtTeklifBilgi->clearRows();
     vtTeklifBilgi->append();
@@ -465,7 +466,8 @@ bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman, const TTeklifB
     bool perLine = false;
     if (totals.ok) {
         for (const TOfferVatRate &rate : totals.vatRates) {
-            QString label = QStringLiteral("KDV (%%1)").arg(locale.toString(rate.percent));
+            QString label =
+                QStringLiteral("KDV (%%1)").arg(locale.toString(VatPercentOf(rate.units), 'g', 6));
             if (totals.vatRates.size() > 1)
                 label += QStringLiteral(" · Matrah ") + moneyText(rate.baseCents);
             vatLabels << label;

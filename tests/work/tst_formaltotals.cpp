@@ -195,7 +195,7 @@ void TestFormalTotals::keptWithoutInputs()
     QCOMPARE(cents(l.priceCents), QStringLiteral("75.52"));
     QCOMPARE(cents(l.amountCents), QStringLiteral("188.80"));
     QCOMPARE(l.vatCents, 0);
-    QCOMPARE(l.vatPercent, 0);
+    QCOMPARE(l.vatUnits, 0);
 }
 
 void TestFormalTotals::totals_data()
@@ -206,20 +206,20 @@ void TestFormalTotals::totals_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("vat");
     QTest::addColumn<QString>("total");
-    QTest::addColumn<int>("singleVat"); // -1: rates differ or no lines
+    QTest::addColumn<double>("singleVat"); // -1: rates differ or no lines
 
     QTest::newRow("no lines") << ""
                               << "0.00"
                               << "0.00"
                               << "0.00"
                               << "0.00"
-                              << "0.00" << -1;
+                              << "0.00" << -1.0;
     QTest::newRow("one line") << "100 20 20 3"
                               << "1800.00"
                               << "360.00"
                               << "1440.00"
                               << "288.00"
-                              << "1728.00" << 20;
+                              << "1728.00" << 20.0;
     // Every line at a binary rounding edge: summing doubles and rounding the
     // sum, or rounding each double product, is off by cents here.
     QTest::newRow("lines at rounding edges")
@@ -228,37 +228,44 @@ void TestFormalTotals::totals_data()
         << "7737.51"
         << "14508.71"
         << "2901.74"
-        << "17410.45" << 20;
+        << "17410.45" << 20.0;
     QTest::newRow("three times 1,005") << "0.335 0 20 0.5; 0.335 0 20 0.5; 0.335 0 20 0.5"
                                        << "3.03"
                                        << "0.00"
                                        << "3.03"
                                        << "0.60"
-                                       << "3.63" << 20;
+                                       << "3.63" << 20.0;
     QTest::newRow("mixed VAT rates") << "10.87 25 10 1; 100 20 20 3; 10.45 5 8 2.5"
                                      << "2021.97"
                                      << "384.12"
                                      << "1637.85"
                                      << "304.81"
-                                     << "1942.66" << -1;
+                                     << "1942.66" << -1.0;
     QTest::newRow("a typed price among computed ones") << "12.34 15 20 2.5 80; 100 20 20 3"
                                                        << "1966.68"
                                                        << "360.00"
                                                        << "1606.68"
                                                        << "321.32"
-                                                       << "1928.00" << 20;
+                                                       << "1928.00" << 20.0;
     QTest::newRow("negative line lowers the total") << "100 20 20 3; 50 120 20 2"
                                                     << "2400.00"
                                                     << "1080.00"
                                                     << "1320.00"
                                                     << "264.00"
-                                                    << "1584.00" << 20;
+                                                    << "1584.00" << 20.0;
+    // A rate with a decimal is used as stored, not as a whole percent.
+    QTest::newRow("VAT of 7,5 %") << "100 20 7.5 1; 12.34 15 7.5 2.5"
+                                  << "785.10"
+                                  << "147.77"
+                                  << "637.33"
+                                  << "47.80"
+                                  << "685.13" << 7.5;
 }
 
 void TestFormalTotals::totals()
 {
     QFETCH(QString, lineText);
-    QFETCH(int, singleVat);
+    QFETCH(double, singleVat);
     const QList<TQuoteLineInput> lines = parseLines(lineText);
     const TOfferTotals t = ComputeOfferTotals(lines);
     QVERIFY(t.ok);
@@ -268,7 +275,8 @@ void TestFormalTotals::totals()
     QTEST(cents(t.taxBaseCents), "base");
     QTEST(cents(t.vatCents), "vat");
     QTEST(cents(t.totalCents), "total");
-    QCOMPARE(t.singleVatPercent.value_or(-1), singleVat);
+    QCOMPARE(t.singleVatUnits.value_or(-VatUnitsPerPercent),
+             qRound64(singleVat * VatUnitsPerPercent));
     // The offer adds up: subtotal − discount + VAT is the total, and the total
     // is the quotation list's own.
     QCOMPARE(t.subtotalCents - t.discountCents + t.vatCents, t.totalCents);
