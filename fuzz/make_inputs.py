@@ -160,3 +160,12 @@ put('corpus', 'recoveryfile', 'cut-short', REC_HEAD + 'SATIR\tEbat=s:40x40\n', '
 put('corpus', 'recoveryfile', 'bad-escape', REC_HEAD + 'BASLIK\tUnvan\tA\\x\nSON\n', 'refused')
 put('corpus', 'recoveryfile', 'name-with-quote',
     REC_HEAD + 'FIYAT\tZLV\"X\t1\tHR_100\td:1\td:2\nSON\n', 'refused')
+
+# --- tax numbers: the text of the customer card's "Vergi No / T.C. Kimlik No"
+put('corpus', 'taxnumber', 'vkn-valid', '1234567890', 'valid')
+put('corpus', 'taxnumber', 'vkn-slip', '1234567891', 'invalid')
+put('corpus', 'taxnumber', 'vkn-same', '4444444444', 'invalid')
+put('corpus', 'taxnumber', 'tckn-valid', '10000000146', 'valid')
+put('corpus', 'taxnumber', 'tckn-leading-zero', '01234567840', 'invalid')
+put('corpus', 'taxnumber', 'full-width', '１２３４５６７８９０', 'invalid')
+put('corpus', 'taxnumber', 'too-long', '100000001460', 'invalid')

@@ -42,6 +42,7 @@ public:
 
     void barZelvaranClick();
     void barTekliflerClick();
+    void barMusterilerClick();
     void niKullanicilarClick();
     void niHakkimizdaClick();
     void niWebSayfasiClick();
@@ -84,6 +85,7 @@ public:
     QMenu *smCikis = nullptr;
     QAction *barZelvaran = nullptr;
     QAction *barTeklifler = nullptr;
+    QAction *barMusteriler = nullptr;
     QAction *niKullanicilar = nullptr;
     QAction *niHakkimizda = nullptr;
     QAction *niWebSayfasi = nullptr;
@@ -96,6 +98,7 @@ public:
     QPointer<QWidget> ZelvaranForm;
     QPointer<QWidget> UsersForm;
     QPointer<QWidget> TekliflerForm;
+    QPointer<QWidget> MusterilerForm;
 
 protected:
     bool event(QEvent *e) override;

@@ -145,19 +145,20 @@ void TestMainWindow::menu()
         bars << bar->text();
         for (QAction *a : bar->menu()->actions()) {
             commands << a->objectName() + u'=' + a->text();
-            QCOMPARE(a->toolTip(), a->text());
-            QCOMPARE(a->statusTip(), a->text());
+            // The mnemonic's "&" is not part of the hint.
+            QCOMPARE(a->toolTip(), QString(a->text()).remove(u'&'));
+            QCOMPARE(a->statusTip(), QString(a->text()).remove(u'&'));
             QVERIFY(!a->icon().isNull());
         }
     }
     QCOMPARE(bars, QStringList({"Firmalar", "Araçlar", "Çıkış"}));
     QCOMPARE(commands,
-             QStringList({"barZelvaran=ZELVARAN", "barTeklifler=Teklifler",
-                          "niKullanicilar=Kullanıcılar", "niVeritabaniYedekle=Veritabanı Yedekle",
-                          "niYedektenGeriYukle=Yedekten Geri Yükle",
-                          "niYedekAyarlari=Yedekleme Ayarları", "niFirmaBilgileri=Firma Bilgileri…",
-                          "niHakkimizda=Hakkımızda", "niWebSayfasi=Web Sayfası",
-                          "smiProgramiKapat=Programı Kapat"}));
+             QStringList(
+                 {"barZelvaran=ZELVARAN", "barTeklifler=Teklifler", "barMusteriler=&Müşteriler",
+                  "niKullanicilar=Kullanıcılar", "niVeritabaniYedekle=Veritabanı Yedekle",
+                  "niYedektenGeriYukle=Yedekten Geri Yükle", "niYedekAyarlari=Yedekleme Ayarları",
+                  "niFirmaBilgileri=Firma Bilgileri…", "niHakkimizda=Hakkımızda",
+                  "niWebSayfasi=Web Sayfası", "smiProgramiKapat=Programı Kapat"}));
 }
 
 void TestMainWindow::statusPanels()
