@@ -1,6 +1,7 @@
 #include "work/uMusteriler.h"
 
 #include "common/Look.h"
+#include "common/RecordBar.h"
 #include "common/uHata.h"
 #include "common/uUtilGridBasAyar.h"
 #include "common/uUtilKayitBul.h"
@@ -93,21 +94,10 @@ TfrmMusteriler::~TfrmMusteriler()
 
 void TfrmMusteriler::buildToolBar()
 {
-    bmMusterilerBar1 = new QToolBar(this);
-    bmMusterilerBar1->setObjectName(QStringLiteral("bmMusterilerBar1"));
-    bmMusterilerBar1->setIconSize(QSize(24, 24));
-    bmMusterilerBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bmMusterilerBar1->setFont(Look::BarFont());
-    bmMusterilerBar1->setMovable(false);
-    bmMusterilerBar1->setFloatable(false);
-    const QList<QIcon> &icons = Look::BarSvg24();
-    auto add = [&](const char *name, const char *caption, int image) {
-        QAction *action =
-            bmMusterilerBar1->addAction(icons.value(image), QString::fromUtf8(caption));
-        action->setObjectName(QLatin1String(name));
-        if (QWidget *button = bmMusterilerBar1->widgetForAction(action))
-            button->setFocusPolicy(Qt::StrongFocus);
-        return action;
+    bmMusterilerBar1 = NewRecordBar(this, QStringLiteral("bmMusterilerBar1"));
+    auto add = [this](const char *name, const char *caption, int image) {
+        return AddRecordBarCommand(bmMusterilerBar1, QLatin1String(name),
+                                   QString::fromUtf8(caption), image);
     };
     barYeniKayit = add("barYeniKayit", "Yeni Kayıt", iiYeni);
     barDuzenle = add("barDuzenle", "Düzenle", iiDuzenle);
@@ -122,32 +112,13 @@ void TfrmMusteriler::buildSearchPanel()
 {
     QHBoxLayout *layout = nullptr;
     gbBulPanel = Look::NewSearchPanel(this, &layout);
-
-    tcAktifPasif = new ui::WrapTabBar(gbBulPanel);
-    tcAktifPasif->setObjectName(QStringLiteral("tcAktifPasif"));
-    tcAktifPasif->setAccessibleName(QStringLiteral("Aktif / Pasif"));
-    tcAktifPasif->setTabWidth(65);
-    tcAktifPasif->addTab(QIcon(), QStringLiteral("Aktif"));
-    tcAktifPasif->addTab(QIcon(), QStringLiteral("Pasif"));
-    tcAktifPasif->setFixedWidth(2 * 65 + 4);
-    tcAktifPasif->setCurrentIndex(0);
+    tcAktifPasif = Look::NewFilterTabs(gbBulPanel, QStringLiteral("tcAktifPasif"),
+                                       QStringLiteral("Aktif / Pasif"),
+                                       {QStringLiteral("Aktif"), QStringLiteral("Pasif")}, 65);
     layout->addWidget(tcAktifPasif, 0, Qt::AlignBottom);
-
     layout->addSpacing(12);
-    lblGridBul = new QLabel(QStringLiteral("Kayıt Ara"), gbBulPanel);
-    lblGridBul->setObjectName(QStringLiteral("lblGridBul"));
-    lblGridBul->setFont(Look::BarFont());
-    txtGridBul = new QLineEdit(gbBulPanel);
-    txtGridBul->setObjectName(QStringLiteral("txtGridBul"));
-    txtGridBul->setFixedWidth(160);
-    txtGridBul->setClearButtonEnabled(true);
-    ui::applyEditorLook(txtGridBul);
-    lblGridBul->setBuddy(txtGridBul);
-    txtGridBul->setAccessibleName(lblGridBul->text());
-    layout->addWidget(lblGridBul);
-    layout->addWidget(txtGridBul);
+    txtGridBul = Look::NewGridSearchBox(gbBulPanel, layout, &lblGridBul);
     layout->addStretch(1);
-
     gbBulPanel->setVisible(false);
 }
 
