@@ -3,7 +3,9 @@
 // the discount's range, the user's rights, a card quotations point to, and
 // Escape with unsaved input).
 #include "app/CurrentUser.h"
+#include "app/uMain.h"
 #include "data/uDM.h"
+#include "db/Connection.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 #include "ui/GridView.h"
@@ -86,6 +88,8 @@ private slots:
     void deleteRules();
     void escapeAsksAboutUnsavedInput_data();
     void escapeAsksAboutUnsavedInput();
+    void mainMenuOpensOneList();
+    void olderDatabaseDisablesTheCommand();
 
 private:
     TfrmMusteriKayit *openNew();
@@ -526,6 +530,53 @@ void TestMusteriKayit::escapeAsksAboutUnsavedInput()
         QVERIFY(form->isVisible());
         QCOMPARE(form->txtUnvan->text(), typed);
     }
+}
+
+void TestMusteriKayit::mainMenuOpensOneList()
+{
+    m_list.reset();
+    TfrmMain main(nullptr, m_folder.folder());
+    main.LoginOnFirstShow = false;
+    main.SetLoggedIn(true);
+    QVERIFY(main.barMusteriler->isEnabled());
+    QCOMPARE(main.barMusteriler->toolTip(), QStringLiteral("Müşteriler"));
+    main.barMusteriler->trigger();
+    QPointer<QWidget> first = main.MusterilerForm;
+    QVERIFY(qobject_cast<TfrmMusteriler *>(first));
+    main.barMusteriler->trigger();
+    QCOMPARE(main.MusterilerForm, first);
+    QCOMPARE(m_boxes->count(), 0);
+    // Without the right to read, nothing opens.
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!main.MusterilerForm);
+    CurrentUser.OKU = 0;
+    main.barMusteriler->trigger();
+    QVERIFY(!main.MusterilerForm);
+    QCOMPARE(m_boxes->texts(),
+             QStringList{QStringLiteral("Kayıt OKUMA yetkisine sahip değilsiniz.")});
+}
+
+void TestMusteriKayit::olderDatabaseDisablesTheCommand()
+{
+    // A file from before the customer cards (the last test: it drops them).
+    m_list.reset();
+    DM->ConFbVelmora->disconnect();
+    m_folder.exec(QStringLiteral("ALTER TABLE ZLV_TEKLIF DROP MUSTERIID"));
+    m_folder.exec(QStringLiteral("DROP TABLE ZLV_MUSTERI"));
+    DM->ConFbVelmora->connect();
+    TfrmMain main(nullptr, m_folder.folder());
+    main.LoginOnFirstShow = false;
+    main.SetLoggedIn(true);
+    QVERIFY(!main.barMusteriler->isEnabled());
+    QVERIFY(main.barMusteriler->toolTip().contains(QStringLiteral("müşteri tablosu")));
+    QVERIFY(main.barMusteriler->toolTip().contains(QStringLiteral("velmora-dbinit --upgrade")));
+    QVERIFY(main.barMusteriler->statusTip().size() < 80);
+    // Reached anyway (an accessibility client): the hint, no window.
+    main.barMusterilerClick();
+    QVERIFY(!main.MusterilerForm);
+    QCOMPARE(m_boxes->count(), 1);
+    QVERIFY(m_boxes->last().text.contains(QStringLiteral("velmora-dbinit --upgrade")));
 }
 
 QTEST_MAIN(TestMusteriKayit)
