@@ -16,6 +16,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   breeze-icon-theme
   xvfb xauth x11-utils dbus-x11 xdotool openbox libxcb1-dev
+  at-spi2-core python3-pyatspi
   qt6-translations-l10n
   desktop-file-utils appstream lintian debootstrap
   vde-switch vde-wirefilter

@@ -1,6 +1,8 @@
 #include "app/ConnectionProblem.h"
 
 #include "common/uHata.h"
+#include "data/DatabaseServer.h"
+#include "data/Settings.h"
 #include "db/Error.h"
 
 #include <QFileInfo>
@@ -15,11 +17,60 @@ bool accessible(const QString &path, int mode)
     return ::access(QFile::encodeName(path).constData(), mode) == 0;
 }
 
+// The engine's codes a server connection fails with.
+constexpr long gdsLogin = 335544472;         // user name and password are not defined
+constexpr long gdsIoError = 335544344;       // I/O error (the file or alias on the server)
+constexpr long gdsNotDatabase = 335544323;   // file is not a valid database
+constexpr long gdsNetworkError = 335544721;  // unable to complete network request
+constexpr long gdsConnectReject = 335544421; // connection rejected by remote interface
+
+QString serverProblemText(const TConnectionFacts &Facts)
+{
+    const QString &text = Facts.EngineText;
+    const QString forms = QStringLiteral("Beklenen biçim: sunucu:/yol/VELMORA.FDB ya da "
+                                         "sunucu/3050:takma-ad.");
+    if (!Facts.LocationValid)
+        return QStringLiteral("Veri tabanı konumu (Database/Location) bir sunucu adresi değil: "
+                              "\"%1\".\n")
+                   .arg(Facts.Location) +
+               forms;
+    if (Facts.GdsCode == gdsLogin || text.contains(QLatin1String("user name and password")))
+        return QStringLiteral("Sunucu \"%1\" kullanıcı adını ya da parolayı kabul etmedi. "
+                              "Database/User ve Database/ServerPassword ayarlarını denetleyin.")
+            .arg(Facts.Host);
+    if (Facts.GdsCode == gdsNetworkError ||
+        text.contains(QLatin1String("Unable to complete network request"))) {
+        if (text.contains(QLatin1String("Failed to locate host machine")))
+            return QStringLiteral(
+                       "Sunucu bulunamadı: \"%1\" adı ağda tanınmıyor. Database/Location "
+                       "ayarındaki sunucu adını denetleyin.\n")
+                       .arg(Facts.Host) +
+                   forms;
+        return QStringLiteral("Sunucuya ulaşılamadı ya da sunucu bağlantıyı reddetti: \"%1\". "
+                              "Sunucu makinesinin açık, Firebird'ün orada çalıştığını, adresin ve "
+                              "portun doğru olduğunu denetleyip \"Tekrar Dene\" düğmesine basın.")
+            .arg(Facts.Host);
+    }
+    if (Facts.GdsCode == gdsConnectReject)
+        return QStringLiteral("Sunucu \"%1\" bağlantıyı reddetti.").arg(Facts.Host);
+    if (Facts.GdsCode == gdsIoError || text.contains(QLatin1String("Error while trying to open")))
+        return QStringLiteral("Sunucuda böyle bir veri tabanı ya da takma ad yok: \"%1\". "
+                              "Database/Location ayarındaki yolu ya da takma adı denetleyin.\n")
+                   .arg(Facts.Database) +
+               forms;
+    if (Facts.GdsCode == gdsNotDatabase)
+        return QStringLiteral("Sunucudaki \"%1\" dosyası bir veri tabanı değil.")
+            .arg(Facts.Database);
+    return QStringLiteral("Veri tabanı sunucusuna bağlanılamadı.");
+}
+
 } // namespace
 
 QString ConnectionProblemText(const TConnectionFacts &Facts)
 {
     const QString &text = Facts.EngineText;
+    if (Facts.Server && !Facts.ClientLibraryFailed)
+        return serverProblemText(Facts);
     if (Facts.ClientLibraryFailed)
         return QStringLiteral("Veri tabanı motoru yüklenemedi: program klasöründeki FbDb503 "
                               "dosyaları eksik ya da bozuk.");
@@ -50,8 +101,16 @@ QString ConnectionProblemText(const QString &Path, const std::exception &Error)
 {
     TConnectionFacts facts;
     facts.EngineText = ErrorText(Error);
+    const QString location = Settings::DatabaseLocation();
+    const TVeriTabaniKonumu konum = VeriTabaniKonumuCoz(location);
+    facts.Server = konum.Sunucu;
+    facts.LocationValid = konum.Gecerli;
+    facts.Location = location.trimmed();
+    facts.Host = konum.Host;
+    facts.Database = konum.Dosya;
     // The data layer's own words when the engine's library cannot be used.
     if (const auto *dbError = dynamic_cast<const db::Error *>(&Error)) {
+        facts.GdsCode = dbError->gdsCode();
         const QString &t = facts.EngineText;
         facts.ClientLibraryFailed =
             dbError->gdsCode() == 0 && (t.startsWith(QLatin1String("Cannot load")) ||
@@ -59,6 +118,8 @@ QString ConnectionProblemText(const QString &Path, const std::exception &Error)
                                         t.contains(QLatin1String("master interface")) ||
                                         t.startsWith(QLatin1String("No Firebird client library")));
     }
+    if (facts.Server)
+        return ConnectionProblemText(facts);
     const QFileInfo file(Path);
     facts.FileExists = file.exists();
     if (facts.FileExists) {

@@ -7,6 +7,9 @@
 #include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilLookupAyar.h"
+#include "data/DatabaseBuilder.h"
+#include "data/DatabaseServer.h"
+#include "data/SchemaAdditions.h"
 #include "data/Settings.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
@@ -259,6 +262,10 @@ void TfrmGiris::FormShow()
     for (;;) {
         try {
             con->connect();
+            if (!m_upgradeOffered) {
+                m_upgradeOffered = true;
+                offerUpgrade();
+            }
             DM->QryUsers->close();
             DM->QryUsers->paramByName("APID").clear();
             DM->QryUsers->open();
@@ -308,6 +315,55 @@ bool TfrmGiris::connectionFailed(const std::exception &e)
     box.buttonTexts.insert(QMessageBox::Retry, QStringLiteral("Tekrar Dene"));
     box.buttonTexts.insert(QMessageBox::Ok, QStringLiteral("Tamam"));
     return ui::messageBox(box) == QMessageBox::Retry;
+}
+
+void TfrmGiris::offerUpgrade()
+{
+    db::Connection *con = DM->ConFbVelmora;
+    if (MissingSchemaAdditions(*con).isEmpty())
+        return;
+    if (VeriTabaniKonumuCoz(Settings::DatabaseLocation()).Sunucu) {
+        // Other desks use the same file: it is upgraded on the server only.
+        ui::messageBox(this,
+                       QStringLiteral("Sunucudaki veritabanında bu sürümün tabloları yok; onlara "
+                                      "bağlı komutlar kapalı kalacak. Veritabanını sunucuda "
+                                      "\"velmora-dbinit --upgrade DOSYA\" ile güncelleyin."),
+                       QStringLiteral("Tarvenis"), QMessageBox::Information, QMessageBox::Ok);
+        return;
+    }
+    ui::MessageBoxRequest question;
+    question.parent = this;
+    question.caption = QStringLiteral("Tarvenis");
+    question.icon = QMessageBox::Question;
+    question.text =
+        QStringLiteral("Veritabanı bu sürüm için güncellenecek. Önce bir yedeği alınacak.");
+    question.buttons = QMessageBox::Yes | QMessageBox::No;
+    question.defaultButton = QMessageBox::Yes;
+    question.buttonTexts.insert(QMessageBox::Yes, QStringLiteral("Güncelle"));
+    question.buttonTexts.insert(QMessageBox::No, QStringLiteral("Şimdi Değil"));
+    if (ui::messageBox(question) != QMessageBox::Yes)
+        return;
+
+    const DatabaseBuildOptions options = UpgradeOptionsFor(*con);
+    // The copy must be of the file at rest.
+    con->disconnect();
+    try {
+        const DatabaseUpgradeResult result = UpgradeDatabase(options);
+        ui::messageBox(this,
+                       QStringLiteral("Veritabanı güncellendi. Yedeği: %1").arg(result.backupPath),
+                       QStringLiteral("Tarvenis"), QMessageBox::Information, QMessageBox::Ok);
+    } catch (const std::exception &e) {
+        ui::MessageBoxRequest box;
+        box.parent = this;
+        box.caption = QStringLiteral("Tarvenis");
+        box.icon = QMessageBox::Warning;
+        box.text = QStringLiteral("Veritabanı güncellenemedi; program yeni tablolara bağlı "
+                                  "komutlar kapalı olarak açılacak.");
+        box.detail = ErrorText(e);
+        box.buttons = QMessageBox::Ok;
+        ui::messageBox(box);
+    }
+    con->connect();
 }
 
 void TfrmGiris::seedFirstUser()

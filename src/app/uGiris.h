@@ -55,12 +55,16 @@ protected:
 private:
     // Explains why the database could not be opened; true for "Tekrar Dene".
     bool connectionFailed(const std::exception &e);
+    // An older embedded file is upgraded after one question, before the
+    // users are read; connects again afterwards (which may throw).
+    void offerUpgrade();
     void seedFirstUser();
     void preselectUser();
     void upgradeStoredPassword(int userId);
     bool isActiveUser(int userId);
 
     bool m_shown = false;
+    bool m_upgradeOffered = false;
     bool m_leaving = false;
 };
 

@@ -62,7 +62,7 @@ QLabel *picture(QWidget *parent, const char *name, const char *resource, const Q
 } // namespace
 
 TfrmHakkimizda::TfrmHakkimizda(QWidget *Owner)
-    : QWidget(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmHakkimizda"));
@@ -70,6 +70,7 @@ TfrmHakkimizda::TfrmHakkimizda(QWidget *Owner)
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("sbHakkimizda"));
+    scroll->setAccessibleName(QStringLiteral("Hakkımızda"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
 
@@ -185,7 +186,7 @@ void TfrmHakkimizda::closeEvent(QCloseEvent *e)
 
 void TfrmHakkimizda::showEvent(QShowEvent *e)
 {
-    QWidget::showEvent(e);
+    QDialog::showEvent(e);
     if (!m_placed) {
         m_placed = true;
         CenterOnOwner(this);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class QLabel;
 
 // The vendor's contact details. Opened anew by every "Hakkımızda" command,
 // owned by the main window, freed when closed.
-class TfrmHakkimizda : public QWidget
+class TfrmHakkimizda : public QDialog
 {
     Q_OBJECT
 

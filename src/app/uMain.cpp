@@ -5,6 +5,7 @@
 #include "app/Recovery.h"
 #include "app/uGiris.h"
 #include "app/uHakkimizda.h"
+#include "app/uYardim.h"
 #include "app/uYedek.h"
 #include "common/uHata.h"
 #include "data/AppFolder.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -114,10 +116,11 @@ void TfrmMain::buildMenu()
     const QList<QIcon> &icons = svgMm();
     auto command = [this, &icons](QMenu *menu, const char *name, const QString &caption, int icon,
                                   void (TfrmMain::*handler)()) {
+        // The caption carries its Alt letter; hints show it without.
         QAction *a = menu->addAction(icons.value(icon), caption);
         a->setObjectName(QLatin1String(name));
-        a->setToolTip(caption);
-        a->setStatusTip(caption);
+        a->setToolTip(QString(caption).remove(u'&'));
+        a->setStatusTip(a->toolTip());
         connect(a, &QAction::triggered, this, Guarded([this, handler] {
                     if (m_loggedIn)
                         (this->*handler)();
@@ -134,28 +137,33 @@ void TfrmMain::buildMenu()
         return m;
     };
 
-    smFirmalar = menu("smFirmalar", QStringLiteral("Firmalar"));
-    barZelvaran = command(smFirmalar, "barZelvaran", QStringLiteral("ZELVARAN"), miZelvaran,
+    smFirmalar = menu("smFirmalar", QStringLiteral("&Firmalar"));
+    barZelvaran = command(smFirmalar, "barZelvaran", QStringLiteral("&ZELVARAN"), miZelvaran,
                           &TfrmMain::barZelvaranClick);
-    barTeklifler = command(smFirmalar, "barTeklifler", QStringLiteral("Teklifler"), miZelvaran,
+    barTeklifler = command(smFirmalar, "barTeklifler", QStringLiteral("&Teklifler"), miZelvaran,
                            &TfrmMain::barTekliflerClick);
     barTeklifler->setIcon(ui::themeIcon(QStringLiteral("document-multiple"),
                                         QStringLiteral(":/app/icons/pricelist.svg")));
-    barMusteriler = command(smFirmalar, "barMusteriler", QStringLiteral("Müşteriler"),
+    barMusteriler = command(smFirmalar, "barMusteriler", QStringLiteral("&Müşteriler"),
                             miKullanicilar, &TfrmMain::barMusterilerClick);
-    barMusteriler->setText(QStringLiteral("&Müşteriler"));
-    smAraclar = menu("smAraclar", QStringLiteral("Araçlar"));
-    niKullanicilar = command(smAraclar, "niKullanicilar", QStringLiteral("Kullanıcılar"),
+    smAraclar = menu("smAraclar", QStringLiteral("&Araçlar"));
+    niKullanicilar = command(smAraclar, "niKullanicilar", QStringLiteral("&Kullanıcılar"),
                              miKullanicilar, &TfrmMain::niKullanicilarClick);
     Yedek::AddYedekCommands(this, smAraclar);
     AddFirmaBilgileriCommand(this, smAraclar);
-    niHakkimizda = command(smAraclar, "niHakkimizda", QStringLiteral("Hakkımızda"), miHakkimizda,
+    niYardim = command(smAraclar, "niYardim", QStringLiteral("&Yardım"), miHakkimizda,
+                       &TfrmMain::niYardimClick);
+    niYardim->setIcon(
+        ui::themeIcon(QStringLiteral("help-contents"), QStringLiteral(":/app/icons/help.svg")));
+    niYardim->setShortcut(QKeySequence(Qt::Key_F1));
+    niHakkimizda = command(smAraclar, "niHakkimizda", QStringLiteral("&Hakkımızda"), miHakkimizda,
                            &TfrmMain::niHakkimizdaClick);
-    niWebSayfasi = command(smAraclar, "niWebSayfasi", QStringLiteral("Web Sayfası"), miWebSayfasi,
+    niWebSayfasi = command(smAraclar, "niWebSayfasi", QStringLiteral("&Web Sayfası"), miWebSayfasi,
                            &TfrmMain::niWebSayfasiClick);
-    smCikis = menu("smCikis", QStringLiteral("Çıkış"));
-    smiProgramiKapat = command(smCikis, "smiProgramiKapat", QStringLiteral("Programı Kapat"),
+    smCikis = menu("smCikis", QStringLiteral("&Çıkış"));
+    smiProgramiKapat = command(smCikis, "smiProgramiKapat", QStringLiteral("&Programı Kapat"),
                                miProgramiKapat, &TfrmMain::smiProgramiKapatClick);
+    smiProgramiKapat->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void TfrmMain::buildStatusBar()
@@ -215,7 +223,9 @@ void TfrmMain::SetLoggedIn(bool LoggedIn)
                 command->setEnabled(LoggedIn);
         }
     }
-    if (LoggedIn && !ProgramDatabaseHasTable(QString::fromLatin1(CustomerTable))) {
+    // Only a connected database can be said to lack the table.
+    const bool connected = DM && DM->ConFbVelmora && DM->ConFbVelmora->isConnected();
+    if (LoggedIn && connected && !ProgramDatabaseHasTable(QString::fromLatin1(CustomerTable))) {
         // An older database: the command says how to get the table.
         barMusteriler->setEnabled(false);
         barMusteriler->setToolTip(SchemaUpgradeHint(QStringLiteral("müşteri tablosu")));
@@ -413,7 +423,8 @@ QWidget *TfrmMain::OpenChildForm(QPointer<QWidget> &Ref, const TChildFactory &Fa
         Ref->setFocus();
         return Ref;
     }
-    if (!Factory)
+    // Nothing of the program before a login, whoever asks.
+    if (!Factory || !m_loggedIn)
         return nullptr;
     // A window whose construction or first read fails is never shown; it
     // says why, and the command may be tried again.
@@ -508,6 +519,11 @@ void TfrmMain::niKullanicilarClick()
         return;
     }
     OpenChildForm(UsersForm, usersFactory());
+}
+
+void TfrmMain::niYardimClick()
+{
+    TfrmYardim::OpenNew(this);
 }
 
 void TfrmMain::niHakkimizdaClick()

@@ -47,6 +47,7 @@ public:
     void niHakkimizdaClick();
     void niWebSayfasiClick();
     void smiProgramiKapatClick();
+    void niYardimClick();
 
     // Status-bar panels, numbered 1 to 4 from the left.
     void SetStatusText(int Panel, const QString &Text);
@@ -87,6 +88,7 @@ public:
     QAction *barTeklifler = nullptr;
     QAction *barMusteriler = nullptr;
     QAction *niKullanicilar = nullptr;
+    QAction *niYardim = nullptr;
     QAction *niHakkimizda = nullptr;
     QAction *niWebSayfasi = nullptr;
     QAction *smiProgramiKapat = nullptr;

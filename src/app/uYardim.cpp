@@ -50,7 +50,7 @@ QString helpText()
 } // namespace
 
 TfrmYardim::TfrmYardim(QWidget *Owner)
-    : QWidget(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmYardim"));
@@ -106,7 +106,7 @@ void TfrmYardim::closeEvent(QCloseEvent *e)
 
 void TfrmYardim::showEvent(QShowEvent *e)
 {
-    QWidget::showEvent(e);
+    QDialog::showEvent(e);
     if (!m_placed) {
         m_placed = true;
         CenterOnOwner(this);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class QTextEdit;
 
 // How a quotation is made, step by step. Opened anew by every "Yardım"
 // command, owned by the window that opened it, freed when closed.
-class TfrmYardim : public QWidget
+class TfrmYardim : public QDialog
 {
     Q_OBJECT
 

@@ -563,19 +563,22 @@ void AddYedekCommands(TfrmMain *Main, QMenu *Menu)
                             const QString &fallback, std::function<void()> handler) {
         QAction *a = Menu->addAction(ui::themeIcon(theme, fallback), caption);
         a->setObjectName(QLatin1String(name));
-        a->setToolTip(caption);
-        a->setStatusTip(caption);
+        // The caption carries its Alt letter; hints show it without.
+        a->setToolTip(QString(caption).remove(u'&'));
+        a->setStatusTip(a->toolTip());
         QObject::connect(a, &QAction::triggered, Main, Guarded([Main, handler] {
                              if (Main->IsLoggedIn())
                                  handler();
                          }));
         return a;
     };
-    add("niVeritabaniYedekle", kYedekle, QStringLiteral("document-save"),
-        QStringLiteral(":/app/icons/save.svg"), [Main] { niVeritabaniYedekleClick(Main); });
-    add("niYedektenGeriYukle", kGeriYukle, QStringLiteral("document-revert"),
-        QStringLiteral(":/app/icons/refresh.svg"), [Main] { niYedektenGeriYukleClick(Main); });
-    add("niYedekAyarlari", QStringLiteral("Yedekleme Ayarları"), QStringLiteral("configure"),
+    add("niVeritabaniYedekle", QStringLiteral("&Veritabanı Yedekle"),
+        QStringLiteral("document-save"), QStringLiteral(":/app/icons/save.svg"),
+        [Main] { niVeritabaniYedekleClick(Main); });
+    add("niYedektenGeriYukle", QStringLiteral("Yedekten &Geri Yükle"),
+        QStringLiteral("document-revert"), QStringLiteral(":/app/icons/refresh.svg"),
+        [Main] { niYedektenGeriYukleClick(Main); });
+    add("niYedekAyarlari", QStringLiteral("Yedekleme &Ayarları"), QStringLiteral("configure"),
         QStringLiteral(":/app/icons/tools.svg"), [Main] { niYedekAyarlariClick(Main); });
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, Main,
                      Guarded([Main] {

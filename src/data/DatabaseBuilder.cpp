@@ -2,6 +2,7 @@
 
 #include "data/DeliveredContent.h"
 #include "data/SchemaAdditions.h"
+#include "data/Settings.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Query.h"
@@ -127,4 +128,14 @@ DatabaseUpgradeResult UpgradeDatabase(const DatabaseBuildOptions &options)
         throw;
     }
     return result;
+}
+
+DatabaseBuildOptions UpgradeOptionsFor(const db::Connection &connection)
+{
+    DatabaseBuildOptions options;
+    options.databasePath = connection.database();
+    options.clientLibrary = connection.option(QStringLiteral("ClientLibrary"));
+    options.password = Settings::DatabasePassword();
+    options.withContent = false;
+    return options;
 }

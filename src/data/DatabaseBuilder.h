@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Connection;
+}
+
 // Creates a database file from the schema (compiled in from schema.sql) and,
 // when asked, fills it with the delivered content, through the same db layer
 // the program uses. The client library must be the bundle's.
@@ -31,6 +35,11 @@ struct DatabaseUpgradeResult
 // exists). Runs again without change; never touches the existing tables.
 // Throws db::Error when the file is missing, cannot be copied or opened.
 DatabaseUpgradeResult UpgradeDatabase(const DatabaseBuildOptions &options);
+
+// The options that upgrade the file behind a connection as it is set up
+// (its file and client library). The connection must let go of the file
+// before UpgradeDatabase copies it.
+DatabaseBuildOptions UpgradeOptionsFor(const db::Connection &connection);
 
 // The schema script as delivered.
 QString SchemaScript();

@@ -57,7 +57,7 @@ void warn(QWidget *parent, const QString &text, QWidget *focus = nullptr)
 // A dialog-type window: the window manager keeps it above the main window
 // (a transient of it) and never lets it drop behind.
 TfrmUsersKayit::TfrmUsersKayit(QWidget *Owner)
-    : QWidget(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint)
     , FList(qobject_cast<TfrmUsers *>(Owner))
@@ -227,9 +227,10 @@ void TfrmUsersKayit::FormCreate()
 
 void TfrmUsersKayit::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    FKayitliGirisler = RecordInputs(this);
     // The mode is set by now: start at the first input, or at the delete
     // button when the inputs are locked.
     if (gbZemin->isEnabled())
@@ -241,6 +242,7 @@ void TfrmUsersKayit::showEvent(QShowEvent *event)
 void TfrmUsersKayit::closeEvent(QCloseEvent *event)
 {
     FormClose();
+    // Not QDialog's, which would reject() and so ask: only Escape asks.
     QWidget::closeEvent(event);
 }
 
@@ -258,6 +260,12 @@ void TfrmUsersKayit::FormDestroy()
 void TfrmUsersKayit::barKapatClick()
 {
     close();
+}
+
+void TfrmUsersKayit::reject()
+{
+    if (MayCloseRecordWindow(this, FKayitliGirisler))
+        close();
 }
 
 bool TfrmUsersKayit::passwordsMatch()
@@ -372,6 +380,7 @@ void TfrmUsersKayit::barKaydetClick()
     EditKayitID->setValue(key);
     KayitSonrasi([&] { refreshList(key, update ? rmBookmark : rmLocateKey); },
                  update ? MesajGuncellendi : MesajEklendi);
+    FKayitliGirisler = RecordInputs(this);
 }
 
 void TfrmUsersKayit::barKayitSilClick()

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
-#include <QWidget>
+#include <QVariantList>
 
 class QAction;
 class QCheckBox;
@@ -20,7 +21,7 @@ enum TRefreshMode : quint8;
 // check the logged-in user's rights, write inside DM->TransFbUpdate and make
 // the list follow. Stored passwords are hashes and never come back into the
 // password inputs: a save with both left empty keeps the stored one.
-class TfrmUsersKayit : public QWidget
+class TfrmUsersKayit : public QDialog
 {
     Q_OBJECT
 
@@ -57,12 +58,18 @@ public:
     // The ID of the record worked on; 0 while it is not stored yet.
     QSpinBox *EditKayitID = nullptr;
 
+public slots:
+    // Escape: closes, asking first when an input was changed and not saved.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildToolBar();
+    // The inputs as the opener filled them or as last saved.
+    QVariantList FKayitliGirisler;
     void buildInputs();
     bool passwordsMatch();
     // False (after the warning) when the change would leave no active

@@ -2,6 +2,7 @@
 
 #include "db/MemTable.h"
 #include "db/Scopes.h"
+#include "report/Layout.h"
 #include "report/Template.h"
 #include "ui/GridView.h"
 
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -167,6 +170,90 @@ void FitPriceListTemplate(report::Template &Template, int Columns)
     }
 }
 
+void FitPriceListTemplate(report::Template &Template, const TPriceListSheet &Sheet,
+                          const QLocale &Locale)
+{
+    const int columns = int(Sheet.captions.size());
+    FitPriceListTemplate(Template, columns);
+    // The span the slots take, now that the unused ones are gone.
+    int spanLeft = std::numeric_limits<int>::max();
+    int spanRight = std::numeric_limits<int>::min();
+    std::vector<report::TextObject *> objects;
+    for (report::Band &band : Template.bands) {
+        for (report::TextObject &o : band.objects) {
+            if (PriceListSlotOf(o.text) <= 0)
+                continue;
+            spanLeft = std::min(spanLeft, o.rect.left());
+            spanRight = std::max(spanRight, o.rect.left() + o.rect.width());
+            objects.push_back(&o);
+        }
+    }
+    if (objects.empty() || columns <= 0)
+        return;
+    const int span = spanRight - spanLeft;
+    const int textCap = span * 2 / 5;
+    auto isHeading = [](const report::TextObject &o) {
+        return o.text.contains(QStringLiteral("Baslik"), Qt::CaseInsensitive);
+    };
+    for (report::TextObject *o : objects) {
+        const int c = PriceListSlotOf(o->text) - 1;
+        // Prices and captions stay on one line; a name may wrap.
+        if (isHeading(*o) || (c < columns && Sheet.numeric.value(c)))
+            o->wordWrap = false;
+    }
+    // Each object's own font size and the smallest it may go down to.
+    std::map<report::TextObject *, std::pair<int, int>> sizes;
+    int steps = 0;
+    for (report::TextObject *o : objects) {
+        sizes[o] = {o->fontSize, report::smallestFitSize(*o)};
+        steps = std::max(steps, o->fontSize - report::smallestFitSize(*o));
+    }
+    std::vector<int> need(std::size_t(columns), 0);
+    for (int step = 0; step <= steps; ++step) {
+        std::fill(need.begin(), need.end(), 0);
+        for (report::TextObject *o : objects) {
+            const auto [own, least] = sizes[o];
+            o->fontSize = std::max(least, own - step);
+            const int c = PriceListSlotOf(o->text) - 1;
+            if (c < 0 || c >= columns)
+                continue;
+            int &n = need[std::size_t(c)];
+            if (isHeading(*o)) {
+                n = std::max(n, report::textWidth(*o, Sheet.captions.at(c)));
+                continue;
+            }
+            for (const QVariantList &row : Sheet.rows) {
+                if (c < row.size())
+                    n = std::max(
+                        n, report::textWidth(*o, report::valueText(row.at(c), o->format, Locale)));
+            }
+            if (!Sheet.numeric.value(c))
+                n = std::min(n, textCap);
+        }
+        if (std::accumulate(need.begin(), need.end(), qint64(0)) <= span)
+            break;
+    }
+    // What is left over goes to every column alike; short of room, each
+    // gets its share of the span by its need.
+    const qint64 total = std::max<qint64>(1, std::accumulate(need.begin(), need.end(), qint64(0)));
+    const qint64 extra = std::max<qint64>(0, span - total);
+    std::vector<std::pair<int, int>> placed(static_cast<std::size_t>(columns));
+    qint64 before = 0;
+    for (int c = 0; c < columns; ++c) {
+        const qint64 own =
+            total <= span ? need[std::size_t(c)] + extra / columns + (c < extra % columns ? 1 : 0)
+                          : need[std::size_t(c)] * span / total;
+        placed[std::size_t(c)] = {spanLeft + int(before), int(own)};
+        before += own;
+    }
+    for (report::TextObject *o : objects) {
+        const int c = PriceListSlotOf(o->text) - 1;
+        if (c >= 0 && c < columns)
+            o->rect = QRect(placed[std::size_t(c)].first, o->rect.top(),
+                            placed[std::size_t(c)].second, o->rect.height());
+    }
+}
+
 void FillPriceListTables(const TPriceListSheet &Sheet, int Slots, db::MemTable &Rows,
                          db::MemTable &Heading)
 {
@@ -179,6 +266,8 @@ void FillPriceListTables(const TPriceListSheet &Sheet, int Slots, db::MemTable &
         t->removeFields();
     }
     Heading.addField(QStringLiteral("Liste"), db::FieldKind::Text, 100);
+    Heading.addField(QStringLiteral("Firma"), db::FieldKind::Text);
+    Heading.addField(QStringLiteral("Iletisim"), db::FieldKind::Text);
     for (int s = 1; s <= fields; ++s) {
         // A slot holds a size text or a price, as its column does.
         Rows.addField(rowsField(s), db::FieldKind::Unknown);
@@ -187,8 +276,10 @@ void FillPriceListTables(const TPriceListSheet &Sheet, int Slots, db::MemTable &
     Heading.open();
     Heading.append();
     Heading.field(0).setValue(Sheet.name);
+    Heading.field(1).setValue(Sheet.firm);
+    Heading.field(2).setValue(Sheet.contact);
     for (int c = 0; c < columns; ++c)
-        Heading.field(1 + c).setValue(Sheet.captions.at(c));
+        Heading.fieldByName(headingField(c + 1)).setValue(Sheet.captions.at(c));
     Heading.post();
 
     Rows.open();
@@ -217,12 +308,18 @@ report::Template PriceListDefaultTemplate()
     Band title;
     title.type = BandType::ReportTitle;
     title.name = QStringLiteral("ReportTitle1");
-    title.height = mm(8);
+    title.height = mm(11);
     TextObject firm = cell(QStringLiteral("Memo1"), 0, 0, width, mm(6),
-                           QStringLiteral("............. PROFİL SANAYİ TİCARET"), 15);
+                           QStringLiteral("[%1.\"Firma\"]").arg(heading), 15);
     firm.bold = true;
     firm.hAlign = HAlign::Center;
+    firm.shrinkToFit = true;
     title.objects.push_back(firm);
+    TextObject contact = cell(QStringLiteral("Iletisim"), 0, mm(6), width, mm(4.5),
+                              QStringLiteral("[%1.\"Iletisim\"]").arg(heading), 11);
+    contact.hAlign = HAlign::Center;
+    contact.shrinkToFit = true;
+    title.objects.push_back(contact);
 
     Band pageHeader;
     pageHeader.type = BandType::PageHeader;

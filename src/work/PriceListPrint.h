@@ -12,6 +12,7 @@
 // them, to the span all slots take in the template.
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -28,7 +29,9 @@ class GridView;
 
 struct TPriceListSheet
 {
-    QString name;         // the list's name (the tab's caption)
+    QString name; // the list's name (the tab's caption)
+    QString firm; // the heading: the firm's name and its contact line
+    QString contact;
     QStringList captions; // the shown columns' captions, in the order shown
     QList<bool> numeric;  // per column: numbers (prices) rather than texts
     QList<int> widths;    // per column: the grid's width, in pixels
@@ -43,7 +46,7 @@ TPriceListSheet PriceListSheetOf(const ui::GridView &View, const QString &Name);
 
 // The names the template reads.
 QString PriceListRowsName();    // "dbFiyatListesi"
-QString PriceListHeadingName(); // "dbFiyatListesiBaslik"
+QString PriceListHeadingName(); // "dbFiyatListesiBaslik"; also "Firma" and "Iletisim"
 // Slots the delivered template has: the most columns a tab shows.
 constexpr int PriceListDefaultSlots = 20;
 
@@ -54,6 +57,14 @@ int PriceListSlotCount(const report::Template &Template);
 // Drops the cells of slots above Columns and shares the span of all slots
 // among the rest in the template's proportions.
 void FitPriceListTemplate(report::Template &Template, int Columns);
+// The same for the sheet to be printed: each column as wide as its widest
+// text (caption or value as printed), the room left shared out equally.
+// Where the columns need more than the span, the columns' font gets smaller,
+// down to 60 % of its size; prices and captions never wrap, and a text column
+// (a material's name) takes at most two fifths of the span and wraps
+// within it.
+void FitPriceListTemplate(report::Template &Template, const TPriceListSheet &Sheet,
+                          const QLocale &Locale);
 
 // Fills the two data sets the template reads (closed or open; their fields
 // are made anew): Slots columns at least, more when the sheet has more.

@@ -2,6 +2,8 @@
 
 #include "work/QuoteMath.h"
 
+#include <map>
+
 namespace {
 
 using Int128 = __int128;
@@ -15,6 +17,11 @@ bool InMoney(Int128 v)
 }
 
 } // namespace
+
+bool TOfferVatRate::matchesRate() const
+{
+    return DivRound(Int128(baseCents) * percent, 100) == vatCents;
+}
 
 TOfferLine ComputeOfferLine(const TQuoteLineInput &line, bool *ok)
 {
@@ -98,5 +105,15 @@ TOfferTotals ComputeOfferTotals(const QList<TQuoteLineInput> &lines)
     t.totalCents = qint64(total);
     if (oneRate && !t.lines.empty())
         t.singleVatPercent = t.lines.front().vatPercent;
+    std::map<int, TOfferVatRate> rates;
+    for (const TOfferLine &line : t.lines) {
+        TOfferVatRate &r = rates[line.vatPercent];
+        r.percent = line.vatPercent;
+        // 64 bits hold thousands of lines at the money limit.
+        r.baseCents += line.amountCents;
+        r.vatCents += line.vatCents;
+    }
+    for (const auto &[percent, rate] : rates)
+        t.vatRates.push_back(rate);
     return t;
 }

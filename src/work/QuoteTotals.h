@@ -47,6 +47,18 @@ struct TOfferLine
     bool discounted = false; // L and D are shown; otherwise the price is agreed
 };
 
+// The lines of one VAT rate: their base (Σ T) and VAT (Σ (N − T)). The VAT
+// is worked out line by line, so it may differ by some kuruş from the rate
+// applied to the base; the offer then says so.
+struct TOfferVatRate
+{
+    int percent = 0;
+    qint64 baseCents = 0;
+    qint64 vatCents = 0;
+    // VAT equals the rate applied to the base, rounded to the kuruş.
+    bool matchesRate() const;
+};
+
 struct TOfferTotals
 {
     // False when a value is not a finite number or an amount leaves the
@@ -60,6 +72,8 @@ struct TOfferTotals
     qint64 totalCents = 0;    // Σ N
     // The VAT rate when there are lines and all have the same one.
     std::optional<int> singleVatPercent;
+    // One per rate, lowest rate first.
+    std::vector<TOfferVatRate> vatRates;
 };
 
 TOfferLine ComputeOfferLine(const TQuoteLineInput &line, bool *ok);

@@ -10,6 +10,7 @@
 #include "ui/GridControl.h"
 #include "ui/GridView.h"
 #include "ui/MessageBox.h"
+#include "ui/ScreenFit.h"
 #include "work/PasteParser.h"
 #include "work/PriceColumns.h"
 #include "work/PriceHistory.h"
@@ -141,6 +142,7 @@ TfrmAgirlikTablosu::TfrmAgirlikTablosu(const db::DataSet *List, const TPriceTab 
     layout->addWidget(grAgirlik, 1);
     layout->addLayout(buttons);
     resize(std::min(1200, 270 + 75 * int(FFields.size())), 520);
+    ui::fitToScreen(this);
 }
 
 bool TfrmAgirlikTablosu::CollectWeights(TAgirliklar &Weights)

@@ -41,7 +41,7 @@ const QString tableName = QStringLiteral("ZLV_DIGERMALZ");
 } // namespace
 
 TfrmDigerMalzKyt::TfrmDigerMalzKyt(QWidget *Owner)
-    : QWidget(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint)
     , FWork(qobject_cast<TfrmZelvaran *>(Owner))
@@ -148,9 +148,10 @@ void TfrmDigerMalzKyt::buildInputs()
 
 void TfrmDigerMalzKyt::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    FKayitliGirisler = RecordInputs(this);
     // The mode is set by now: start at the name, or at the delete button
     // when the inputs are locked.
     if (gbZemin->isEnabled())
@@ -162,12 +163,19 @@ void TfrmDigerMalzKyt::showEvent(QShowEvent *event)
 void TfrmDigerMalzKyt::closeEvent(QCloseEvent *event)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Not QDialog's, which would reject() and so ask: only Escape asks.
     QWidget::closeEvent(event);
 }
 
 void TfrmDigerMalzKyt::barKapatClick()
 {
     close();
+}
+
+void TfrmDigerMalzKyt::reject()
+{
+    if (MayCloseRecordWindow(this, FKayitliGirisler))
+        close();
 }
 
 void TfrmDigerMalzKyt::refreshList(int Key, TRefreshMode Mode)

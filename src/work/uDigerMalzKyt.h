@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
-#include <QWidget>
+#include <QVariantList>
 
 class QAction;
 class QFrame;
@@ -20,7 +21,7 @@ class NumberEdit;
 // deleting check the logged-in user's rights, write inside
 // DM->TransFbUpdate, make the "Diğer Malzeme" list follow and close the
 // window.
-class TfrmDigerMalzKyt : public QWidget
+class TfrmDigerMalzKyt : public QDialog
 {
     Q_OBJECT
 
@@ -49,12 +50,18 @@ public:
     // The ID of the material worked on; 0 while it is not stored yet.
     QSpinBox *EditKayitID = nullptr;
 
+public slots:
+    // Escape: closes, asking first when an input was changed and not saved.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildToolBar();
+    // The inputs as the opener filled them or as last saved.
+    QVariantList FKayitliGirisler;
     void buildInputs();
     void refreshList(int Key, TRefreshMode Mode);
 

@@ -369,10 +369,10 @@ QAction *AddFirmaBilgileriCommand(QWidget *Owner, QMenu *Menu)
 {
     QAction *a = Menu->addAction(ui::themeIcon(QStringLiteral("document-properties"),
                                                QStringLiteral(":/app/icons/tools.svg")),
-                                 QStringLiteral("Firma Bilgileri…"));
+                                 QStringLiteral("&Firma Bilgileri…"));
     a->setObjectName(QStringLiteral("niFirmaBilgileri"));
-    a->setToolTip(a->text());
-    a->setStatusTip(a->text());
+    a->setToolTip(QStringLiteral("Firma Bilgileri…"));
+    a->setStatusTip(a->toolTip());
     QObject::connect(a, &QAction::triggered, Owner,
                      Guarded([Owner] { FirmaBilgileriDuzenle(Owner); }));
     return a;

@@ -80,6 +80,14 @@ TfrmZelvaran::TfrmZelvaran(QWidget *Owner)
     connect(qApp, &QApplication::focusChanged, this, &TfrmZelvaran::focusChanged);
     FormCreate();
     FiyatDegistiBariEkle(this);
+    // The commands without a key of their own are reached by Tab; a click
+    // leaves the focus where it was, in the grid.
+    for (QToolButton *button : bmZelvaran->findChildren<QToolButton *>()) {
+        button->setFocusPolicy(Qt::TabFocus);
+        // Qt's own button for what a narrow bar cannot show.
+        if (button->accessibleName().isEmpty() && button->text().isEmpty())
+            button->setAccessibleName(QStringLiteral("Diğer komutlar"));
+    }
 }
 
 TfrmZelvaran::~TfrmZelvaran()
@@ -238,6 +246,9 @@ void TfrmZelvaran::buildLayout()
     sbxZelvaran->setObjectName(QStringLiteral("sbxZelvaran"));
     sbxZelvaran->setFrameShape(QFrame::NoFrame);
     sbxZelvaran->setWidgetResizable(true);
+    // Tab goes through the inputs, which the area scrolls into view; the
+    // area itself is no stop.
+    sbxZelvaran->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(sbxZelvaran, 1);
 
     auto *client = new QWidget(sbxZelvaran);

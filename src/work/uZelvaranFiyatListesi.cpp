@@ -5,6 +5,7 @@
 #include "common/uHata.h"
 #include "data/AppFolder.h"
 #include "data/DataLocation.h"
+#include "data/Settings.h"
 #include "db/MemTable.h"
 #include "report/Report.h"
 #include "report/TemplateFile.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 
 namespace {
@@ -33,16 +35,60 @@ QString listName(const TTabBilgi &Info)
     return Info.Tanim ? Info.Tanim->tabCaption : QString();
 }
 
+// Templates kept from before the heading read the firm's details carry
+// this line as fixed text; it prints the firm's name now.
+const QString &oldFirmLine()
+{
+    static const QString line = QStringLiteral("............. PROFİL SANAYİ TİCARET");
+    return line;
+}
+
 // The template as the user has it: his file, else the delivered original,
 // else the built-in copy. A file that cannot be read throws.
 void loadPriceListTemplate(report::Report &Report)
 {
     Report.clear();
-    if (Report.loadFromFile(TfrmZelvaran::FiyatListesiRaporDosyasi()))
-        return;
-    if (Report.loadFromFile(AppFolder() + templateRelativePath()))
-        return;
-    Report.setModel(PriceListDefaultTemplate());
+    if (!Report.loadFromFile(TfrmZelvaran::FiyatListesiRaporDosyasi()) &&
+        !Report.loadFromFile(AppFolder() + templateRelativePath()))
+        Report.setModel(PriceListDefaultTemplate());
+    for (report::Band &band : Report.model().bands) {
+        for (report::TextObject &o : band.objects) {
+            if (o.text.trimmed() == oldFirmLine())
+                o.text = QStringLiteral("[%1.\"Firma\"]").arg(PriceListHeadingName());
+        }
+    }
+}
+
+// The sheet with the heading's firm line: the firm's name, else the place
+// for it the paper always had.
+TPriceListSheet printedSheet(const ui::GridView &View, const QString &Name)
+{
+    TPriceListSheet sheet = PriceListSheetOf(View, Name);
+    sheet.firm = Settings::FirmName().trimmed();
+    if (sheet.firm.isEmpty())
+        sheet.firm = oldFirmLine();
+    QStringList contact;
+    for (const auto &[label, value] :
+         {std::pair{QStringLiteral("Adres"), Settings::FirmAddress()},
+          std::pair{QStringLiteral("Tel"), Settings::FirmPhones()},
+          std::pair{QStringLiteral("E-posta"), Settings::FirmEmail()}}) {
+        const QString v = value.simplified();
+        if (!v.isEmpty())
+            contact << label + QStringLiteral(": ") + v;
+    }
+    sheet.contact = contact.join(QStringLiteral("  ·  "));
+    return sheet;
+}
+
+// Asks before prices that are not saved go on paper or into a file.
+bool confirmUnsavedPrices(TfrmZelvaran &Form, const QString &Question, const QString &Caption)
+{
+    if (!Form.HasUnsavedPrices())
+        return true;
+    return ui::messageBox(&Form,
+                          QStringLiteral("Bu sekmede kaydedilmemiş fiyatlar var. ") + Question,
+                          Caption, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                          QMessageBox::No) == QMessageBox::Yes;
 }
 
 // The report and its two data sets, made on the first print or design.
@@ -81,7 +127,10 @@ void TfrmZelvaran::barFiyatListesiYazdirClick()
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info) || !Info.View || !Info.View->postEditor())
         return;
-    const TPriceListSheet sheet = PriceListSheetOf(*Info.View, listName(Info));
+    if (!confirmUnsavedPrices(*this, QStringLiteral("Kaydedilmemiş fiyatlar yazdırılsın mı?"),
+                              QStringLiteral("Fiyat Listesi Yazdır")))
+        return;
+    const TPriceListSheet sheet = printedSheet(*Info.View, listName(Info));
     makePriceListReport(*this);
     loadPriceListTemplate(*rpFiyatListesi);
     const int slotCount = PriceListSlotCount(rpFiyatListesi->model());
@@ -95,7 +144,7 @@ void TfrmZelvaran::barFiyatListesiYazdirClick()
                            .arg(columns - slotCount),
                        QStringLiteral("Fiyat Listesi Yazdır"), QMessageBox::Information);
     }
-    FitPriceListTemplate(rpFiyatListesi->model(), columns);
+    FitPriceListTemplate(rpFiyatListesi->model(), sheet, QLocale());
     FillPriceListTables(sheet, slotCount, *vtFiyatListesi, *vtFiyatListesiBaslik);
     rpFiyatListesi->bindDataSet(PriceListRowsName(), vtFiyatListesi);
     rpFiyatListesi->bindDataSet(PriceListHeadingName(), vtFiyatListesiBaslik);
@@ -134,7 +183,7 @@ void TfrmZelvaran::barFiyatListesiDizaynClick()
         report::saveTemplateFile(path, rpFiyatListesi->model());
     }
     // The designer's preview shows the current tab.
-    const TPriceListSheet sheet = PriceListSheetOf(*Info.View, listName(Info));
+    const TPriceListSheet sheet = printedSheet(*Info.View, listName(Info));
     FillPriceListTables(
         sheet, std::max(PriceListSlotCount(rpFiyatListesi->model()), PriceListDefaultSlots),
         *vtFiyatListesi, *vtFiyatListesiBaslik);
@@ -149,6 +198,9 @@ void TfrmZelvaran::barExcelAktarClick()
     if (!GetActiveTabInfo(Info) || !Info.View || !Info.View->postEditor())
         return;
     const QString caption = QStringLiteral("Excel'e Aktar");
+    if (!confirmUnsavedPrices(*this, QStringLiteral("Kaydedilmemiş fiyatlar aktarılsın mı?"),
+                              caption))
+        return;
     ui::MessageBoxRequest ask;
     ask.parent = this;
     ask.text = QStringLiteral("Fiyat listesi bir Excel dosyasına aktarılacak. Yalnız bu sekme mi, "

@@ -164,6 +164,8 @@ void TfrmZelvaran::buildHesapPanel()
         ++column;
     };
 
+    // The minimum widths keep the whole strip within 1 050 pixels, the room
+    // a 1 600 pixel screen at 150 % leaves; wider screens stretch it.
     txtEbat = new QLineEdit(frame);
     txtEbat->setObjectName(QStringLiteral("txtEbat"));
     txtEbat->setFont(editorFont);
@@ -171,10 +173,10 @@ void TfrmZelvaran::buildHesapPanel()
     txtEbat->setAlignment(Qt::AlignCenter);
     txtEbat->setReadOnly(true);
     ui::applyEditorLook(txtEbat);
-    place(lblEbat, "lblEbat", QStringLiteral("Ebat"), txtEbat, 120, 4);
+    place(lblEbat, "lblEbat", QStringLiteral("Ebat"), txtEbat, 90, 4);
 
     txtBirimFiyat = number("txtBirimFiyat", moneyFormat(), 2, 0, true);
-    place(lblBirimFiyat, "lblBirimFiyat", QStringLiteral("Birim Fiyat"), txtBirimFiyat, 92, 2);
+    place(lblBirimFiyat, "lblBirimFiyat", QStringLiteral("Birim Fiyat"), txtBirimFiyat, 88, 2);
 
     txtIskonto = number("txtIskonto", percentFormat(), DiscountDecimals,
                         TQuoteStrip::InitialDiscount, false);
@@ -186,7 +188,7 @@ void TfrmZelvaran::buildHesapPanel()
 
     txtIskontoluFiyat = number("txtIskontoluFiyat", moneyFormat(), 2, 0, true);
     place(lblIskontoluFiyat, "lblIskontoluFiyat", QStringLiteral("İskontolu Fiyat"),
-          txtIskontoluFiyat, 100, 2);
+          txtIskontoluFiyat, 92, 2);
 
     txtKdvOrani = number("txtKdvOrani", vatFormat(), VatDecimals, TQuoteStrip::InitialVat, false);
     txtKdvOrani->setSkipByTab(true);
@@ -202,7 +204,7 @@ void TfrmZelvaran::buildHesapPanel()
     besideLast(chkSfKontrol);
 
     txtSatisFiyati = number("txtSatisFiyati", moneyFormat(), 2, 0, true);
-    place(lblSatisFiyati, "lblSatisFiyati", QStringLiteral("Satış Fiyatı"), txtSatisFiyati, 100, 2);
+    place(lblSatisFiyati, "lblSatisFiyati", QStringLiteral("Satış Fiyatı"), txtSatisFiyati, 92, 2);
 
     txtMiktar = number("txtMiktar", quantityFormat(), QuantityDecimals,
                        TQuoteStrip::InitialQuantity, false);

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -134,6 +135,41 @@ QString FolderProblem(const QString &Folder)
     if (::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK | X_OK) != 0)
         return QStringLiteral("Bu klasöre yazma izniniz yok.");
     return QString();
+}
+
+// What the reader calls a cell of the delivered templates; a cell of a
+// template of the user's own is named by its object name.
+QString CellCaption(const QString &ObjectName)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("FirmaAdi"), QStringLiteral("Firma adı")},
+        {QStringLiteral("FirmaAdres"), QStringLiteral("Firma adresi")},
+        {QStringLiteral("FirmaIletisim"), QStringLiteral("Firma iletişim bilgileri")},
+        {QStringLiteral("FirmaVergi"), QStringLiteral("Vergi bilgileri")},
+        {QStringLiteral("Musteri"), QStringLiteral("Müşteri (SAYIN)")},
+        {QStringLiteral("SatirEbat"), QStringLiteral("Ürün / Ebat")},
+        {QStringLiteral("YaziIle"), QStringLiteral("Genel toplam (yazıyla)")},
+        {QStringLiteral("AraToplam"), QStringLiteral("Ara toplam")},
+        {QStringLiteral("IskontoToplam"), QStringLiteral("İskonto toplamı")},
+        {QStringLiteral("KdvMatrahi"), QStringLiteral("KDV matrahı")},
+        {QStringLiteral("GenelToplam"), QStringLiteral("Genel toplam")},
+        {QStringLiteral("ImzaFirma"), QStringLiteral("İmza yerindeki firma adı")},
+    };
+    return captions.value(ObjectName, ObjectName);
+}
+
+// The cells whose text does not fit them, each named once, in print order.
+QStringList CutCells(const report::Document &Doc)
+{
+    QStringList names;
+    for (const report::PlacedText *item : Doc.items()) {
+        if (!(item->elided || item->clipped) || item->text.trimmed().isEmpty())
+            continue;
+        const QString name = CellCaption(item->objectName);
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
 }
 
 } // namespace
@@ -291,23 +327,17 @@ void TfrmZelvaran::buildYazdirMenuleri()
                            {"VergiBilgisi", db::FieldKind::Text}});
     vtTeklifBilgi = new db::MemTable(this);
     vtTeklifBilgi->setObjectName(QStringLiteral("vtTeklifBilgi"));
-    DefineFields(vtTeklifBilgi, {{"TeklifNo", db::FieldKind::Text},
-                                 {"Revizyon", db::FieldKind::Integer},
-                                 {"Tarih", db::FieldKind::Date},
-                                 {"GecerlilikTarihi", db::FieldKind::Date},
-                                 {"Musteri", db::FieldKind::Text},
-                                 {"NotBasligi", db::FieldKind::Text},
-                                 {"Not", db::FieldKind::Text},
-                                 {"SartlarBasligi", db::FieldKind::Text},
-                                 {"Sartlar", db::FieldKind::Text},
-                                 {"SatirSayisi", db::FieldKind::Integer},
-                                 {"AraToplam", db::FieldKind::Double},
-                                 {"IskontoToplam", db::FieldKind::Double},
-                                 {"KdvMatrahi", db::FieldKind::Double},
-                                 {"KdvBasligi", db::FieldKind::Text},
-                                 {"KdvToplam", db::FieldKind::Double},
-                                 {"GenelToplam", db::FieldKind::Double},
-                                 {"AltBilgi", db::FieldKind::Text}});
+    DefineFields(vtTeklifBilgi,
+                 {{"TeklifNo", db::FieldKind::Text},      {"Revizyon", db::FieldKind::Integer},
+                  {"Tarih", db::FieldKind::Date},         {"GecerlilikTarihi", db::FieldKind::Date},
+                  {"Musteri", db::FieldKind::Text},       {"NotBasligi", db::FieldKind::Text},
+                  {"Not", db::FieldKind::Text},           {"SartlarBasligi", db::FieldKind::Text},
+                  {"Sartlar", db::FieldKind::Text},       {"SatirSayisi", db::FieldKind::Integer},
+                  {"AraToplam", db::FieldKind::Double},   {"IskontoToplam", db::FieldKind::Double},
+                  {"KdvMatrahi", db::FieldKind::Double},  {"KdvBasligi", db::FieldKind::Text},
+                  {"KdvToplam", db::FieldKind::Double},   {"KdvSatirlari", db::FieldKind::Text},
+                  {"KdvTutarlari", db::FieldKind::Text},  {"KdvNotu", db::FieldKind::Text},
+                  {"GenelToplam", db::FieldKind::Double}, {"AltBilgi", db::FieldKind::Text}});
     for (db::MemTable *t : {vtTeklifSatir, vtFirma, vtTeklifBilgi})
         t->open();
 }
@@ -425,6 +455,32 @@ bool TfrmZelvaran::teklifVerileriniDoldur(const QDateTime &Zaman, const TTeklifB
         vtTeklifBilgi->fieldByName(u"GenelToplam").setValue(Money(totals.totalCents));
     }
     vtTeklifBilgi->fieldByName(u"KdvBasligi").setValue(vatTitle);
+    // One VAT line per rate; with more than one rate each names its base,
+    // so that every line can be checked against the rate.
+    const QLocale locale;
+    auto moneyText = [&locale](qint64 cents) {
+        return locale.toString(CentsToDouble(cents), 'f', 2) + QStringLiteral(" ₺");
+    };
+    QStringList vatLabels, vatAmounts;
+    bool perLine = false;
+    if (totals.ok) {
+        for (const TOfferVatRate &rate : totals.vatRates) {
+            QString label = QStringLiteral("KDV (%%1)").arg(locale.toString(rate.percent));
+            if (totals.vatRates.size() > 1)
+                label += QStringLiteral(" · Matrah ") + moneyText(rate.baseCents);
+            vatLabels << label;
+            vatAmounts << moneyText(rate.vatCents);
+            perLine = perLine || !rate.matchesRate();
+        }
+    }
+    if (vatLabels.isEmpty()) {
+        vatLabels << vatTitle;
+        vatAmounts << (totals.ok ? moneyText(0) : QString());
+    }
+    vtTeklifBilgi->fieldByName(u"KdvSatirlari").setValue(vatLabels.join(u'\n'));
+    vtTeklifBilgi->fieldByName(u"KdvTutarlari").setValue(vatAmounts.join(u'\n'));
+    vtTeklifBilgi->fieldByName(u"KdvNotu")
+        .setValue(perLine ? QStringLiteral("KDV satır bazında hesaplanmıştır.") : QString());
     vtTeklifBilgi->fieldByName(u"AltBilgi")
         .setValue(JoinParts({firmName, header.IsStored() ? QStringLiteral("Teklif No ") + number
                                                          : QStringLiteral("Taslak teklif")}));
@@ -539,7 +595,21 @@ bool TfrmZelvaran::barPdfKaydetClick()
         return refuse(QStringLiteral("Bu adda bir klasör var."));
 
     TeklifRaporuHazirla(FPdfSablonu, QDateTime::currentDateTime());
-    rpTeklif->prepare();
+    const report::Document &doc = rpTeklif->prepare();
+    // Nothing leaves cut without the user knowing.
+    if (const QStringList cut = CutCells(doc); !cut.isEmpty()) {
+        ui::MessageBoxRequest ask;
+        ask.parent = this;
+        ask.text = QStringLiteral("Şu alanlar kutularına sığmıyor; kısaltılarak (…) basılacak:\n"
+                                  "• %1\n\nYine de PDF olarak kaydedilsin mi?")
+                       .arg(cut.join(QStringLiteral("\n• ")));
+        ask.caption = pdfCaption();
+        ask.icon = QMessageBox::Warning;
+        ask.buttons = QMessageBox::Yes | QMessageBox::No;
+        ask.defaultButton = QMessageBox::No;
+        if (ui::messageBox(ask) != QMessageBox::Yes)
+            return false;
+    }
     try {
         // Written whole under a temporary name and then renamed: a failure
         // leaves no half file, and an older file of that name stays as it was.

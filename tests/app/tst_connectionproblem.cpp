@@ -1,4 +1,5 @@
 #include "app/ConnectionProblem.h"
+#include "data/DatabaseServer.h"
 
 #include <QtTest>
 
@@ -11,6 +12,8 @@ class TestConnectionProblem : public QObject
 private slots:
     void explanation_data();
     void explanation();
+    void serverExplanation_data();
+    void serverExplanation();
 };
 
 void TestConnectionProblem::explanation_data()
@@ -72,6 +75,84 @@ void TestConnectionProblem::explanation()
     f.ClientLibraryFailed = facts == QLatin1String("library");
     const QString text = ConnectionProblemText(f);
     QVERIFY2(text.startsWith(starts), qPrintable(text));
+}
+
+// A server location: each failure names its cause, never a missing file; the
+// engine's texts and codes are those this engine gives through its Remote
+// provider (measured against the private test server).
+void TestConnectionProblem::serverExplanation_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<long>("gds");
+    QTest::addColumn<QString>("starts");
+    QTest::addColumn<QString>("names"); // also in the text
+    const QString network =
+        QStringLiteral("Unable to complete network request to host \"dukkan\".\n");
+    QTest::newRow("nobody listens, or no route")
+        << "dukkan/3051:/srv/VELMORA.FDB" << network + "-Failed to establish a connection."
+        << 335544721L << "Sunucuya ulaşılamadı ya da sunucu bağlantıyı reddetti"
+        << "\"dukkan\"";
+    QTest::newRow("unknown host name")
+        << "dukkan:/srv/VELMORA.FDB"
+        << network + "-Failed to locate host machine.\n-The specified name was not found in "
+                     "the hosts file or Domain Name Services."
+        << 335544721L << "Sunucu bulunamadı"
+        << "sunucu/3050:takma-ad";
+    QTest::newRow("wrong user or password")
+        << "dukkan:VELMORA"
+        << "Your user name and password are not defined. Ask your database administrator to set "
+           "up a Firebird login."
+        << 335544472L << "Sunucu \"dukkan\" kullanıcı adını ya da parolayı kabul etmedi"
+        << "Database/ServerPassword";
+    QTest::newRow("no such alias")
+        << "dukkan:VELMORAA"
+        << "I/O error during \"open\" operation for file \"VELMORAA\"\n-Error while trying to "
+           "open file\n-No such file or directory"
+        << 335544344L << "Sunucuda böyle bir veri tabanı ya da takma ad yok: \"VELMORAA\""
+        << "sunucu:/yol/VELMORA.FDB";
+    QTest::newRow("no such file on the server")
+        << "dukkan/3050:/srv/yok/VELMORA.FDB"
+        << "I/O error during \"open\" operation for file \"/srv/yok/VELMORA.FDB\"\n-Error "
+           "while trying to open file\n-No such file or directory"
+        << 335544344L << "Sunucuda böyle bir veri tabanı ya da takma ad yok: \"/srv/yok/"
+        << "Database/Location";
+    QTest::newRow("a location that is no server's")
+        << "dukkan:"
+        << "Veri tabanı konumu geçersiz" << 0L
+        << "Veri tabanı konumu (Database/Location) bir sunucu adresi değil: \"dukkan:\""
+        << "sunucu/3050:takma-ad";
+    QTest::newRow("a port out of range")
+        << "dukkan/70000:/srv/VELMORA.FDB"
+        << "Veri tabanı konumu geçersiz" << 0L
+        << "Veri tabanı konumu (Database/Location) bir sunucu adresi değil"
+        << "sunucu:/yol/VELMORA.FDB";
+}
+
+void TestConnectionProblem::serverExplanation()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, engine);
+    QFETCH(long, gds);
+    QFETCH(QString, starts);
+    QFETCH(QString, names);
+    const TVeriTabaniKonumu konum = VeriTabaniKonumuCoz(location);
+    TConnectionFacts f;
+    f.EngineText = engine;
+    f.GdsCode = gds;
+    f.Server = konum.Sunucu;
+    f.LocationValid = konum.Gecerli;
+    f.Location = location;
+    f.Host = konum.Host;
+    f.Database = konum.Dosya;
+    // What the file system says of a path that is no file here plays no part.
+    f.FileExists = false;
+    const QString text = ConnectionProblemText(f);
+    QVERIFY2(text.startsWith(starts), qPrintable(text));
+    QVERIFY2(text.contains(names), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("dosyası bulunamadı")), qPrintable(text));
+    // The engine's English stays behind the details.
+    QVERIFY2(!text.contains(QStringLiteral("Unable to complete")), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestConnectionProblem)

@@ -1,3 +1,4 @@
+#include "data/SchemaAdditions.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
@@ -56,6 +57,8 @@ void TestExitSignals::endsCleanly()
     FbTestFolder folder;
     QVERIFY2(folder.create(QStringLiteral(VELMORA_SOURCE_DIR "/src/data/schema.sql")),
              qPrintable(folder.errorString()));
+    // A database of this release: the start asks nothing.
+    AddMissingSchemaAdditions(*folder.connect());
     ProgramCopy copy;
     QProcess &program = copy.process;
     QByteArray output =
@@ -98,6 +101,8 @@ void TestExitSignals::unsavedWorkIsKeptAndComesBack()
     FbTestFolder folder;
     QVERIFY2(folder.create(QStringLiteral(VELMORA_SOURCE_DIR "/src/data/schema.sql")),
              qPrintable(folder.errorString()));
+    // A database of this release: the start asks nothing.
+    AddMissingSchemaAdditions(*folder.connect());
     auto exec = [&folder](const QString &sql) {
         std::unique_ptr<db::Connection> con = folder.connect();
         db::Transaction write;

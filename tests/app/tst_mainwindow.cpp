@@ -1,6 +1,7 @@
 #include "app/CurrentUser.h"
 #include "app/uHakkimizda.h"
 #include "app/uMain.h"
+#include "app/uYardim.h"
 #include "data/Settings.h"
 
 #include "AppTestUtil.h"
@@ -14,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabBar>
@@ -56,8 +58,11 @@ private slots:
     void cleanup();
     void frame();
     void menu();
+    void keys_data();
+    void keys();
     void statusPanels();
     void childWindowOpensOnce();
+    void noChildWindowBeforeLogin();
     void rightsGate_data();
     void rightsGate();
     void closeButtonOnActiveTabOnly();
@@ -108,6 +113,7 @@ void TestMainWindow::cleanup()
 void TestMainWindow::frame()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     QCOMPARE(frmMain, &main);
     QCOMPARE(main.windowTitle(), QStringLiteral("VELMORA -  Tarvenis"));
     QVERIFY(main.windowState() & Qt::WindowMaximized);
@@ -139,31 +145,89 @@ void TestMainWindow::frame()
 void TestMainWindow::menu()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     QStringList bars;
     QStringList commands;
+    // Alt and a letter: one entry per letter in the bar and in each menu.
+    auto mnemonicsAreUnique = [](const QList<QAction *> &actions) {
+        QSet<QKeySequence> seen;
+        for (QAction *a : actions) {
+            if (a->isSeparator())
+                continue;
+            const QKeySequence key = QKeySequence::mnemonic(a->text());
+            if (key.isEmpty() || seen.contains(key))
+                return false;
+            seen.insert(key);
+        }
+        return true;
+    };
+    QVERIFY(mnemonicsAreUnique(main.bmMain->actions()));
     for (QAction *bar : main.bmMain->actions()) {
         bars << bar->text();
+        QVERIFY2(mnemonicsAreUnique(bar->menu()->actions()), qPrintable(bar->text()));
         for (QAction *a : bar->menu()->actions()) {
             commands << a->objectName() + u'=' + a->text();
-            // The mnemonic's "&" is not part of the hint.
             QCOMPARE(a->toolTip(), QString(a->text()).remove(u'&'));
-            QCOMPARE(a->statusTip(), QString(a->text()).remove(u'&'));
+            QCOMPARE(a->statusTip(), a->toolTip());
             QVERIFY(!a->icon().isNull());
         }
     }
-    QCOMPARE(bars, QStringList({"Firmalar", "Araçlar", "Çıkış"}));
-    QCOMPARE(commands,
-             QStringList(
-                 {"barZelvaran=ZELVARAN", "barTeklifler=Teklifler", "barMusteriler=&Müşteriler",
-                  "niKullanicilar=Kullanıcılar", "niVeritabaniYedekle=Veritabanı Yedekle",
-                  "niYedektenGeriYukle=Yedekten Geri Yükle", "niYedekAyarlari=Yedekleme Ayarları",
-                  "niFirmaBilgileri=Firma Bilgileri…", "niHakkimizda=Hakkımızda",
-                  "niWebSayfasi=Web Sayfası", "smiProgramiKapat=Programı Kapat"}));
+    QCOMPARE(bars, QStringList({"&Firmalar", "&Araçlar", "&Çıkış"}));
+    QCOMPARE(
+        commands,
+        QStringList(
+            {"barZelvaran=&ZELVARAN", "barTeklifler=&Teklifler", "barMusteriler=&Müşteriler",
+             "niKullanicilar=&Kullanıcılar", "niVeritabaniYedekle=&Veritabanı Yedekle",
+             "niYedektenGeriYukle=Yedekten &Geri Yükle", "niYedekAyarlari=Yedekleme &Ayarları",
+             "niFirmaBilgileri=&Firma Bilgileri…", "niYardim=&Yardım", "niHakkimizda=&Hakkımızda",
+             "niWebSayfasi=&Web Sayfası", "smiProgramiKapat=&Programı Kapat"}));
+    QCOMPARE(main.niYardim->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(main.smiProgramiKapat->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void TestMainWindow::keys_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("F1") << Qt::Key_F1 << Qt::KeyboardModifiers() << "help";
+    QTest::newRow("Ctrl+Q") << Qt::Key_Q << Qt::KeyboardModifiers(Qt::ControlModifier) << "closed";
+    QTest::newRow("Alt+A") << Qt::Key_A << Qt::KeyboardModifiers(Qt::AltModifier) << "Araçlar";
+    QTest::newRow("Alt+F") << Qt::Key_F << Qt::KeyboardModifiers(Qt::AltModifier) << "Firmalar";
+    QTest::newRow("Alt+Ç") << Qt::Key_Ccedilla << Qt::KeyboardModifiers(Qt::AltModifier) << "Çıkış";
+}
+
+void TestMainWindow::keys()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, outcome);
+    MessageBoxRecorder boxes;
+    TfrmMain main(nullptr, m_folder.path());
+    main.LoginOnFirstShow = false;
+    // The menu answers once someone is logged in.
+    main.SetLoggedIn(true);
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, key, modifiers);
+    if (outcome == QLatin1String("help")) {
+        QTRY_VERIFY(main.findChild<TfrmYardim *>());
+        QVERIFY(main.findChild<TfrmYardim *>()->isVisible());
+    } else if (outcome == QLatin1String("closed")) {
+        QVERIFY(!main.isVisible());
+    } else {
+        QMenu *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(open);
+        QCOMPARE(open->title().remove(u'&'), outcome);
+        open->close();
+    }
 }
 
 void TestMainWindow::statusPanels()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.setWindowState(Qt::WindowNoState);
     main.resize(1200, 600);
@@ -198,6 +262,7 @@ void TestMainWindow::childWindowOpensOnce()
 {
     MessageBoxRecorder boxes;
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.barZelvaranClick();
     QVERIFY(main.ZelvaranForm);
     QPointer<QWidget> first = main.ZelvaranForm;
@@ -258,6 +323,7 @@ void TestMainWindow::rightsGate()
     CurrentUser.UserType = qint16(userType);
     MessageBoxRecorder boxes;
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     if (users)
         main.niKullanicilarClick();
     else
@@ -276,9 +342,27 @@ void TestMainWindow::rightsGate()
     QCOMPARE(boxes.last().icon, QMessageBox::Warning);
 }
 
+void TestMainWindow::noChildWindowBeforeLogin()
+{
+    // Even a caller that goes round the disabled menu gets no window.
+    TfrmMain main(nullptr, m_folder.path());
+    MessageBoxRecorder boxes;
+    main.barZelvaranClick();
+    main.niKullanicilarClick();
+    QCOMPARE(m_created, 0);
+    QVERIFY(main.tmmVelmora->subWindowList().isEmpty());
+    QVERIFY(!main.barZelvaran->isEnabled());
+    main.SetLoggedIn(true);
+    QVERIFY(main.barZelvaran->isEnabled());
+    main.barZelvaranClick();
+    QCOMPARE(m_created, 1);
+    QCOMPARE(boxes.count(), 0);
+}
+
 void TestMainWindow::closeButtonOnActiveTabOnly()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
@@ -315,6 +399,7 @@ void TestMainWindow::closeButtonOnActiveTabOnly()
 void TestMainWindow::backgroundFillsArea()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.setWindowState(Qt::WindowNoState);
     main.resize(900, 600);
@@ -330,6 +415,7 @@ void TestMainWindow::backgroundFillsArea()
 void TestMainWindow::aboutOpensAnew()
 {
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.niHakkimizdaClick();
     main.niHakkimizdaClick();
     const QList<TfrmHakkimizda *> about = main.findChildren<TfrmHakkimizda *>();
@@ -375,6 +461,7 @@ void TestMainWindow::webPage()
     const QString before = Settings::VendorWebAddress();
     Settings::SetVendorWebAddress(address);
     TfrmMain main(nullptr, m_folder.path());
+    main.SetLoggedIn(true);
     main.niWebSayfasiClick();
     Settings::SetVendorWebAddress(before);
     for (const QString &s : schemes)

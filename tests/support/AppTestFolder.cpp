@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/ScriptRunner.h"
 #include "db/Transaction.h"
 
 namespace velmora::test {
@@ -22,6 +23,17 @@ bool AppTestFolder::create(Content content)
     if (!m_base.create()) {
         m_error = m_base.errorString();
         return false;
+    }
+    if (content == Content::FirstRelease) {
+        try {
+            db::runScript(*m_base.connect(), SchemaScript());
+        } catch (const std::exception &e) {
+            m_error = QString::fromUtf8(e.what());
+            return false;
+        }
+        SetAppFolder(m_base.folder());
+        pointProgramHere();
+        return true;
     }
     DatabaseBuildOptions options;
     options.databasePath = m_base.databasePath();

@@ -14,7 +14,9 @@ namespace velmora::test {
 class AppTestFolder
 {
 public:
-    enum class Content { SchemaOnly, Delivered };
+    // FirstRelease: the tables of the first delivered database only, as an
+    // older file has them, none of the later additions.
+    enum class Content { SchemaOnly, Delivered, FirstRelease };
 
     AppTestFolder();
     ~AppTestFolder();

@@ -460,6 +460,7 @@ void TestUsers::recordWindowsDieWithTheList()
 void TestUsers::mainWindowOpensTheListOnce()
 {
     TfrmMain main(nullptr, m_folder.folder());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.show();
     main.niKullanicilarClick();

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -95,6 +96,8 @@ private slots:
     void insertStoresTheNineColumns();
     void newAccountWithoutPasswordGetsTheEmptyOne();
     void secondSaveOfANewWindowUpdates();
+    void escapeAsksOnlyForWhatWasNotSaved_data();
+    void escapeAsksOnlyForWhatWasNotSaved();
     void editKeepsOrReplacesThePassword_data();
     void editKeepsOrReplacesThePassword();
     void permissions_data();
@@ -353,6 +356,51 @@ void TestUsersKayit::secondSaveOfANewWindowUpdates()
     QCOMPARE(form->EditKayitID->value(), id);
     QCOMPARE(stored(id).name, QStringLiteral("Zeynep Kaya"));
     QCOMPARE(userCount(), int(standardUsers().size()) + 1);
+}
+
+void TestUsersKayit::escapeAsksOnlyForWhatWasNotSaved_data()
+{
+    QTest::addColumn<QString>("change"); // what the user does before Escape
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("nothing") << "" << false;
+    QTest::newRow("a flag") << "flag" << true;
+    QTest::newRow("the type") << "type" << true;
+    QTest::newRow("a password") << "password" << true;
+    QTest::newRow("saved") << "saved" << false;
+    QTest::newRow("changed after saving") << "saved+flag" << true;
+}
+
+void TestUsersKayit::escapeAsksOnlyForWhatWasNotSaved()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, asks);
+    QPointer<TfrmUsersKayit> form(openRow(QStringLiteral("Ayşe")));
+    QVERIFY(form);
+    if (change.startsWith(QStringLiteral("saved"))) {
+        form->txtKullaniciAdi->setText(QStringLiteral("Ayşe Yılmaz"));
+        form->barKaydet->trigger();
+        QCOMPARE(m_notices->texts, QStringList{updated});
+    }
+    if (change.endsWith(QStringLiteral("flag")))
+        QTest::keyClick(form->chkSilebilir, Qt::Key_Space);
+    if (change == QStringLiteral("type"))
+        form->txtKullaniciTipi->setCurrentIndex((form->txtKullaniciTipi->currentIndex() + 1) % 3);
+    if (change == QStringLiteral("password"))
+        QTest::keyClicks(form->txtSifre, QStringLiteral("yeni"));
+
+    // Refused first, the window stays as it was; agreed, it closes.
+    m_boxes->answer(QMessageBox::No);
+    QTest::keyClick(form->focusWidget() ? form->focusWidget() : form.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_boxes->count(), asks ? 1 : 0);
+    QCOMPARE(form.isNull(), !asks);
+    if (!asks)
+        return;
+    m_boxes->answer(QMessageBox::Yes);
+    QTest::keyClick(form.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_boxes->count(), 2);
+    QVERIFY(form.isNull());
 }
 
 void TestUsersKayit::editKeepsOrReplacesThePassword_data()

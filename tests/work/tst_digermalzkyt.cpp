@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -74,6 +75,8 @@ private slots:
     void modes_data();
     void modes();
     void emptyListOpensNothing();
+    void escapeClosesAskingForUnsavedInput_data();
+    void escapeClosesAskingForUnsavedInput();
     void oneNewWindowManyEditWindows();
     void goneMaterialRefreshesTheList_data();
     void goneMaterialRefreshesTheList();
@@ -208,6 +211,56 @@ void TestDigerMalzKyt::modes()
                                 : static_cast<QWidget *>(form->txtMalzemeAdi);
     QCOMPARE(form->focusWidget(), start);
     QCOMPARE((*m_work)->YeniMalzemeForm.data(), isNew ? form : nullptr);
+}
+
+void TestDigerMalzKyt::escapeClosesAskingForUnsavedInput_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed"); // into the name; empty: nothing typed
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("new, untouched") << "btnYeniMalzKayit"
+                                    << "" << QMessageBox::No << true;
+    QTest::newRow("edit, untouched") << "btnMalzDuzenle"
+                                     << "" << QMessageBox::No << true;
+    QTest::newRow("delete") << "btnMalzSil"
+                            << "" << QMessageBox::No << true;
+    QTest::newRow("new, typed, stay") << "btnYeniMalzKayit"
+                                      << "Civata" << QMessageBox::No << false;
+    QTest::newRow("edit, typed, stay") << "btnMalzDuzenle"
+                                       << "Civata" << QMessageBox::No << false;
+    QTest::newRow("edit, typed, drop") << "btnMalzDuzenle"
+                                       << "Civata" << QMessageBox::Yes << true;
+}
+
+void TestDigerMalzKyt::escapeClosesAskingForUnsavedInput()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, closes);
+    QPointer<TfrmDigerMalzKyt> form(open(qPrintable(button), QStringLiteral("Vida")));
+    QVERIFY(form);
+    if (!typed.isEmpty()) {
+        form->txtMalzemeAdi->setFocus();
+        form->txtMalzemeAdi->selectAll();
+        QTest::keyClicks(form->txtMalzemeAdi, typed);
+    }
+    m_boxes->answer(answer);
+    QWidget *target = form->focusWidget() ? form->focusWidget() : form.data();
+    QTest::keyClick(target, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_boxes->count(), typed.isEmpty() ? 0 : 1);
+    if (!typed.isEmpty()) {
+        QCOMPARE(m_boxes->last().text,
+                 QStringLiteral("Kaydedilmemiş değişiklikler var. Kaydetmeden kapatılsın mı?"));
+        QCOMPARE(m_boxes->last().defaultButton, QMessageBox::No);
+    }
+    QCOMPARE(form.isNull(), closes);
+    if (!closes)
+        QCOMPARE(form->txtMalzemeAdi->text(), typed);
+    // Nothing is written either way.
+    QCOMPARE(count(QStringLiteral("MALZEMEADI = 'Civata'")), 0);
 }
 
 void TestDigerMalzKyt::emptyListOpensNothing()

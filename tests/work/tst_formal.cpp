@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -35,6 +36,9 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <map>
+
+#include <map>
 
 using velmora::test::MessageBoxRecorder;
 using velmora::test::NoticeRecorder;
@@ -150,6 +154,9 @@ private slots:
     void cleanup();
 
     void thirtyLinesTwoA4Pages();
+    void everyFigureChecksOnPaper();
+    void boxesFitOrSayWhatIsCut_data();
+    void boxesFitOrSayWhatIsCut();
     void linesFromTheCalculator();
     void pdfNameAndFolder_data();
     void pdfNameAndFolder();
@@ -264,7 +271,8 @@ void TestFormal::thirtyLinesTwoA4Pages()
     const QString page2 = pageText(pdf, 2);
     for (const QString &page : {page1, page2}) {
         // The column headings on every page.
-        for (const char *heading : {"Sıra", "Ürün / Ebat", "Miktar", "Birim", "İskonto", "KDV"})
+        for (const char *heading :
+             {"Sıra", "Ürün / Ebat", "Miktar", "Birim", "Liste Fiyatı", "İskonto", "KDV"})
             QVERIFY2(page.contains(QString::fromUtf8(heading)), heading);
         QVERIFY(page.contains(QStringLiteral("Hariç")));
     }
@@ -327,6 +335,183 @@ void TestFormal::thirtyLinesTwoA4Pages()
         flat.contains(QStringLiteral("Teklif, belirtilen geçerlilik tarihine kadar geçerlidir.")));
 }
 
+namespace {
+
+// Money as printed ("1.234,56") in kuruş; quantities ("37,5") in hundredths.
+qint64 printedHundredths(QString text)
+{
+    text.remove(u'.');
+    const qsizetype comma = text.indexOf(u',');
+    QString whole = comma < 0 ? text : text.left(comma);
+    QString part = comma < 0 ? QString() : text.mid(comma + 1);
+    part = (part + QStringLiteral("00")).left(2);
+    return whole.toLongLong() * 100 + (whole.startsWith(u'-') ? -1 : 1) * part.toLongLong();
+}
+
+// a × b / 100 rounded half away from zero, in whole numbers.
+qint64 timesHundredths(qint64 a, qint64 b)
+{
+    const qint64 p = a * b;
+    return (p >= 0 ? p + 50 : p - 50) / 100;
+}
+
+} // namespace
+
+void TestFormal::everyFigureChecksOnPaper()
+{
+    // Thirty lines at two VAT rates, with discounts and fractional
+    // quantities that make the VAT of a line differ from the rate applied
+    // to its amount by some kuruş.
+    OpenForm form;
+    form->txtUnvanSirket->setText(QStringLiteral("HESAP KONTROL A.Ş."));
+    for (int i = 0; i < 30; ++i) {
+        addKeptLine(form.get(), QStringLiteral("%1x%1x2 Profil").arg(20 + i),
+                    1234.5678 + i * 987.6543, i % 4 == 0 ? 0 : 7.5 + i % 3, i % 5 == 0 ? 10 : 20,
+                    1 + (i % 7) * 12.25);
+    }
+    const std::optional<qint64> shown =
+        RoundToCents(form->grTeklifDBTableView1
+                         ->summaryValue(form->grTeklifDBTableView1->columnIndexOfField(u"NetTutar"))
+                         .toDouble());
+    QVERIFY(shown);
+    MessageBoxRecorder boxes;
+    NoticeRecorder notices;
+    m_answer = m_out.filePath(QStringLiteral("hesap.pdf"));
+    QVERIFY2(form->barPdfKaydetClick(), qPrintable(boxes.texts().join(u'\n')));
+    QCOMPARE(boxes.count(), 0);
+    const int pages = pdfInfo(m_answer, QStringLiteral("Pages")).toInt();
+    QVERIFY(pages >= 2);
+    QString text;
+    for (int p = 1; p <= pages; ++p)
+        text += pageText(m_answer, p);
+
+    // Every line: list price, discount, price, quantity and amount.
+    static const QRegularExpression row(
+        QStringLiteral("^ ?(\\d+) (\\S+ Profil) ([\\d.]+(?:,\\d+)?) Boy ([\\d.]+,\\d\\d) ₺ "
+                       "(-|%[\\d,]+) %(\\d+) ([\\d.]+,\\d\\d) ₺ ([\\d.]+,\\d\\d) ₺ ?$"),
+        QRegularExpression::MultilineOption);
+    qint64 gross = 0, base = 0;
+    std::map<int, qint64> baseByRate;
+    std::map<int, qint64> slackByRate; // kuruş the line-by-line VAT may differ by
+    int lines = 0;
+    for (const QRegularExpressionMatch &m : row.globalMatch(text)) {
+        ++lines;
+        QCOMPARE(m.captured(1).toInt(), lines);
+        const qint64 q = printedHundredths(m.captured(3));
+        const qint64 list = printedHundredths(m.captured(4));
+        const qint64 discount = m.captured(5) == u"-" ? 0 : printedHundredths(m.captured(5).mid(1));
+        const int rate = m.captured(6).toInt();
+        const qint64 price = printedHundredths(m.captured(7));
+        const qint64 amount = printedHundredths(m.captured(8));
+        const QString where = QStringLiteral("line %1: %2").arg(lines).arg(m.captured(0));
+        // Price × quantity = amount, to the kuruş.
+        QVERIFY2(timesHundredths(price, q) == amount, qPrintable(where));
+        // The price is the list price less the discount (each rounded once).
+        const qint64 expected = (list * (10000 - discount) + 5000) / 10000;
+        QVERIFY2(std::abs(expected - price) <= 1, qPrintable(where));
+        gross += timesHundredths(list, q);
+        base += amount;
+        baseByRate[rate] += amount;
+        slackByRate[rate] += q / 200 + 2;
+    }
+    QCOMPARE(lines, 30);
+    QCOMPARE(baseByRate.size(), std::size_t(2));
+
+    auto figure = [&text](const QString &label) -> qint64 {
+        const QRegularExpression re(QRegularExpression::escape(label) +
+                                    QStringLiteral(" ([-\\d.]+,\\d\\d) ₺"));
+        const QRegularExpressionMatch m = re.match(text);
+        return m.hasMatch() ? printedHundredths(m.captured(1)) : -1;
+    };
+    QCOMPARE(figure(QStringLiteral("Ara Toplam")), gross);
+    QCOMPARE(figure(QStringLiteral("Ara Toplam")) - figure(QStringLiteral("İskonto")), base);
+    QCOMPARE(figure(QStringLiteral("KDV Matrahı")), base);
+    // One VAT line per rate, each with its base; the total adds up.
+    qint64 total = base;
+    bool perLine = false;
+    for (const auto &[rate, rateBase] : baseByRate) {
+        const QString label = QStringLiteral("KDV (%%1) · Matrah ").arg(rate);
+        const QRegularExpression re(QRegularExpression::escape(label) +
+                                    QStringLiteral("([\\d.]+,\\d\\d) ₺ ([\\d.]+,\\d\\d) ₺"));
+        const QRegularExpressionMatch m = re.match(text);
+        QVERIFY2(m.hasMatch(), qPrintable(label));
+        QCOMPARE(printedHundredths(m.captured(1)), rateBase);
+        const qint64 vat = printedHundredths(m.captured(2));
+        const qint64 byRate = timesHundredths(rateBase, rate);
+        QVERIFY2(std::abs(vat - byRate) <= slackByRate[rate], qPrintable(label));
+        perLine = perLine || vat != byRate;
+        total += vat;
+    }
+    QCOMPARE(figure(QStringLiteral("GENEL TOPLAM")), total);
+    QCOMPARE(total, *shown);
+    // Where the VAT is not the rate applied to its base, the paper says why.
+    QVERIFY(perLine);
+    QVERIFY(text.contains(QStringLiteral("KDV satır bazında hesaplanmıştır.")));
+}
+
+void TestFormal::boxesFitOrSayWhatIsCut_data()
+{
+    QTest::addColumn<int>("customerLength");
+    QTest::addColumn<QStringList>("cut");
+    QTest::newRow("long names and a large total fit smaller") << 200 << QStringList();
+    QTest::newRow("a customer name that cannot fit")
+        << 700 << QStringList{QStringLiteral("Müşteri (SAYIN)")};
+}
+
+void TestFormal::boxesFitOrSayWhatIsCut()
+{
+    QFETCH(int, customerLength);
+    QFETCH(QStringList, cut);
+    // 48 characters of firm name; a total of 123.456.789,00 ₺.
+    Settings::SetFirmName(QStringLiteral("KARADENİZ DEMİR ÇELİK PROFİL SANAYİ VE TİCARET AŞ"));
+    OpenForm form;
+    QString customer;
+    while (customer.size() < customerLength)
+        customer += QStringLiteral("UZUN MÜŞTERİ ADI %1 ").arg(customer.size());
+    customer = customer.left(customerLength).trimmed();
+    form->txtUnvanSirket->setText(customer);
+    addKeptLine(form.get(), QStringLiteral("100x100x5 Profil"), 17146776.25, 0, 20, 1);
+    const QString total = form->grTeklifDBTableView1->summaryText(
+        form->grTeklifDBTableView1->columnIndexOfField(u"NetTutar"));
+    QVERIFY2(total.startsWith(QStringLiteral("123.456.789,")), qPrintable(total));
+
+    m_answer = m_out.filePath(QStringLiteral("kutular.pdf"));
+    QFile::remove(m_answer);
+    MessageBoxRecorder boxes;
+    NoticeRecorder notices;
+    boxes.answer(QMessageBox::No);
+    const bool written = form->barPdfKaydetClick();
+    if (cut.isEmpty()) {
+        QVERIFY(written);
+        QCOMPARE(boxes.count(), 0);
+    } else {
+        // Named before anything is written; "Hayır" writes nothing.
+        QVERIFY(!written);
+        QCOMPARE(boxes.count(), 1);
+        for (const QString &name : cut)
+            QVERIFY2(boxes.last().text.contains(QStringLiteral("• ") + name),
+                     qPrintable(boxes.last().text));
+        QVERIFY(!boxes.last().text.contains(QStringLiteral("Firma adı")));
+        QVERIFY(!QFile::exists(m_answer));
+        boxes.clear();
+        boxes.answer(QMessageBox::Yes);
+        QVERIFY(form->barPdfKaydetClick());
+    }
+    QString flat = pageText(m_answer, 1);
+    flat.replace(u'\n', u' ');
+    flat = flat.simplified();
+    // Each whole on one line of its box, the total unbroken.
+    QVERIFY(pageText(m_answer, 1)
+                .contains(QStringLiteral("KARADENİZ DEMİR ÇELİK PROFİL SANAYİ VE TİCARET AŞ")));
+    QVERIFY(pageText(m_answer, 1).contains(QStringLiteral("GENEL TOPLAM ") + total));
+    // Whole, or visibly cut.
+    QCOMPARE(flat.contains(QStringLiteral("…")), !cut.isEmpty());
+    if (cut.isEmpty()) {
+        for (const QString &word : customer.split(u' '))
+            QVERIFY2(flat.contains(word), qPrintable(word));
+    }
+}
+
 void TestFormal::linesFromTheCalculator()
 {
     OpenForm form;
@@ -351,8 +536,11 @@ void TestFormal::linesFromTheCalculator()
     const report::Document &doc = m_previews.first();
     QCOMPARE(textsOf(doc, QStringLiteral("SatirMiktar")), (QStringList{"3", "2,5", "2,5"}));
     QCOMPARE(textsOf(doc, QStringLiteral("SatirBirim")), (QStringList{"Boy", "Boy", "Boy"}));
-    QCOMPARE(textsOf(doc, QStringLiteral("SatirBirimFiyat")),
+    QCOMPARE(textsOf(doc, QStringLiteral("SatirListeFiyati")),
              (QStringList{"600,00 ₺", "74,04 ₺", "66,67 ₺"}));
+    // The price after discount, before VAT: times the quantity it gives the amount.
+    QCOMPARE(textsOf(doc, QStringLiteral("SatirBirimFiyat")),
+             (QStringList{"480,00 ₺", "62,93 ₺", "66,67 ₺"}));
     QCOMPARE(textsOf(doc, QStringLiteral("SatirIskonto")), (QStringList{"%20", "%15", "-"}));
     QCOMPARE(textsOf(doc, QStringLiteral("SatirKdv")), (QStringList{"%20", "%20", "%20"}));
     QCOMPARE(textsOf(doc, QStringLiteral("SatirTutar")),

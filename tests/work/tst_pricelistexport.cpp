@@ -142,6 +142,7 @@ void TestPriceListExport::currentTabReadBackCellByCell()
     Chooser chooser(dir.filePath(QStringLiteral("Profil listesi")));
     const QString file = dir.filePath(QStringLiteral("Profil listesi.xlsx"));
     MessageBoxRecorder boxes;
+    boxes.answer(QMessageBox::Yes); // the price not saved goes with them
     boxes.answer(QMessageBox::Yes); // only this tab
     OpenForm form;
     ui::GridView *view = form->grProfilDBTableView1;
@@ -159,7 +160,11 @@ void TestPriceListExport::currentTabReadBackCellByCell()
     QVERIFY2(
         QFileInfo(chooser.proposed).fileName().startsWith(QStringLiteral("Profil Fiyat Listesi ")),
         qPrintable(chooser.proposed));
-    QCOMPARE(boxes.count(), 2);
+    QCOMPARE(boxes.count(), 3);
+    QCOMPARE(boxes.calls().first().text,
+             QStringLiteral("Bu sekmede kaydedilmemiş fiyatlar var. Kaydedilmemiş fiyatlar "
+                            "aktarılsın mı?"));
+    QCOMPARE(boxes.calls().first().defaultButton, QMessageBox::No);
     QCOMPARE(boxes.last().icon, QMessageBox::Information);
     QVERIFY2(boxes.last().text.contains(file), qPrintable(boxes.last().text));
 

@@ -5,6 +5,7 @@
 #include "tst_zelvaran_fixture.h"
 
 #include "data/AppFolder.h"
+#include "data/Settings.h"
 #include "report/Designer.h"
 #include "report/Render.h"
 #include "report/Report.h"
@@ -17,6 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -88,6 +92,10 @@ private slots:
     void fitToColumns_data();
     void fitToColumns();
     void printsTheGridAsShown();
+    void pdfReadsEveryPriceWhole_data();
+    void pdfReadsEveryPriceWhole();
+    void headingNamesTheFirm();
+    void unsavedPricesAsked();
     void pipesOnEveryPageWithHeadings();
     void narrowTemplateTellsWhatIsLeftOut();
     void designerGetsTheUsersFile();
@@ -316,6 +324,130 @@ void TestPriceListPrint::pipesOnEveryPageWithHeadings()
     const QByteArray bytes = file.readAll();
     QCOMPARE(bytes.count("/Type /Page\n"), doc.pageCount());
     QCOMPARE(bytes.count("/MediaBox [0 0 842.000000 595.000000]"), qsizetype(doc.pageCount()));
+}
+
+void TestPriceListPrint::pdfReadsEveryPriceWhole_data()
+{
+    QTest::addColumn<int>("columns"); // the size and the prices
+    QTest::addColumn<double>("base");
+    QTest::newRow("twenty columns of five-digit prices") << 20 << 10000.0;
+    QTest::newRow("twenty columns up to 99.999,99") << 20 << 80000.0;
+    QTest::newRow("seven columns") << 7 << 12345.0;
+}
+
+void TestPriceListPrint::pdfReadsEveryPriceWhole()
+{
+    QFETCH(int, columns);
+    QFETCH(double, base);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("poppler-utils not installed");
+    TPriceListSheet sheet;
+    sheet.name = QStringLiteral("Profil");
+    sheet.firm = QStringLiteral("DEMİRTAŞ PROFİL");
+    sheet.captions << QStringLiteral("Ebat");
+    sheet.numeric << false;
+    for (int c = 1; c < columns; ++c) {
+        sheet.captions << QLocale().toString(c * 0.5 + 0.5, 'f', 2) + QStringLiteral(" HR");
+        sheet.numeric << true;
+    }
+    QStringList expected;
+    for (int r = 0; r < 100; ++r) {
+        QVariantList values{QStringLiteral("%1x%1").arg(20 + r)};
+        for (int c = 1; c < columns; ++c) {
+            const double price = std::min(99999.99, base + (r * 19 + c) * 107.77);
+            values << price;
+            expected << QLocale().toString(price, 'f', 2);
+        }
+        sheet.rows << values;
+    }
+    report::Report rp;
+    report::Template t = PriceListDefaultTemplate();
+    FitPriceListTemplate(t, sheet, QLocale());
+    rp.setModel(t);
+    db::MemTable rows, heading;
+    FillPriceListTables(sheet, PriceListDefaultSlots, rows, heading);
+    rp.bindDataSet(PriceListRowsName(), &rows);
+    rp.bindDataSet(PriceListHeadingName(), &heading);
+    const report::Document &doc = rp.prepare();
+    // Nothing wraps or is cut: every cell on one line.
+    for (const report::PlacedText *item : doc.items()) {
+        QVERIFY2(!item->clipped && !item->elided, qPrintable(item->objectName));
+        if (item->objectName.startsWith(QLatin1String("Sutun")) ||
+            item->objectName.startsWith(QLatin1String("Baslik")))
+            QVERIFY2(item->lines.size() <= 1, qPrintable(item->text));
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("liste.pdf"));
+    rp.exportPdf(pdf);
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // Every price read back whole, as many times as it is printed (the
+    // headings' thicknesses are followed by "HR").
+    static const QRegularExpression price(
+        QStringLiteral("(?<![\\d.,])\\d{1,3}(?:\\.\\d{3})*,\\d\\d(?![\\d,]| HR)"));
+    QStringList found;
+    for (const QRegularExpressionMatch &m : price.globalMatch(text))
+        found << m.captured();
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(found, expected);
+    for (const QString &caption : sheet.captions)
+        QVERIFY2(text.contains(caption), qPrintable(caption));
+}
+
+void TestPriceListPrint::headingNamesTheFirm()
+{
+    MessageBoxRecorder boxes;
+    Settings::SetFirmName(QStringLiteral("KARADENİZ DEMİR PROFİL LTD. ŞTİ."));
+    Settings::SetFirmPhones(QStringLiteral("0 212 555 40 40"));
+    Settings::SetFirmAddress(QString());
+    Settings::SetFirmEmail(QString());
+    // A template kept from before, with the fixed firm line, prints the firm too.
+    for (bool oldFile : {false, true}) {
+        if (oldFile) {
+            report::Template old = PriceListDefaultTemplate();
+            old.findObject(u"Memo1")->text = QStringLiteral("............. PROFİL SANAYİ TİCARET");
+            report::saveTemplateFile(userTemplate(), old);
+        }
+        OpenForm form;
+        m_documents.clear();
+        form->barFiyatListesiYazdir->trigger();
+        QCOMPARE(m_documents.size(), 1);
+        const report::Page &first = m_documents.first().pages.front();
+        QCOMPARE(textOf(first, QStringLiteral("Memo1")),
+                 QStringLiteral("KARADENİZ DEMİR PROFİL LTD. ŞTİ."));
+        if (!oldFile)
+            QCOMPARE(textOf(first, QStringLiteral("Iletisim")),
+                     QStringLiteral("Tel: 0 212 555 40 40"));
+    }
+    Settings::SetFirmName(QString());
+    Settings::SetFirmPhones(QString());
+    QCOMPARE(boxes.count(), 0);
+}
+
+void TestPriceListPrint::unsavedPricesAsked()
+{
+    OpenForm form;
+    form->vtProfil->setCurrentRow(0);
+    form->vtProfil->edit();
+    form->vtProfil->fieldByName(u"HR_200").setValue(123.45);
+    form->vtProfil->post();
+    QVERIFY(form->HasUnsavedPrices());
+    MessageBoxRecorder boxes;
+    boxes.answer(QMessageBox::No);
+    form->barFiyatListesiYazdir->trigger();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Bu sekmede kaydedilmemiş fiyatlar var. "
+                                                       "Kaydedilmemiş fiyatlar yazdırılsın mı?")});
+    QCOMPARE(boxes.last().defaultButton, QMessageBox::No);
+    QVERIFY(m_documents.isEmpty());
+    boxes.clear();
+    boxes.answer(QMessageBox::Yes);
+    form->barFiyatListesiYazdir->trigger();
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(m_documents.size(), 1);
 }
 
 void TestPriceListPrint::narrowTemplateTellsWhatIsLeftOut()

@@ -608,6 +608,7 @@ void TestTeklif::closingAsksForTheLines()
     QFETCH(bool, yes);
     MessageBoxRecorder boxes;
     TfrmMain main(nullptr, AppFolder());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.show();
     main.barZelvaranClick();
@@ -646,6 +647,7 @@ void TestTeklif::toolbarKapatClosesTheTab()
 {
     MessageBoxRecorder boxes;
     TfrmMain main(nullptr, AppFolder());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.show();
     main.barZelvaranClick();

@@ -850,6 +850,7 @@ void TestTeklifler::mainWindowOpensListAndWorkWindow()
     }
     TfrmMain::SetZelvaranFactory([](QWidget *owner) { return new TfrmZelvaran(owner); });
     TfrmMain main(nullptr, AppFolder());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.show();
     main.barTekliflerClick();

@@ -43,6 +43,7 @@ private slots:
     void init();
 
     void commandBar();
+    void commandsWithoutAKeyAreReachedByTab();
     void layout();
     void tabRegistry();
     void copyDataSetToVT_data();
@@ -121,6 +122,32 @@ void TestZelvaran::commandBar()
     // A spacer stands between "Kapat" and "Yardım" at the window's width.
     QVERIFY(help->x() > close->geometry().right() + 20);
     QCOMPARE(form->barExceldenYapistir->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+}
+
+void TestZelvaran::commandsWithoutAKeyAreReachedByTab()
+{
+    OpenForm form;
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    // Every enabled command of the bar is a Tab stop of the window.
+    QSet<QWidget *> chain;
+    for (QWidget *w = form->nextInFocusChain(); w != form.get(); w = w->nextInFocusChain())
+        chain.insert(w);
+    for (QAction *a : form->bmZelvaran->actions()) {
+        if (a->isSeparator() || a->text().isEmpty())
+            continue;
+        QWidget *button = form->bmZelvaran->widgetForAction(a);
+        QVERIFY2(button && (button->focusPolicy() & Qt::TabFocus), qPrintable(a->objectName()));
+        QVERIFY2(!(button->focusPolicy() & Qt::ClickFocus), qPrintable(a->objectName()));
+        QVERIFY2(chain.contains(button), qPrintable(a->objectName()));
+    }
+    // Space on "Fiyat Düzenle" starts the edit mode, as a click does.
+    QWidget *edit = form->bmZelvaran->widgetForAction(form->barFiyatDuzenle);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Space);
+    QTRY_VERIFY(form->barFiyatKaydet->isEnabled());
+    QVERIFY(!form->barFiyatDuzenle->isEnabled());
+    form->barIslemIptal->trigger();
 }
 
 void TestZelvaran::layout()
@@ -645,6 +672,7 @@ void TestZelvaran::mainWindowOpensOneWorkWindow()
     CurrentUser = TCurrentUser();
     CurrentUser.OKU = 1;
     TfrmMain main(nullptr, AppFolder());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.show();
     main.barZelvaranClick();

@@ -548,6 +548,7 @@ void TestZelvaranFiyat::programEndAsksToo()
     CurrentUser = TCurrentUser();
     CurrentUser.OKU = CurrentUser.DUZENLE = 1;
     TfrmMain main(nullptr, AppFolder());
+    main.SetLoggedIn(true);
     main.LoginOnFirstShow = false;
     main.show();
     main.barZelvaranClick();

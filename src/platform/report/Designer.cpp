@@ -189,6 +189,7 @@ Designer::Designer(const QString &path, const DataBindings &bindings, QWidget *p
     m_properties = new PropertyPanel(&m_doc, m_bindings.names(), right);
     auto *propertyScroll = new QScrollArea(right);
     propertyScroll->setObjectName(QStringLiteral("scrProperties"));
+    propertyScroll->setAccessibleName(tx.properties);
     propertyScroll->setWidget(m_properties);
     propertyScroll->setWidgetResizable(true);
     propertyScroll->setFrameShape(QFrame::NoFrame);

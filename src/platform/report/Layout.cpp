@@ -8,6 +8,7 @@
 #include "report/Limits.h"
 #include "report/Texts.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QRegularExpression>
@@ -47,6 +48,7 @@ struct Wrapped
     struct Line
     {
         QString text;
+        int start = 0;           // index of its first character in the text wrapped
         int x = 0;               // µm from the block's left edge
         int baseline = 0;        // µm from the block's top
         int width = 0;           // µm
@@ -61,7 +63,7 @@ struct Wrapped
 // Lines past maxHeight (µm) could never be shown, so they are not made: a
 // long text in a narrow cell costs no more than what fits on a page.
 Wrapped wrap(const QFont &font, const QString &text, int width, bool wordWrap,
-             int maxHeight = limits::maxLength)
+             int maxHeight = limits::maxLength, bool breakWords = true)
 {
     Wrapped out;
     if (text.isEmpty())
@@ -72,8 +74,9 @@ Wrapped wrap(const QFont &font, const QString &text, int width, bool wordWrap,
     s.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(s, font, measureDevice());
     QTextOption option;
-    option.setWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                : QTextOption::ManualWrap);
+    option.setWrapMode(!wordWrap    ? QTextOption::ManualWrap
+                       : breakWords ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                    : QTextOption::WordWrap);
     layout.setTextOption(option);
     const qreal lineWidth = wordWrap ? std::max(1.0, width / umPerDot) : 1e9;
     const qreal maxY = std::max(0, maxHeight) / umPerDot;
@@ -91,6 +94,7 @@ Wrapped wrap(const QFont &font, const QString &text, int width, bool wordWrap,
         line.setPosition(QPointF(0, y));
         Wrapped::Line l;
         l.text = s.mid(line.textStart(), line.textLength());
+        l.start = line.textStart();
         while (!l.text.isEmpty() &&
                (l.text.back() == QChar::LineSeparator || l.text.back().isSpace()))
             l.text.chop(1);
@@ -166,6 +170,59 @@ QString dateText(const QDate &date, const QLocale &locale)
 }
 
 namespace {
+
+struct Fitted
+{
+    TextStyle style;
+    Wrapped wrapped;
+    bool elided = false;
+};
+
+bool fitsIn(const Wrapped &w, int innerWidth, int innerHeight)
+{
+    if (w.truncated || w.height > innerHeight)
+        return false;
+    return std::all_of(w.lines.cbegin(), w.lines.cend(),
+                       [innerWidth](const Wrapped::Line &l) { return l.width <= innerWidth; });
+}
+
+// The largest size from the object's own down to the smallest allowed at
+// which the text fits the cell; past that the lines that fit, the last one
+// ending in an ellipsis.
+Fitted fitText(const TextObject &o, TextStyle style, const QString &text)
+{
+    const int innerWidth = std::max(1, o.rect.width() - 2 * textPaddingX);
+    const int innerHeight = std::max(0, o.rect.height() - 2 * textPaddingY);
+    const int smallest = smallestFitSize(o);
+    Fitted f;
+    for (int px = o.fontSize; px >= smallest; --px) {
+        style.pixelSize = px;
+        f.style = style;
+        // A word broken in two does not count as fitting.
+        f.wrapped = wrap(style.font(), text, innerWidth, o.wordWrap, innerHeight + 1, false);
+        if (fitsIn(f.wrapped, innerWidth, innerHeight))
+            return f;
+    }
+    const QFont font = f.style.font();
+    Wrapped all = wrap(font, text, innerWidth, o.wordWrap);
+    if (all.lines.empty())
+        return f;
+    const int lineHeight = std::max(1, all.height / int(all.lines.size()));
+    const std::size_t kept =
+        std::clamp<std::size_t>(std::size_t(innerHeight / lineHeight), 1, all.lines.size());
+    QString shown;
+    for (std::size_t i = 0; i + 1 < kept; ++i)
+        shown += all.lines[i].text + u'\n';
+    QString rest = text;
+    rest.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    rest.replace(u'\r', u' ').replace(u'\n', u' ');
+    rest = rest.mid(all.lines[kept - 1].start);
+    const QFontMetricsF metrics(font, measureDevice());
+    shown += metrics.elidedText(rest, Qt::ElideRight, innerWidth / umPerDot);
+    f.wrapped = wrap(font, shown, innerWidth, o.wordWrap);
+    f.elided = true;
+    return f;
+}
 
 bool isNumber(const QVariant &v)
 {
@@ -560,6 +617,8 @@ private:
         std::vector<std::vector<QString>> pieces(n);
         std::vector<QString> text(n);
         std::vector<Wrapped> wrapped(n);
+        std::vector<TextStyle> styles(n);
+        std::vector<char> elided(n, 0);
         std::vector<int> need(n, 0);
         BandInstance inst;
         inst.height = band.height;
@@ -569,9 +628,18 @@ private:
             pieces[i] = evaluate(co);
             // Until the count is known, assume the pages so far.
             text[i] = compose(co, pieces[i], m_doc.pageCount());
-            wrapped[i] = wrapCached(co, text[i]);
-            if (!wrapped[i].lines.empty())
-                need[i] = wrapped[i].height + 2 * textPaddingY;
+            styles[i] = co.style;
+            if (o.shrinkToFit && !o.isImage()) {
+                // Fits its own cell: the band does not grow for it.
+                Fitted f = fitText(o, co.style, text[i]);
+                styles[i] = f.style;
+                wrapped[i] = std::move(f.wrapped);
+                elided[i] = f.elided;
+            } else {
+                wrapped[i] = wrapCached(co, text[i]);
+                if (!wrapped[i].lines.empty())
+                    need[i] = wrapped[i].height + 2 * textPaddingY;
+            }
             if (band.stretch) {
                 const int gap = std::max(0, band.height - (o.rect.y() + o.rect.height()));
                 inst.height =
@@ -586,7 +654,11 @@ private:
             if (band.stretch)
                 rect.setHeight(o.stretch ? o.rect.height() + delta
                                          : std::max(o.rect.height(), need[i]));
-            inst.items.push_back(place(o, co.style, text[i], wrapped[i], rect));
+            inst.items.push_back(place(o, styles[i], text[i], wrapped[i], rect));
+            if (elided[i]) {
+                inst.items.back().elided = true;
+                inst.items.back().clipped = false;
+            }
             if (o.isImage()) {
                 inst.items.back().image = co.image;
                 inst.items.back().keepAspect = o.keepAspect;
@@ -766,7 +838,15 @@ private:
             const TextObject &o = *d.object->object;
             const QString text = compose(*d.object, d.pieces, total);
             const bool wasClipped = p.clipped;
-            p = place(o, d.object->style, text, wrapCached(*d.object, text), p.rect);
+            if (o.shrinkToFit) {
+                const Fitted f = fitText(o, d.object->style, text);
+                p = place(o, f.style, text, f.wrapped, p.rect);
+                p.elided = f.elided;
+                if (f.elided)
+                    p.clipped = false;
+            } else {
+                p = place(o, d.object->style, text, wrapCached(*d.object, text), p.rect);
+            }
             p.clipped = p.clipped || wasClipped;
         }
     }
@@ -843,6 +923,11 @@ PlacedText layoutText(const TextObject &o, const QString &text, const QRect &rec
     const TextStyle style = TextStyle::of(o);
     return place(o, style, text,
                  wrap(style.font(), text, rect.width() - 2 * textPaddingX, o.wordWrap), rect);
+}
+
+int smallestFitSize(const TextObject &o)
+{
+    return std::min(o.fontSize, std::max(6, (o.fontSize * 6 + 9) / 10));
 }
 
 int textHeight(const TextObject &o, const QString &text, int width)

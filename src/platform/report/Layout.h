@@ -58,6 +58,7 @@ struct PlacedText
     FrameSides frame;
     int frameWidth = 0;
     bool clipped = false; // the text overflows rect and is cut at its edges
+    bool elided = false;  // shrunk as far as allowed and still cut, with "…"
     QImage image;         // image objects: scaled into rect
     bool keepAspect = true;
 };
@@ -100,6 +101,9 @@ Document layoutReport(const Template &t, const DataBindings &bindings,
 // Lines of text laid inside rect (µm) as a cell of o would show them;
 // rect.height() only matters for vertical alignment and clipping.
 PlacedText layoutText(const TextObject &o, const QString &text, const QRect &rect);
+// The smallest pixel size a shrinking cell of o goes down to.
+int smallestFitSize(const TextObject &o);
+
 // Height (µm) the text of o needs at the given width, padding included.
 int textHeight(const TextObject &o, const QString &text, int width);
 // Width (µm) of the text's longest line when nothing wraps, padding included.

@@ -5,6 +5,7 @@
 #include "report/Render.h"
 #include "report/Texts.h"
 #include "ui/MessageBox.h"
+#include "ui/ScreenFit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -95,6 +96,7 @@ PreviewDialog::PreviewDialog(const Template &t, const DataBindings &bindings,
     for (int z : zoomSteps)
         m_zoom->addItem(QStringLiteral("%1 %").arg(z), z);
     m_zoom->setMinimumContentsLength(6);
+    m_zoom->lineEdit()->setAccessibleName(tx.zoom);
     m_toolBar->addWidget(m_zoom);
     QAction *zoomIn = addAction(QStringLiteral("actZoomIn"), tx.zoomIn, QStringLiteral("zoom-in"),
                                 QStringLiteral("zoom-in"), QKeySequence::ZoomIn);
@@ -126,6 +128,11 @@ PreviewDialog::PreviewDialog(const Template &t, const DataBindings &bindings,
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setObjectName(QStringLiteral("previewWidget"));
     m_preview->setAccessibleName(tx.previewTitle);
+    // The pages are painted in a view of Qt's own, the part that takes focus.
+    for (QWidget *inner : m_preview->findChildren<QWidget *>()) {
+        if (inner->accessibleName().isEmpty())
+            inner->setAccessibleName(tx.pageView);
+    }
     m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
     m_preview->setZoomFactor(1.0);
 
@@ -174,6 +181,8 @@ PreviewDialog::PreviewDialog(const Template &t, const DataBindings &bindings,
     // Room for the page at 100 % where the screen allows.
     resize(std::max(960, int(paper.width() / 25400.0 * logicalDpiX()) + 120),
            std::max(600, std::min(1000, int(paper.height() / 25400.0 * logicalDpiY()) + 120)));
+    // Within the screen at any scale: a taller page scrolls.
+    ui::fitToScreen(this);
     updateControls();
 }
 

@@ -212,6 +212,7 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
     m_format->lineEdit()->setPlaceholderText(tx.noFormat);
     m_wordWrap = checkBox(QStringLiteral("chkWordWrap"), tx.propWordWrap);
     m_stretch = checkBox(QStringLiteral("chkStretch"), tx.propStretch);
+    m_shrink = checkBox(QStringLiteral("chkShrink"), tx.propShrink);
     {
         auto *row = new QWidget;
         auto *h = new QHBoxLayout(row);
@@ -365,6 +366,9 @@ PropertyPanel::PropertyPanel(DesignDocument *doc, const QStringList &dataSets, Q
     });
     flag(m_stretch, [this](const QString &k, bool on) {
         editObject(k, [on](TextObject &o) { o.stretch = on; });
+    });
+    flag(m_shrink, [this](const QString &k, bool on) {
+        editObject(k, [on](TextObject &o) { o.shrinkToFit = on; });
     });
     flag(m_keepAspect, [this](const QString &k, bool on) {
         editObject(k, [on](TextObject &o) { o.keepAspect = on; });
@@ -554,10 +558,11 @@ void PropertyPanel::refresh()
         m_pages->setCurrentIndex(ObjectPage);
         const bool image = o->isImage();
         m_title->setText(image ? tx.groupImage : tx.groupObject);
-        for (QWidget *w : {static_cast<QWidget *>(m_text), static_cast<QWidget *>(m_font),
-                           static_cast<QWidget *>(m_fontSize), m_styleRow,
-                           static_cast<QWidget *>(m_hAlign), static_cast<QWidget *>(m_vAlign),
-                           static_cast<QWidget *>(m_format), static_cast<QWidget *>(m_wordWrap)})
+        for (QWidget *w :
+             {static_cast<QWidget *>(m_text), static_cast<QWidget *>(m_font),
+              static_cast<QWidget *>(m_fontSize), m_styleRow, static_cast<QWidget *>(m_hAlign),
+              static_cast<QWidget *>(m_vAlign), static_cast<QWidget *>(m_format),
+              static_cast<QWidget *>(m_wordWrap), static_cast<QWidget *>(m_shrink)})
             m_objectForm->setRowVisible(w, !image);
         for (QWidget *w : {m_imageRow, static_cast<QWidget *>(m_embedImage),
                            static_cast<QWidget *>(m_keepAspect)})
@@ -588,6 +593,7 @@ void PropertyPanel::refresh()
         setComboText(m_format, o->format);
         m_wordWrap->setChecked(o->wordWrap);
         m_stretch->setChecked(o->stretch);
+        m_shrink->setChecked(o->shrinkToFit);
     } else if (sel.isBand() && m_doc->selectedBand()) {
         const Band *b = m_doc->selectedBand();
         m_pages->setCurrentIndex(BandPage);

@@ -79,6 +79,7 @@ private:
     QComboBox *m_format = nullptr;
     QCheckBox *m_wordWrap = nullptr;
     QCheckBox *m_stretch = nullptr;
+    QCheckBox *m_shrink = nullptr;
     QWidget *m_styleRow = nullptr;
 
     // image object (on the object page)

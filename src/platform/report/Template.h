@@ -54,6 +54,10 @@ struct TextObject
     bool wordWrap = true;
     QString format;       // number pattern for the values of expressions, e.g. "#,##0.00 ₺"
     bool stretch = false; // grows with the band to the height of its tallest cell
+    // Text that does not fit the cell is printed smaller, down to 60 % of
+    // fontSize (6 px at least), and past that cut with an ellipsis; the
+    // band does not grow for it.
+    bool shrinkToFit = false;
     // Images: the picture kept in the template (PNG, JPEG … bytes), else a
     // file, relative to the template's folder; scaled into rect.
     QByteArray imageData;

@@ -383,7 +383,7 @@ private:
     {
         if (!checkAttributes({"name", "left", "top", "width", "height", "font", "fontSize", "bold",
                               "italic", "underline", "hAlign", "vAlign", "frame", "frameWidth",
-                              "wordWrap", "format", "stretch"}))
+                              "wordWrap", "format", "stretch", "shrink"}))
             return false;
         int left = 0, top = 0, width = 0, height = 0;
         o->name = attr(QStringLiteral("name")).toString();
@@ -403,7 +403,8 @@ private:
             !readFrame(QStringLiteral("frame"), &o->frame) ||
             !readMm(QStringLiteral("frameWidth"), &o->frameWidth) ||
             !readBool(QStringLiteral("wordWrap"), &o->wordWrap) ||
-            !readBool(QStringLiteral("stretch"), &o->stretch))
+            !readBool(QStringLiteral("stretch"), &o->stretch) ||
+            !readBool(QStringLiteral("shrink"), &o->shrinkToFit))
             return false;
         o->rect = QRect(left, top, width, height);
         o->text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
@@ -459,6 +460,8 @@ void writeText(QXmlStreamWriter &w, const TextObject &o)
         w.writeAttribute(QStringLiteral("format"), o.format);
     if (o.stretch)
         w.writeAttribute(QStringLiteral("stretch"), boolText(true));
+    if (o.shrinkToFit)
+        w.writeAttribute(QStringLiteral("shrink"), boolText(true));
     if (!o.text.isEmpty())
         w.writeCharacters(o.text);
     w.writeEndElement();

@@ -78,6 +78,7 @@ struct Texts
     QString nextPage = QStringLiteral("Sonraki Sayfa");
     QString lastPage = QStringLiteral("Son Sayfa");
     QString page = QStringLiteral("Sayfa");
+    QString pageView = QStringLiteral("Sayfalar");
     QString pageOf = QStringLiteral("/ %1");
     QString pageSetup = QStringLiteral("Sayfa Yapısı");
     QString close = QStringLiteral("Kapat");
@@ -154,6 +155,7 @@ struct Texts
     QString propFormat = QStringLiteral("Biçim");
     QString propWordWrap = QStringLiteral("Sözcük kaydır");
     QString propStretch = QStringLiteral("En uzun hücreye uzat");
+    QString propShrink = QStringLiteral("Sığmazsa küçült");
     QString propBandType = QStringLiteral("Bant türü");
     QString propDataSet = QStringLiteral("Veri kümesi");
     QString propBandStretch = QStringLiteral("İçeriğe göre uzar");

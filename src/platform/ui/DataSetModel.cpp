@@ -549,7 +549,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         return int((a & Qt::AlignVertical_Mask) ? a : a | Qt::AlignVCenter);
     }
     case Qt::AccessibleTextRole:
-        return c.caption.isEmpty() ? c.name : c.caption;
+        // Never the column's name: a screen reader would read it out.
+        return c.caption;
     default:
         return QVariant();
     }

@@ -139,7 +139,8 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     editor->setAlignment((c.effectiveAlignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
     editor->setFont(c.contentStyle.font ? *c.contentStyle.font : option.font);
     editor->setObjectName(QStringLiteral("cellEditor"));
-    editor->setAccessibleName(c.caption.isEmpty() ? c.name : c.caption);
+    // A column's name is for the program; without a caption the grid's.
+    editor->setAccessibleName(c.caption.isEmpty() ? m_grid->accessibleName() : c.caption);
     m_editor = editor;
     m_editorIndex = index;
     connect(editor, &QObject::destroyed, this, [this, editor] {

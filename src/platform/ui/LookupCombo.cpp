@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSizeGrip>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -507,6 +508,14 @@ bool LookupCombo::isPopupVisible() const
 QTableView *LookupCombo::popupList() const
 {
     return m_popup->view();
+}
+
+void LookupCombo::showEvent(QShowEvent *event)
+{
+    QComboBox::showEvent(event);
+    // The text part takes the focus: it reads as the combo does.
+    if (lineEdit()->accessibleName().isEmpty())
+        lineEdit()->setAccessibleName(accessibleName());
 }
 
 void LookupCombo::keyPressEvent(QKeyEvent *event)

@@ -94,6 +94,14 @@ public:
     }
 
     WrapTabBar *bar() const { return static_cast<WrapTabBar *>(object()); }
+    // Read as the tab widget it belongs to unless named itself.
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        if (t != QAccessible::Name || !own.isEmpty() || !bar()->parentWidget())
+            return own;
+        return bar()->parentWidget()->accessibleName();
+    }
     int childCount() const override { return bar()->count(); }
     QAccessibleInterface *child(int index) const override
     {
