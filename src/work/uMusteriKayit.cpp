@@ -101,7 +101,7 @@ TfrmMusteriKayit::TfrmMusteriKayit(QWidget *Owner)
     buildInputs();
     layout->addWidget(bmMusteriKayitBar1);
     layout->addWidget(sbZemin, 1);
-    setFixedSize(560, 600);
+    setFixedSize(560, 500);
     CenterOnOwner(this);
     FSaved = inputValues();
 

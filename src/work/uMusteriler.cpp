@@ -165,7 +165,7 @@ void TfrmMusteriler::buildGrid()
         column("UNVAN", "Ünvan", 280),
         column("KISAAD", "Kısa Ad", 120),
         column("VERGIDAIRESI", "Vergi Dairesi", 130),
-        column("VERGINO", "Vergi No / T.C. No", 120),
+        column("VERGINO", "Vergi No / T.C. No", 150),
         column("IL", "İl", 100),
         column("TELEFON1", "Telefon", 120),
         column("EPOSTA", "E-posta", 180),
