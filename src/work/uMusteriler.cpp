@@ -177,6 +177,14 @@ void TfrmMusteriler::buildGrid()
 
 void TfrmMusteriler::closeEvent(QCloseEvent *event)
 {
+    // A record window with unsaved input may keep the list (and the program) open.
+    const auto forms = findChildren<TfrmMusteriKayit *>(Qt::FindDirectChildrenOnly);
+    for (TfrmMusteriKayit *form : forms) {
+        if (form->isVisible() && !form->close()) {
+            event->ignore();
+            return;
+        }
+    }
     setAttribute(Qt::WA_DeleteOnClose);
     QWidget::closeEvent(event);
 }

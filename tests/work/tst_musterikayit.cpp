@@ -88,6 +88,7 @@ private slots:
     void deleteRules();
     void escapeAsksAboutUnsavedInput_data();
     void escapeAsksAboutUnsavedInput();
+    void closingTheListAsksToo();
     void mainMenuOpensOneList();
     void olderDatabaseDisablesTheCommand();
 
@@ -530,6 +531,25 @@ void TestMusteriKayit::escapeAsksAboutUnsavedInput()
         QVERIFY(form->isVisible());
         QCOMPARE(form->txtUnvan->text(), typed);
     }
+}
+
+void TestMusteriKayit::closingTheListAsksToo()
+{
+    QPointer<TfrmMusteriKayit> form = openRow(m_kaya);
+    form->txtTelefon1->setText(QStringLiteral("0332 111 22 33"));
+    m_boxes->answer(QMessageBox::No);
+    QVERIFY(!m_list->close());
+    QCOMPARE(m_boxes->texts(), QStringList{unsavedQuestion});
+    QVERIFY(form && form->isVisible());
+    QVERIFY(m_list->isVisible());
+    m_boxes->answer(QMessageBox::Yes);
+    QVERIFY(m_list->close());
+    QVERIFY(column(m_kaya, "TELEFON1").isNull());
+    // Closed lists free themselves.
+    const QPointer<TfrmMusteriler> list = m_list.release();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!list);
+    QVERIFY(!form);
 }
 
 void TestMusteriKayit::mainMenuOpensOneList()
