@@ -161,6 +161,84 @@ put('corpus', 'recoveryfile', 'bad-escape', REC_HEAD + 'BASLIK\tUnvan\tA\\x\nSON
 put('corpus', 'recoveryfile', 'name-with-quote',
     REC_HEAD + 'FIYAT\tZLV\"X\t1\tHR_100\td:1\td:2\nSON\n', 'refused')
 
+# --- supplierfile: the file a supplier sends, as bytes
+import io
+import zipfile
+
+
+def zip_of(parts):
+    out = io.BytesIO()
+    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+        for name, data in parts:
+            # A fixed date: the seeds come out the same on every run.
+            z.writestr(zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0)), data,
+                       compress_type=zipfile.ZIP_DEFLATED)
+    return out.getvalue()
+
+
+XLSX_WORKBOOK = ('<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/'
+                 'spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/'
+                 'officeDocument/2006/relationships"><sheets><sheet name="Fiyatlar" '
+                 'sheetId="1" r:id="rId1"/></sheets></workbook>')
+XLSX_RELS = ('<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/'
+             'package/2006/relationships"><Relationship Id="rId1" Type="worksheet" '
+             'Target="worksheets/sheet1.xml"/></Relationships>')
+XLSX_STRINGS = ('<?xml version="1.0"?><sst><si><t>Ebat</t></si><si><t>1,00 mm</t></si>'
+                '<si><r><t>2,00</t></r><r><t> mm</t></r></si><si><t>40x40</t></si></sst>')
+
+
+def xlsx_sheet(rows, merges=''):
+    return ('<?xml version="1.0"?><worksheet><sheetData>' + rows + '</sheetData>' + merges +
+            '</worksheet>')
+
+
+put('corpus', 'supplierfile', 'xlsx-prices', zip_of([
+    ('xl/workbook.xml', XLSX_WORKBOOK), ('xl/_rels/workbook.xml.rels', XLSX_RELS),
+    ('xl/sharedStrings.xml', XLSX_STRINGS),
+    ('xl/worksheets/sheet1.xml', xlsx_sheet(
+        '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c>'
+        '<c r="C1" t="s"><v>2</v></c></row>'
+        '<row r="2"><c r="A2" t="s"><v>3</v></c><c r="B2"><v>110.5</v></c>'
+        '<c r="C2" t="inlineStr"><is><t>1.250,00</t></is></c></row>'
+        '<row r="3"><c r="A3" t="str"><v>50 X 50</v></c><c r="B3"><f>B2*2</f><v>221</v></c></row>'))]),
+    'ok:')
+put('corpus', 'supplierfile', 'xlsx-merged', zip_of([
+    ('xl/workbook.xml', XLSX_WORKBOOK), ('xl/_rels/workbook.xml.rels', XLSX_RELS),
+    ('xl/sharedStrings.xml', XLSX_STRINGS),
+    ('xl/worksheets/sheet1.xml', xlsx_sheet(
+        '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>'
+        '<row r="2"><c r="A2" t="s"><v>3</v></c><c r="B2"><v>7</v></c></row>',
+        '<mergeCells><mergeCell ref="B2:B3"/></mergeCells>'))]), 'ok:')
+ODS_CONTENT = (
+    '<?xml version="1.0"?><office:document-content '
+    'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+    'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+    'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body>'
+    '<office:spreadsheet><table:table table:name="Liste">'
+    '<table:table-row><table:table-cell office:value-type="string"><text:p>Ebat</text:p>'
+    '</table:table-cell><table:table-cell office:value-type="float" office:value="1">'
+    '<text:p>1</text:p></table:table-cell><table:table-cell><text:p>2,00<text:s text:c="2"/>mm'
+    '</text:p></table:table-cell></table:table-row>'
+    '<table:table-row table:number-rows-repeated="2"><table:table-cell '
+    'table:number-columns-spanned="2"><text:p>40x40</text:p></table:table-cell>'
+    '<table:covered-table-cell/><table:table-cell office:value-type="float" office:value="99.5"/>'
+    '</table:table-row><table:table-row table:number-rows-repeated="1048000">'
+    '<table:table-cell table:number-columns-repeated="1024"/></table:table-row>'
+    '</table:table></office:spreadsheet></office:body></office:document-content>')
+put('corpus', 'supplierfile', 'ods-prices', zip_of([
+    ('mimetype', 'application/vnd.oasis.opendocument.spreadsheet'),
+    ('content.xml', ODS_CONTENT)]), 'ok:')
+put('corpus', 'supplierfile', 'ods-encrypted', zip_of([
+    ('mimetype', 'application/vnd.oasis.opendocument.spreadsheet'),
+    ('META-INF/manifest.xml', '<manifest><file-entry><encryption-data/></file-entry></manifest>'),
+    ('content.xml', 'x')]), 'refused')
+put('corpus', 'supplierfile', 'csv-semicolon',
+    '\ufeffEbat;"1,00";2,00\r\n"40\nx40";110,50;"1.250"\r\n50x50;-3;abc\r\n', 'ok:')
+put('corpus', 'supplierfile', 'txt-tab', 'Ölçü\t1.00\t2.00\n40x40\t1,250.50\t7\n'.encode('cp1254'),
+    'ok:')
+put('corpus', 'supplierfile', 'csv-open-quote', 'Ebat;1,00\n"40x40;1\n', 'refused')
+put('corpus', 'supplierfile', 'old-xls', bytes.fromhex('D0CF11E0A1B11AE1') + bytes(64), 'refused')
+
 # --- tax numbers: the text of the customer card's "Vergi No / T.C. Kimlik No"
 put('corpus', 'taxnumber', 'vkn-valid', '1234567890', 'valid')
 put('corpus', 'taxnumber', 'vkn-slip', '1234567891', 'invalid')

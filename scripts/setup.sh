@@ -10,7 +10,7 @@ PACKAGES=(
   libgl-dev libxkbcommon-dev
   firebird-dev libfbclient2 firebird3.0-server-core libtommath1 libicu72
   firebird3.0-server firebird3.0-utils
-  libpcre2-dev libsodium-dev libxlsxwriter-dev zlib1g-dev python3-openpyxl
+  libpcre2-dev libsodium-dev libxlsxwriter-dev libminizip-dev zlib1g-dev python3-openpyxl
   fonts-liberation2 fonts-dejavu-core fontconfig
   poppler-utils imagemagick clang-format
   clang-14 libclang-rt-14-dev

@@ -96,11 +96,10 @@ COMMIT;
 -- The list cell each quotation line was priced from: the list's table, the
 -- row's ID, the price field, and whether that price was the stored one when
 -- the line was added. Empty for lines kept before.
-ALTER TABLE ZLV_TEKLIFSATIR
-    ADD KAYNAKTABLO   VARCHAR(31),
-    ADD KAYNAKID      INTEGER,
-    ADD KAYNAKALAN    VARCHAR(31),
-    ADD KAYNAKKAYITLI SMALLINT;
+ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKTABLO VARCHAR(31);
+ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKID INTEGER;
+ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKALAN VARCHAR(31);
+ALTER TABLE ZLV_TEKLIFSATIR ADD KAYNAKKAYITLI SMALLINT;
 COMMIT;
 )"),
          QString::fromLatin1(QuoteLineSourceColumn)},

@@ -96,7 +96,8 @@ const TSchemaShape &ProgramSchemaShape()
         TSchemaShape s;
         s.required = TablesOfScript(SchemaScript());
         for (const SchemaAddition &addition : SchemaAdditions())
-            s.additions.append({addition.table.toUpper(), TablesOfScript(addition.script)});
+            s.additions.append(
+                {SchemaAdditionMarker(addition).toUpper(), TablesOfScript(addition.script)});
         return s;
     }();
     return shape;
@@ -141,8 +142,16 @@ QStringList MissingSchemaParts(db::Connection &Connection, const TSchemaShape &S
         }
     };
     check(Shape.required);
+    // A marker TABLE.COLUMN stands for columns added to a table.
+    auto has = [&present](const QString &Marker) {
+        const qsizetype dot = Marker.indexOf(u'.');
+        if (dot < 0)
+            return present.contains(Marker);
+        const auto table = present.constFind(Marker.left(dot));
+        return table != present.cend() && table->contains(Marker.mid(dot + 1));
+    };
     for (const auto &[marker, tables] : Shape.additions) {
-        if (present.contains(marker))
+        if (has(marker))
             check(tables);
     }
     return missing;

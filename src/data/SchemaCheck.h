@@ -21,7 +21,8 @@ TTableColumns TablesOfScript(const QString &Script);
 struct TSchemaShape
 {
     TTableColumns required;
-    QList<std::pair<QString, TTableColumns>> additions; // marker table, its tables
+    // Marker (a table, or TABLE.COLUMN for columns added to one), its tables.
+    QList<std::pair<QString, TTableColumns>> additions;
 };
 const TSchemaShape &ProgramSchemaShape();
 

@@ -499,4 +499,34 @@ void SetPriceChangeRounding(const QString &list, bool raise, const QString &valu
         writeKey(*key, value);
 }
 
+namespace {
+
+// "SupplierImport/ZLV_KPROFIL/<layout>": both parts are checked, so neither
+// can address another key.
+std::optional<QString> supplierImportKey(const QString &list, const QString &layout)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9_]{1,31}$"));
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{1,40}$"));
+    if (!identifier.match(list).hasMatch() || !hex.match(layout).hasMatch())
+        return std::nullopt;
+    return QStringLiteral("SupplierImport/%1/%2").arg(list.toUpper(), layout);
+}
+
+} // namespace
+
+std::optional<TImportMapping> SupplierImportMapping(const QString &list, const QString &layout)
+{
+    const std::optional<QString> key = supplierImportKey(list, layout);
+    if (!key)
+        return std::nullopt;
+    return MappingFromText(store().value(*key).toString().trimmed());
+}
+
+void SetSupplierImportMapping(const QString &list, const QString &layout,
+                              const TImportMapping &mapping)
+{
+    if (const std::optional<QString> key = supplierImportKey(list, layout))
+        writeKey(*key, MappingText(mapping));
+}
+
 } // namespace Settings

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "work/SupplierImport.h"
+
 #include <QSettings>
 #include <QString>
+
+#include <optional>
 
 // The program's settings, declared once with their defaults and stored with
 // QSettings (organisation "Kestrav", application "Velmora"). Nothing here is
@@ -99,5 +103,12 @@ int PriceChangeStep(const QString &list);
 void SetPriceChangeStep(const QString &list, int cents);
 QString PriceChangeRounding(const QString &list, bool raise);
 void SetPriceChangeRounding(const QString &list, bool raise, const QString &value);
+
+// How a supplier's file was last mapped onto a price list, per list (its
+// table) and file layout (LayoutKey of the file's header row); none when
+// never mapped or when what is kept is no mapping.
+std::optional<TImportMapping> SupplierImportMapping(const QString &list, const QString &layout);
+void SetSupplierImportMapping(const QString &list, const QString &layout,
+                              const TImportMapping &mapping);
 
 } // namespace Settings

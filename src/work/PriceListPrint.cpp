@@ -170,7 +170,7 @@ void FitPriceListTemplate(report::Template &Template, int Columns)
     }
 }
 
-void FitPriceListTemplate(report::Template &Template, const TPriceListSheet &Sheet,
+bool FitPriceListTemplate(report::Template &Template, const TPriceListSheet &Sheet,
                           const QLocale &Locale)
 {
     const int columns = int(Sheet.captions.size());
@@ -189,7 +189,7 @@ void FitPriceListTemplate(report::Template &Template, const TPriceListSheet &She
         }
     }
     if (objects.empty() || columns <= 0)
-        return;
+        return true;
     const int span = spanRight - spanLeft;
     const int textCap = span * 2 / 5;
     auto isHeading = [](const report::TextObject &o) {
@@ -252,6 +252,44 @@ void FitPriceListTemplate(report::Template &Template, const TPriceListSheet &She
             o->rect = QRect(placed[std::size_t(c)].first, o->rect.top(),
                             placed[std::size_t(c)].second, o->rect.height());
     }
+    return total <= span;
+}
+
+QList<TPriceListSheet> SplitPriceListSheet(const TPriceListSheet &Sheet, int Parts)
+{
+    const int columns = int(Sheet.captions.size());
+    int sizes = 0;
+    while (sizes < columns && !Sheet.numeric.value(sizes))
+        ++sizes;
+    const int prices = columns - sizes;
+    if (Parts <= 1 || prices <= 0)
+        return {Sheet};
+    Parts = std::min(Parts, prices);
+    QList<TPriceListSheet> out;
+    for (int p = 0; p < Parts; ++p) {
+        QList<int> kept;
+        for (int c = 0; c < sizes; ++c)
+            kept << c;
+        for (int c = sizes + p * prices / Parts; c < sizes + (p + 1) * prices / Parts; ++c)
+            kept << c;
+        TPriceListSheet part;
+        part.name = QStringLiteral("%1 (%2/%3)").arg(Sheet.name).arg(p + 1).arg(Parts);
+        part.firm = Sheet.firm;
+        part.contact = Sheet.contact;
+        for (int c : kept) {
+            part.captions << Sheet.captions.at(c);
+            part.numeric << Sheet.numeric.value(c);
+            part.widths << Sheet.widths.value(c);
+        }
+        for (const QVariantList &row : Sheet.rows) {
+            QVariantList values;
+            for (int c : kept)
+                values << row.value(c);
+            part.rows << values;
+        }
+        out << part;
+    }
+    return out;
 }
 
 void FillPriceListTables(const TPriceListSheet &Sheet, int Slots, db::MemTable &Rows,

@@ -62,9 +62,14 @@ void FitPriceListTemplate(report::Template &Template, int Columns);
 // Where the columns need more than the span, the columns' font gets smaller,
 // down to 60 % of its size; prices and captions never wrap, and a text column
 // (a material's name) takes at most two fifths of the span and wraps
-// within it.
-void FitPriceListTemplate(report::Template &Template, const TPriceListSheet &Sheet,
+// within it. False when even the smallest print leaves too little room
+// (the sheet is then to be split, SplitPriceListSheet).
+bool FitPriceListTemplate(report::Template &Template, const TPriceListSheet &Sheet,
                           const QLocale &Locale);
+// The sheet's price columns shared out, in order, among Parts sheets of
+// nearly equal width, each keeping the leading size columns and named
+// "Profil (1/2)" …; the sheet itself when Parts is 1 or it has no prices.
+QList<TPriceListSheet> SplitPriceListSheet(const TPriceListSheet &Sheet, int Parts);
 
 // Fills the two data sets the template reads (closed or open; their fields
 // are made anew): Slots columns at least, more when the sheet has more.

@@ -195,10 +195,19 @@ void TQuoteStrip::takeSize(const QString &sizeText, bool samePriceRow)
     update();
 }
 
-void TQuoteStrip::followSource(const QVariant &value, bool saved)
+void TQuoteStrip::followSource(const QVariant &value, bool saved,
+                               const std::optional<QString> &sizeText)
 {
     if (!m_source.isValid())
         return;
+    if (sizeText && *sizeText != m_sizeText) {
+        m_sizeText = *sizeText;
+        m_note = QStringLiteral("Malzemenin adı listede değişti.");
+        if (sameValue(value, m_source.value) && saved == m_source.saved) {
+            emit changed();
+            return;
+        }
+    }
     if (sameValue(value, m_source.value) && saved == m_source.saved)
         return;
     const QVariant before = m_unitPrice;

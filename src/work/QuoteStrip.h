@@ -97,8 +97,10 @@ public:
     // A size cell taken: the size text changes; the price stays only when
     // the cell lies in the price's own row, otherwise it is cleared.
     void takeSize(const QString &sizeText, bool samePriceRow);
-    // The price cell's value changed in its list: the strip follows it.
-    void followSource(const QVariant &value, bool saved);
+    // The price cell's value changed in its list: the strip follows it,
+    // and the size text when the row names itself (a material renamed).
+    void followSource(const QVariant &value, bool saved,
+                      const std::optional<QString> &sizeText = std::nullopt);
     // The price cell's row left its list: no price until another is chosen.
     void dropSource();
     // A new quotation: no size, no price, the given rates, quantity 1,

@@ -49,10 +49,12 @@ void CopyDataSetToVT(db::DataSet &Source, db::MemTable &Target)
 
 void ReloadDataSetToVT(db::DataSet &Source, db::MemTable &Target)
 {
+    // Read first: a read that fails (a lost connection) leaves the rows the
+    // user sees, and what he typed into them, as they were.
+    Source.close();
+    Source.open();
     // Display links hear of it once, when the copy is complete.
     const db::ControlsDisabled off(Target);
     Target.clearRows();
-    Source.close();
-    Source.open();
     CopyDataSetToVT(Source, Target);
 }

@@ -348,15 +348,22 @@ void TfrmTeklifler::Yenile()
         updateCommands();
         return;
     }
+    // The focused quotation is named before the list it points into is replaced.
+    const TStoredQuote *focused = SeciliTeklif();
+    const qint64 keep = focused ? focused->Id : 0;
     FTeklifler = ListQuotes(*DM->ConFbVelmora, true);
-    fill();
+    fill(keep);
 }
 
 void TfrmTeklifler::fill()
 {
-    // The focused quotation stays focused when it is still listed.
     const TStoredQuote *focused = SeciliTeklif();
-    const qint64 keep = focused ? focused->Id : 0;
+    fill(focused ? focused->Id : 0);
+}
+
+void TfrmTeklifler::fill(qint64 keep)
+{
+    // The focused quotation stays focused when it is still listed.
     const int filter = tcGecerlilik->currentIndex();
     const bool all = chkEskiRevizyonlar->isChecked();
     const QDate today = QDate::currentDate();

@@ -89,6 +89,7 @@ private:
     void buildGrid();
     // Fills the table from FTeklifler by the chosen validity.
     void fill();
+    void fill(qint64 keep);
     void updateCommands();
     // The work window with the focused quotation loaded into it.
     TfrmZelvaran *openInWorkWindow(bool AsCopy);

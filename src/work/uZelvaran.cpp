@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 class TViewUpdate
@@ -133,16 +135,26 @@ void TfrmZelvaran::buildCommandBar()
         if (auto *button = qobject_cast<QToolButton *>(bmZelvaran->widgetForAction(a))) {
             button->setObjectName(QLatin1String(name) + QStringLiteral("Button"));
             button->setAccessibleName(caption);
+            // In the Tab chain: every command can be reached without the mouse.
+            button->setFocusPolicy(Qt::TabFocus);
         }
         return a;
     };
 
-    barFiyatDuzenle = command("barFiyatDuzenle", QStringLiteral("Fiyat Düzenle"), iiDuzenle);
-    barFiyatKaydet = command("barFiyatKaydet", QStringLiteral("Fiyat Kaydet"), iiKaydet);
-    barFiyatlariSil = command("barFiyatlariSil", QStringLiteral("Fiyatları Sil"), iiTemizle);
+    barFiyatDuzenle = command("barFiyatDuzenle", QStringLiteral("Fiyat Düzenle"), iiDuzenle,
+                              QKeySequence(Qt::CTRL | Qt::Key_E));
+    barFiyatKaydet = command("barFiyatKaydet", QStringLiteral("Fiyat Kaydet"), iiKaydet,
+                             QKeySequence(Qt::CTRL | Qt::Key_S));
+    barFiyatlariSil = command("barFiyatlariSil", QStringLiteral("Fiyatları Sil"), iiTemizle,
+                              QKeySequence(Qt::CTRL | Qt::Key_Delete));
     barExceldenYapistir = command("barExceldenYapistir", QStringLiteral("Excel Yapıştır"),
                                   iiYapistir, QKeySequence(Qt::CTRL | Qt::Key_V));
-    barIslemIptal = command("barIslemIptal", QStringLiteral("İptal"), iiIptal);
+    // Escape cancels only in the edit mode (setCommandStates hands it the
+    // key there); the tooltip names it throughout.
+    barIslemIptal =
+        command("barIslemIptal", QStringLiteral("İptal"), iiIptal, QKeySequence(Qt::Key_Escape));
+    barIslemIptal->setShortcut(QKeySequence());
+    barIslemIptal->installEventFilter(this);
     // The price tools open from the arrow beside "Fiyat Düzenle": the bar
     // keeps to the window's width.
     auto *tools = new QMenu(this);
@@ -161,6 +173,8 @@ void TfrmZelvaran::buildCommandBar()
     barKgFiyat = tool("barKgFiyat", QStringLiteral("Kg fiyatından hesapla"), iiHesapla);
     barFiyatGecmisi = tool("barFiyatGecmisi", QStringLiteral("Fiyat Geçmişi"), iiBul);
     barAgirlikTablosu = tool("barAgirlikTablosu", QStringLiteral("Ağırlık Tablosu"), iiHesapla);
+    barTedarikciIceAktar =
+        tool("barTedarikciIceAktar", QStringLiteral("Tedarikçi Listesi İçe Aktar"), iiYapistir);
     tools->addSeparator();
     barFiyatListesiYazdir =
         tool("barFiyatListesiYazdir", QStringLiteral("Fiyat Listesi Yazdır"), iiYazdir);
@@ -186,7 +200,9 @@ void TfrmZelvaran::buildCommandBar()
     auto *toolsButton = new QToolButton(bmZelvaran);
     toolsButton->setObjectName(QStringLiteral("btnFiyatAraclari"));
     toolsButton->setAccessibleName(QStringLiteral("Fiyat Araçları"));
-    toolsButton->setToolTip(QStringLiteral("Fiyat Araçları"));
+    const QKeySequence toolsKey(Qt::ALT | Qt::Key_T);
+    toolsButton->setToolTip(QStringLiteral("Fiyat Araçları (") +
+                            toolsKey.toString(QKeySequence::NativeText) + u')');
     toolsButton->setMenu(tools);
     toolsButton->setPopupMode(QToolButton::InstantPopup);
     toolsButton->setArrowType(Qt::DownArrow);
@@ -194,7 +210,14 @@ void TfrmZelvaran::buildCommandBar()
     toolsButton->setAutoRaise(true);
     toolsButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     toolsButton->setFixedWidth(12);
+    toolsButton->setFocusPolicy(Qt::TabFocus);
     bmZelvaran->insertWidget(barFiyatKaydet, toolsButton);
+    barFiyatAraclari = new QAction(QStringLiteral("Fiyat Araçları"), this);
+    barFiyatAraclari->setObjectName(QStringLiteral("barFiyatAraclari"));
+    barFiyatAraclari->setShortcut(toolsKey);
+    barFiyatAraclari->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(barFiyatAraclari);
+    connect(barFiyatAraclari, &QAction::triggered, toolsButton, &QToolButton::showMenu);
     bmZelvaran->addSeparator();
     // Connected by the quotation side of the window.
     barYeniTeklif = command("barYeniTeklif", QStringLiteral("Yeni Teklif"), iiYeni);
@@ -231,6 +254,8 @@ void TfrmZelvaran::buildCommandBar()
     connect(barFiyatListesiDizayn, &QAction::triggered, this,
             Guarded([this] { barFiyatListesiDizaynClick(); }));
     connect(barExcelAktar, &QAction::triggered, this, Guarded([this] { barExcelAktarClick(); }));
+    connect(barTedarikciIceAktar, &QAction::triggered, this,
+            Guarded([this] { barTedarikciIceAktarClick(); }));
     connect(barKapat, &QAction::triggered, this, Guarded([this] { barKapatClick(); }));
     connect(barYardim, &QAction::triggered, this, Guarded([this] { barYardimClick(); }));
 }
@@ -321,7 +346,14 @@ void TfrmZelvaran::buildLayout()
     connect(btnMalzSil, &QPushButton::clicked, this, Guarded([this] { btnMalzSilClick(); }));
 
     connect(cxPageControl1, &ui::WrapTabWidget::currentAboutToChange, this,
-            [this](int, bool &allow) { allow = confirmDiscard(); });
+            [this](int, bool &allow) {
+                TTabBilgi left;
+                const bool unsaved = GetActiveTabInfo(left) && HasUnsavedPrices();
+                allow = confirmDiscard();
+                // The edits the user let go are dropped from the tab he leaves
+                // as well, once the new tab is in (cxPageControl1Change).
+                FLetGoTab = allow && unsaved ? left.Index : -1;
+            });
     connect(cxPageControl1, &ui::WrapTabWidget::currentChanged, this,
             Guarded([this] { cxPageControl1Change(); }));
 }
@@ -435,13 +467,14 @@ bool TfrmZelvaran::GetActiveTabInfo(TTabBilgi &Info) const
 
 void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
 {
-    if (TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View)))
-        cells->Clear();
     const TViewUpdate update(Info.View);
     // Resumed in the reverse order, also on errors.
     const db::ControlsDisabled queryOff(Info.Query);
     const db::ControlsDisabled tableOff(Info.VT);
     ReloadDataSetToVT(*Info.Query, *Info.VT);
+    // The marks go with the rows they were on, only once the new ones are in.
+    if (TDegisenHucreler *cells = ChangedCells(tabIndexOf(Info.View)))
+        cells->Clear();
     // The copy ends on the last row; the list is read from its top, or the
     // user stays where the save was made.
     if (Row > 0)
@@ -457,6 +490,15 @@ void TfrmZelvaran::reloadTab(const TTabBilgi &Info, int Row)
 
 void TfrmZelvaran::cxPageControl1Change()
 {
+    if (const int left = std::exchange(FLetGoTab, -1);
+        left >= 0 && std::size_t(left) < FTabList.size()) {
+        // As "İptal" would: lines priced from those edits are asked about,
+        // and the strip follows its cell back to the stored price.
+        const TTabBilgi &dropped = FTabList[std::size_t(left)];
+        UnsavedLinesOnCancel(dropped.TableName);
+        SetPriceEditMode(dropped.View, false);
+        reloadTab(dropped, dropped.VT ? dropped.VT->currentRow() : 0);
+    }
     TTabBilgi Info;
     if (!GetActiveTabInfo(Info))
         return;
@@ -468,8 +510,13 @@ void TfrmZelvaran::cxPageControl1Change()
 
 void TfrmZelvaran::refreshCurrentTab()
 {
+    TTabBilgi Info;
+    const bool unsaved = GetActiveTabInfo(Info) && HasUnsavedPrices();
     if (!confirmDiscard())
         return;
+    // Edits let go here are gone as on "İptal": so may be the lines priced from them.
+    if (unsaved)
+        UnsavedLinesOnCancel(Info.TableName);
     cxPageControl1Change();
 }
 
@@ -478,10 +525,22 @@ void TfrmZelvaran::cxPageControl1DrawTabEx(int Tab, QFont &Font, QColor &Color)
     HighlightActiveTab(cxPageControl1, Tab, Font, Color);
 }
 
+bool TfrmZelvaran::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // Escape is easily hit: it asks before the tab's edits go. (An open
+    // cell editor keeps its own Escape, which takes back that cell only.)
+    if (Watched == barIslemIptal && Event->type() == QEvent::Shortcut && !confirmDiscard())
+        return true;
+    return QWidget::eventFilter(Watched, Event);
+}
+
 void TfrmZelvaran::setCommandStates(bool Duzenle, bool Kaydet, std::optional<bool> Sil)
 {
     barFiyatDuzenle->setEnabled(Duzenle);
     barFiyatKaydet->setEnabled(Kaydet);
+    // "Fiyat Kaydet" is on exactly in the edit mode; outside it Escape stays
+    // with the grid and the calculator.
+    barIslemIptal->setShortcut(Kaydet ? QKeySequence(Qt::Key_Escape) : QKeySequence());
     if (Sil)
         barFiyatlariSil->setEnabled(*Sil);
 }

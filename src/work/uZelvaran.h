@@ -155,6 +155,8 @@ public:
     void barKgFiyatClick();
     void barFiyatGecmisiClick();
     void barAgirlikTablosuClick();
+    // --- supplier price list import (uZelvaranIceAktar.cpp)
+    void barTedarikciIceAktarClick();
     // The catalogue weights of a list, read once and kept until the weight
     // table saves them; none on a database without the table.
     const TAgirliklar *Agirliklar(const QString &List);
@@ -164,11 +166,17 @@ public:
 
     // --- the price list printed and as a spreadsheet (uZelvaranFiyatListesi.cpp)
     void barFiyatListesiYazdirClick();
+    // Every tab's list in one document, a section each with its headings:
+    // the tab in front as shown, the others as the database has them.
+    void barTumSekmeleriYazdirClick();
     void barFiyatListesiDizaynClick();
     void barExcelAktarClick();
     // The price list's template file.
     static QString FiyatListesiRaporDosyasi();
     QAction *barFiyatListesiYazdir = nullptr;
+    QMenu *mnuFiyatListesiYazdir = nullptr;
+    QAction *barBuSekmeyiYazdir = nullptr;    // "Bu Sekme"
+    QAction *barTumSekmeleriYazdir = nullptr; // "Tüm Sekmeler"
     QAction *barFiyatListesiDizayn = nullptr;
     QAction *barExcelAktar = nullptr;
     // The rows and headings of the printed list, under the names the template reads.
@@ -199,6 +207,9 @@ public:
     QAction *barKgFiyat = nullptr;
     QAction *barFiyatGecmisi = nullptr;   // disabled on a database without the history
     QAction *barAgirlikTablosu = nullptr; // disabled on a database without the weight table
+    QAction *barTedarikciIceAktar = nullptr;
+    // Alt+T: opens the price tools' menu from the keyboard.
+    QAction *barFiyatAraclari = nullptr;
     QAction *barYeniTeklif = nullptr;
     QAction *barTeklifeEkle = nullptr;
     QAction *barTeklifYazdir = nullptr;
@@ -416,6 +427,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
 
 private:
@@ -445,6 +457,8 @@ private:
     void refreshCurrentTab();
 
     std::vector<TDegisenHucreler *> FChanged;
+    // The tab whose unsaved prices the user let go on leaving it, until it is reloaded.
+    int FLetGoTab = -1;
     QHash<QString, std::shared_ptr<const TAgirliklar>> FAgirliklar;
     // The row a failed save could not write, as the user knows it.
     QString FKaydedilemeyenSatir;
@@ -467,6 +481,7 @@ private:
 
     // --- formal quotation and PDF
     void buildYazdirMenuleri();
+    void buildFiyatListesiMenusu();
     // Fills the formal offer's data sets; false when the amounts could not
     // be computed (the sums are then left empty).
     bool teklifVerileriniDoldur(const QDateTime &Zaman, const TTeklifBaskisi &Baski);
@@ -478,6 +493,8 @@ private:
     void saveQuote(bool AsNew);
     bool FQuoteUnchanged = false;
     bool FQuoteLoading = false;
+    // A reopened revision's lines whose list price differs today (old → new).
+    QStringList FPriceDifferences;
 };
 
 // How "PDF Kaydet" asks where to write (a save dialog opened on the proposed

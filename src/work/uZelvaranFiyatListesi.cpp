@@ -21,7 +21,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMenu>
 #include <QStandardPaths>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -115,7 +118,108 @@ QString proposedXlsxPath(const QString &Name)
     return QDir(folder).filePath(file);
 }
 
+// One list's part of a printed document: its own fitted copy of the
+// template and the two tables it reads, which Owner keeps. A list too wide
+// for the page even in the smallest print goes in parts, the size columns
+// repeated in each.
+void appendPriceListSections(const TPriceListSheet &Sheet, QObject *Owner, QStringList *LeftOut,
+                             std::vector<report::Section> *Out)
+{
+    report::Report r;
+    loadPriceListTemplate(r);
+    const report::Template loaded = r.model();
+    const int slotCount = PriceListSlotCount(loaded);
+    QList<TPriceListSheet> parts;
+    std::vector<report::Template> fitted;
+    for (int count = 1;; ++count) {
+        parts = SplitPriceListSheet(Sheet, count);
+        fitted.clear();
+        bool fits = true;
+        for (const TPriceListSheet &part : parts) {
+            fitted.push_back(loaded);
+            fits = FitPriceListTemplate(fitted.back(), part, QLocale()) && fits;
+        }
+        if (fits || parts.size() < count)
+            break;
+    }
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts.at(i).captions.size() > slotCount && !LeftOut->contains(Sheet.name))
+            *LeftOut << Sheet.name;
+        auto *rows = new db::MemTable(Owner);
+        auto *heading = new db::MemTable(Owner);
+        FillPriceListTables(parts.at(i), slotCount, *rows, *heading);
+        report::Section section;
+        section.t = fitted[std::size_t(i)];
+        section.bindings.bind(PriceListRowsName(), rows);
+        section.bindings.bind(PriceListHeadingName(), heading);
+        Out->push_back(std::move(section));
+    }
+}
+
+void previewSections(QWidget *Parent, const std::vector<report::Section> &Sections)
+{
+    const report::Document doc = report::layoutSections(Sections);
+    report::showPreview(Parent, Sections, doc);
+}
+
 } // namespace
+
+void TfrmZelvaran::buildFiyatListesiMenusu()
+{
+    mnuFiyatListesiYazdir = new QMenu(this);
+    mnuFiyatListesiYazdir->setObjectName(QStringLiteral("mnuFiyatListesiYazdir"));
+    mnuFiyatListesiYazdir->setAccessibleName(QStringLiteral("Fiyat Listesi Yazdır"));
+    barBuSekmeyiYazdir = mnuFiyatListesiYazdir->addAction(QStringLiteral("Bu Sekme"));
+    barBuSekmeyiYazdir->setObjectName(QStringLiteral("barBuSekmeyiYazdir"));
+    barTumSekmeleriYazdir = mnuFiyatListesiYazdir->addAction(QStringLiteral("Tüm Sekmeler"));
+    barTumSekmeleriYazdir->setObjectName(QStringLiteral("barTumSekmeleriYazdir"));
+    barTumSekmeleriYazdir->setToolTip(
+        QStringLiteral("Her sekmenin listesi kendi başlıklarıyla, tek belgede"));
+    mnuFiyatListesiYazdir->setToolTipsVisible(true);
+    barFiyatListesiYazdir->setMenu(mnuFiyatListesiYazdir);
+    if (auto *button =
+            qobject_cast<QToolButton *>(bmZelvaran->widgetForAction(barFiyatListesiYazdir))) {
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setStyleSheet(QStringLiteral(
+            "QToolButton { padding-right: 8px; }"
+            "QToolButton::menu-button { width: 11px; border: none; background: transparent; }"
+            "QToolButton::menu-button:hover { background-color: #d7e6fa; }"));
+    }
+    connect(barBuSekmeyiYazdir, &QAction::triggered, this,
+            Guarded([this] { barFiyatListesiYazdirClick(); }));
+    connect(barTumSekmeleriYazdir, &QAction::triggered, this,
+            Guarded([this] { barTumSekmeleriYazdirClick(); }));
+}
+
+void TfrmZelvaran::barTumSekmeleriYazdirClick()
+{
+    TTabBilgi Info;
+    if (!GetActiveTabInfo(Info) || !Info.View || !Info.View->postEditor())
+        return;
+    if (!confirmUnsavedPrices(*this, QStringLiteral("Kaydedilmemiş fiyatlar yazdırılsın mı?"),
+                              QStringLiteral("Fiyat Listesi Yazdır")))
+        return;
+    // The tables live as long as this print.
+    QObject tables;
+    std::vector<report::Section> sections;
+    QStringList leftOut;
+    for (const TTabBilgi &tab : FTabList) {
+        if (tab.TabSheet != Info.TabSheet)
+            reloadTab(tab);
+        appendPriceListSections(printedSheet(*tab.View, listName(tab)), &tables, &leftOut,
+                                &sections);
+    }
+    if (!leftOut.isEmpty()) {
+        ui::messageBox(
+            this,
+            QStringLiteral("Fiyat listesi şablonunda şu listelerin bütün sütunlarına yer "
+                           "yok; son sütunları basılmayacak: %1. Şablonu \"Fiyat "
+                           "Listesi Dizayn\" ile genişletebilirsiniz.")
+                .arg(leftOut.join(QStringLiteral(", "))),
+            QStringLiteral("Fiyat Listesi Yazdır"), QMessageBox::Information);
+    }
+    previewSections(this, sections);
+}
 
 QString TfrmZelvaran::FiyatListesiRaporDosyasi()
 {
@@ -144,7 +248,14 @@ void TfrmZelvaran::barFiyatListesiYazdirClick()
                            .arg(columns - slotCount),
                        QStringLiteral("Fiyat Listesi Yazdır"), QMessageBox::Information);
     }
-    FitPriceListTemplate(rpFiyatListesi->model(), sheet, QLocale());
+    if (!FitPriceListTemplate(rpFiyatListesi->model(), sheet, QLocale())) {
+        QObject tables;
+        std::vector<report::Section> sections;
+        QStringList leftOut;
+        appendPriceListSections(sheet, &tables, &leftOut, &sections);
+        previewSections(this, sections);
+        return;
+    }
     FillPriceListTables(sheet, slotCount, *vtFiyatListesi, *vtFiyatListesiBaslik);
     rpFiyatListesi->bindDataSet(PriceListRowsName(), vtFiyatListesi);
     rpFiyatListesi->bindDataSet(PriceListHeadingName(), vtFiyatListesiBaslik);

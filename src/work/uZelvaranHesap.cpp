@@ -434,7 +434,14 @@ void TfrmZelvaran::followChosenCell()
         return;
     }
     const TPriceSource now = priceSourceOf(*info, row, source.field);
-    FHesap->followSource(now.value, now.saved);
+    // A material is named by its own row; a size text is built once.
+    std::optional<QString> name;
+    if (info->Tanim && !info->Tanim->composesSizeText && !info->Tanim->sizeFields.isEmpty()) {
+        const int nameField = data->fieldIndex(info->Tanim->sizeFields.first());
+        if (nameField >= 0)
+            name = data->value(row, nameField).toString();
+    }
+    FHesap->followSource(now.value, now.saved, name);
 }
 
 void TfrmZelvaran::chkSfKontrolPropertiesEditValueChanged()

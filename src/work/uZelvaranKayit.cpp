@@ -4,6 +4,7 @@
 #include "work/uZelvaran.h"
 
 #include "app/CurrentUser.h"
+#include "common/Identifier.h"
 #include "common/Look.h"
 #include "common/uHata.h"
 #include "common/uUtilMesaj.h"
@@ -12,10 +13,12 @@
 #include "data/uDM.h"
 #include "db/Error.h"
 #include "db/MemTable.h"
+#include "db/Query.h"
 #include "db/Scopes.h"
 #include "report/Report.h"
 #include "ui/MessageBox.h"
 #include "work/PasteParser.h"
+#include "work/PriceColumns.h"
 #include "work/QuoteMath.h"
 #include "work/uTeklifKaydet.h"
 
@@ -62,6 +65,81 @@ std::optional<TQuoteAmount> Units(const db::DataSet &Table, int Row, QStringView
 double Number(TQuoteAmount Amount)
 {
     return double(Amount) / 10000.0;
+}
+
+// Today's price of the list cell a line was priced from.
+struct TTodaysPrice
+{
+    bool known = false;  // the line names a cell of one of the lists
+    bool exists = false; // that row is still in its list
+    TQuoteAmount unitPrice = 0;
+};
+
+TTodaysPrice TodaysPrice(const TStoredQuoteLine &Line)
+{
+    TTodaysPrice p;
+    // The stored names reach the statement only when they are one of the
+    // program's own lists and price fields.
+    const TPriceTab *tab = nullptr;
+    for (const TPriceTab &t : PriceTabs()) {
+        if (t.tableName == Line.SourceTable)
+            tab = &t;
+    }
+    if (!tab)
+        return p;
+    const bool priceField = tab->priceFields.isEmpty()
+                                ? Line.SourceField == u"FIYATI"
+                                : tab->priceFields.contains(Line.SourceField);
+    if (!priceField)
+        return p;
+    ValidateIdentifier(Line.SourceTable);
+    ValidateIdentifier(Line.SourceField);
+    p.known = true;
+    db::Query q;
+    q.setConnection(DM->ConFbVelmora);
+    q.setTransaction(DM->TransFbDefault);
+    q.setSql(
+        QStringLiteral("SELECT %1 FROM %2 WHERE ID = :ID").arg(Line.SourceField, Line.SourceTable));
+    q.paramByName(u"ID").setValue(Line.SourceId);
+    q.open();
+    if (q.isEmpty())
+        return p;
+    p.exists = true;
+    const QVariant v = q.value(0, 0);
+    p.unitPrice = v.isNull() ? 0 : DecimalUnits(v.toDouble(), QuoteAmountDecimals).value_or(0);
+    return p;
+}
+
+// The line at another unit price, its amounts computed again from its own
+// discount, VAT and quantity; no value when it cannot be computed or its
+// sales price was typed by hand (which no list price changes).
+std::optional<TStoredQuoteLine> Repriced(const TStoredQuoteLine &Line, TQuoteAmount UnitPrice)
+{
+    auto input = [&Line](TQuoteAmount Unit) {
+        TQuoteInput in;
+        in.unitPrice = Number(Unit);
+        in.discount = Number(Line.Discount);
+        in.vat = Number(Line.Vat);
+        in.quantity = Number(Line.Quantity);
+        return in;
+    };
+    const TQuoteResult before = ComputeQuote(input(Line.UnitPrice));
+    const std::optional<qint64> sales = DecimalUnits(before.sales(), QuoteAmountDecimals);
+    if (!before.ok || sales != Line.SalesPrice)
+        return std::nullopt;
+    const TQuoteResult after = ComputeQuote(input(UnitPrice));
+    const auto discounted = DecimalUnits(after.discounted(), QuoteAmountDecimals);
+    const auto newSales = DecimalUnits(after.sales(), QuoteAmountDecimals);
+    const auto net = DecimalUnits(after.net(), QuoteAmountDecimals);
+    if (!after.ok || !discounted || !newSales || !net)
+        return std::nullopt;
+    TStoredQuoteLine l = Line;
+    l.UnitPrice = UnitPrice;
+    l.DiscountedPrice = *discounted;
+    l.SalesPrice = *newSales;
+    l.NetAmount = *net;
+    l.SourceSaved = true;
+    return l;
 }
 
 // A kept quotation's lines into a table with the fields of vtTeklif, the
@@ -223,6 +301,13 @@ void TfrmZelvaran::updateQuoteTitle()
         lblTeklifBilgi->setToolTip(info);
         if (!FQuoteUnchanged)
             info = QStringLiteral("Kaydedilmemiş değişiklik var");
+        // A reopened revision keeps its prices; the lists may have moved on.
+        if (!FPriceDifferences.isEmpty()) {
+            info += QStringLiteral(" · bugünkü fiyatlar farklı");
+            lblTeklifBilgi->setToolTip(lblTeklifBilgi->toolTip() +
+                                       QStringLiteral("\nBugünkü liste fiyatları farklı:\n") +
+                                       FPriceDifferences.join(u'\n'));
+        }
         lblTeklifBilgi->setText(info);
     }
     lblTeklifBilgi->setStyleSheet(h.IsStored() && !FQuoteUnchanged
@@ -234,6 +319,7 @@ void TfrmZelvaran::updateQuoteTitle()
 
 void TfrmZelvaran::ResetQuoteHeader()
 {
+    FPriceDifferences.clear();
     FQuoteHeader = TQuoteHeader();
     FQuoteUnchanged = false;
     updateQuoteTitle();
@@ -405,11 +491,60 @@ bool TfrmZelvaran::OpenStoredQuote(qint64 Id, bool AsCopy)
     if (!ConfirmQuotationDiscard())
         return false;
 
+    // Each line's cell at today's price: a copy is a new offer and takes
+    // today's prices (or, asked, keeps the old ones); a revision keeps its
+    // prices and says where the lists differ now.
+    QList<TStoredQuoteLine> lines = quote->Lines;
+    QList<TStoredQuoteLine> repriced = lines;
+    QStringList changes;
+    int differing = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const TStoredQuoteLine &l = lines.at(i);
+        const TTodaysPrice today = TodaysPrice(l);
+        if (!today.known)
+            continue;
+        if (!today.exists) {
+            changes << QStringLiteral("%1: listede artık yok, eski fiyatı kalır").arg(l.Size);
+            continue;
+        }
+        if (today.unitPrice == l.UnitPrice)
+            continue;
+        ++differing;
+        const std::optional<TStoredQuoteLine> again = Repriced(l, today.unitPrice);
+        if (!again) {
+            changes << QStringLiteral("%1: birim fiyat %2 → %3 (satış fiyatı elle girilmiş, "
+                                      "değişmez)")
+                           .arg(l.Size, MoneyText(l.UnitPrice), MoneyText(today.unitPrice));
+            continue;
+        }
+        repriced[i] = *again;
+        changes << QStringLiteral("%1: %2 → %3")
+                       .arg(l.Size, MoneyText(l.SalesPrice), MoneyText(again->SalesPrice));
+    }
+    FPriceDifferences.clear();
+    if (AsCopy && differing > 0) {
+        const QMessageBox::StandardButton answer = ui::messageBox(
+            this,
+            QStringLiteral("Kopyadaki %1 satırın fiyatı bugünkü listede farklı:\n\n%2\n\n"
+                           "Yeni teklif bugünkü fiyatlarla açılsın mı? (Hayır: eski fiyatlar "
+                           "kalır)")
+                .arg(differing)
+                .arg(changes.join(u'\n')),
+            QStringLiteral("Kopyasıyla Yeni"), QMessageBox::Question,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        if (answer == QMessageBox::Cancel)
+            return false;
+        if (answer == QMessageBox::Yes)
+            lines = repriced;
+    } else if (!AsCopy && differing > 0) {
+        FPriceDifferences = changes;
+    }
+
     FQuoteLoading = true;
     const auto done = qScopeGuard([this] { FQuoteLoading = false; });
     {
         const db::ControlsDisabled suspended(vtTeklif);
-        FillQuoteLines(*vtTeklif, quote->Lines);
+        FillQuoteLines(*vtTeklif, lines);
         vtTeklif->first();
     }
     txtUnvanSirket->setText(quote->Customer);

@@ -280,6 +280,7 @@ void TfrmZelvaran::connectTeklifCommands()
             Guarded([this] { btnTeklifiYazdirClick(); }));
     connect(barFisDizayn, &QAction::triggered, this, Guarded([this] { barFisDizaynClick(); }));
     buildYazdirMenuleri();
+    buildFiyatListesiMenusu();
 }
 
 void TfrmZelvaran::FormCreateTeklif()

@@ -77,6 +77,10 @@ void TestLayers::include_data()
                                               << "\"app/CurrentUser.h\"" << true;
     QTest::newRow("same folder") << "src/platform/ui/X.cpp"
                                  << "\"GridParts_p.h\"" << true;
+    QTest::newRow("same folder by ./") << "src/platform/ui/X.cpp"
+                                       << "\"./GridParts_p.h\"" << true;
+    QTest::newRow("down by a relative path") << "src/work/uX.cpp"
+                                             << "\"../common/uHata.h\"" << true;
     QTest::newRow("Qt header") << "src/platform/fmt/X.cpp"
                                << "<QString>" << true;
 
@@ -105,6 +109,18 @@ void TestLayers::include_data()
                                      << "\"app/uMain.h\"" << false;
     QTest::newRow("up by a relative path") << "src/data/uX.cpp"
                                            << "\"../app/uMain.h\"" << false;
+    QTest::newRow("up through own folder") << "src/work/uX.cpp"
+                                           << "\"work/../app/uMain.h\"" << false;
+    QTest::newRow("up behind ./") << "src/work/uX.cpp"
+                                  << "\"./../app/uMain.h\"" << false;
+    QTest::newRow("root behind ./") << "src/work/uX.cpp"
+                                    << "<./app/uMain.h>" << false;
+    QTest::newRow("up through platform root") << "src/platform/fmt/X.cpp"
+                                              << "\"fmt/../../app/uMain.h\"" << false;
+    QTest::newRow("out of src") << "src/work/uX.cpp"
+                                << "\"../../tests/support/X.h\"" << false;
+    QTest::newRow("out of src from a root") << "src/common/uX.cpp"
+                                            << "<common/../../CMakeLists.txt>" << false;
 }
 
 void TestLayers::include()

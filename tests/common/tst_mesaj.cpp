@@ -4,7 +4,6 @@
 #include "support/MessageBoxRecorder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -83,18 +82,22 @@ void TestMesaj::notices()
     QFETCH(QString, text);
     QFETCH(int, delayMs);
 
-    QElapsedTimer clock;
-    clock.start();
     show();
     const QList<TfrmOtomatikMesaj *> shown = openNotices();
     QCOMPARE(shown.size(), 1);
     QPointer<TfrmOtomatikMesaj> notice = shown.first();
     QCOMPARE(notice->Text(), text);
 
-    qint64 hiddenAfter = -1;
-    connect(notice, &QObject::destroyed, this, [&] { hiddenAfter = clock.elapsed(); });
-    QTRY_VERIFY_WITH_TIMEOUT(notice.isNull(), delayMs + 3000);
-    QVERIFY2(hiddenAfter >= delayMs, qPrintable(QString::number(hiddenAfter)));
+    // The notice's own timer closes it: read its delay rather than the clock.
+    auto *timer = notice->findChild<QTimer *>(QStringLiteral("FTimer"));
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), delayMs);
+    QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    QVERIFY(notice->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QVERIFY(notice.isNull() || !notice->isVisible());
+    QTRY_VERIFY(notice.isNull());
 }
 
 void TestMesaj::noticeClosesWhileABoxIsOpen()

@@ -161,16 +161,16 @@ QList<Column> expectedColumns()
     for (const char *amount :
          {"BIRIMFIYAT", "ISKONTO", "KDVORAN", "ISKONTOLUFIYAT", "SATISFIYAT", "MIKTAR", "NETTUTAR"})
         c << Column{"ZLV_TEKLIFSATIR", QLatin1String(amount), BigInt, 0, true, ""};
-    c << Column{"ZLV_AGIRLIK", "ID", Integer, 0, true, ""}
-      << Column{"ZLV_AGIRLIK", "LISTE", Varchar, 31, true, ""}
-      << Column{"ZLV_AGIRLIK", "EBAT", Varchar, 50, true, ""}
-      << Column{"ZLV_AGIRLIK", "KOLON", Varchar, 31, true, ""}
-      << Column{"ZLV_AGIRLIK", "KGM", BigInt, 0, true, ""};
     // The list cell a line was priced from; empty for lines kept before.
     c << Column{"ZLV_TEKLIFSATIR", "KAYNAKTABLO", Varchar, 31, false, ""}
       << Column{"ZLV_TEKLIFSATIR", "KAYNAKID", Integer, 0, false, ""}
       << Column{"ZLV_TEKLIFSATIR", "KAYNAKALAN", Varchar, 31, false, ""}
       << Column{"ZLV_TEKLIFSATIR", "KAYNAKKAYITLI", SmallInt, 0, false, ""};
+    c << Column{"ZLV_AGIRLIK", "ID", Integer, 0, true, ""}
+      << Column{"ZLV_AGIRLIK", "LISTE", Varchar, 31, true, ""}
+      << Column{"ZLV_AGIRLIK", "EBAT", Varchar, 50, true, ""}
+      << Column{"ZLV_AGIRLIK", "KOLON", Varchar, 31, true, ""}
+      << Column{"ZLV_AGIRLIK", "KGM", BigInt, 0, true, ""};
     // The customer cards, and the quotation's link to one of them.
     c << Column{"ZLV_MUSTERI", "ID", Integer, 0, true, ""}
       << Column{"ZLV_MUSTERI", "UNVAN", Varchar, 250, true, ""}

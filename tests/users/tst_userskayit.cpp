@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -561,15 +560,16 @@ void TestUsersKayit::listFollows()
 void TestUsersKayit::deleteWaitsHalfASecondProcessingEvents()
 {
     QPointer<TfrmUsersKayit> form = openRow(QStringLiteral("Mehmet"), true);
+    // A timer due before the half second ends (even a coarse one may end it
+    // 5 % early) fires inside the wait, with the window still open: events are
+    // processed and the wait is not cut short. Timers fire in order of their
+    // deadlines, so this holds however slowly the machine runs.
     bool firedWhileOpen = false;
-    QTimer::singleShot(100, this, [&] { firedWhileOpen = form && form->isVisible(); });
-    QElapsedTimer clock;
-    clock.start();
+    QTimer::singleShot(450, Qt::PreciseTimer, this,
+                       [&] { firedWhileOpen = form && form->isVisible(); });
     m_boxes->answer(QMessageBox::Yes);
     form->barKayitSil->trigger();
-    const qint64 waited = clock.elapsed();
     QVERIFY(firedWhileOpen);
-    QVERIFY2(waited >= 450, qPrintable(QString::number(waited)));
     QCOMPARE(m_boxes->last().text,
              QStringLiteral("Kayıt SİSTEMDEN TAMAMEN SİLİNECEKTİR. Silinsin mi?"));
     QCOMPARE(m_notices->texts, QStringList{deleted});

@@ -14,7 +14,6 @@
 #include "work/uZelvaran.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
@@ -387,15 +386,16 @@ void TestDigerMalzKyt::listFollows()
 void TestDigerMalzKyt::deleteWaitsHalfASecondProcessingEvents()
 {
     QPointer<TfrmDigerMalzKyt> form = open("btnMalzSil", QStringLiteral("Vida"));
+    // A timer due before the half second ends (even a coarse one may end it
+    // 5 % early) fires inside the wait, with the window still open: events are
+    // processed and the wait is not cut short. Timers fire in order of their
+    // deadlines, so this holds however slowly the machine runs.
     bool firedWhileOpen = false;
-    QTimer::singleShot(100, this, [&] { firedWhileOpen = form && form->isVisible(); });
+    QTimer::singleShot(450, Qt::PreciseTimer, this,
+                       [&] { firedWhileOpen = form && form->isVisible(); });
     m_boxes->answer(QMessageBox::Yes);
-    QElapsedTimer clock;
-    clock.start();
     form->barKayitSil->trigger();
-    const qint64 waited = clock.elapsed();
     QVERIFY(firedWhileOpen);
-    QVERIFY2(waited >= 450, qPrintable(QString::number(waited)));
     QCOMPARE(m_boxes->last().text,
              QStringLiteral("Kayıt SİSTEMDEN TAMAMEN SİLİNECEKTİR. Silinsin mi?"));
     QTRY_VERIFY(!form);

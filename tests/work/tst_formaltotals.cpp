@@ -138,6 +138,13 @@ void TestFormalTotals::line_data()
                                                           << "-120.00"
                                                           << "-24.00"
                                                           << "-144.00";
+    QTest::newRow("-2,5 bars at 10,01: T = -25,025 exactly, -25,03")
+        << "1.6685 0 20 -2.5" << true << "10.01"
+        << "10.01"
+        << "-25.03"
+        << "-25.03"
+        << "-5.00"
+        << "-30.03";
     // A price typed by hand has no list price or discount to show: the
     // agreed price without its VAT.
     QTest::newRow("typed sales price 80,00") << "12.34 15 20 2.5 80" << false << "66.67"

@@ -12,6 +12,7 @@
 #include "report/TemplateFile.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/WrapTabWidget.h"
+#include "work/PriceColumns.h"
 #include "work/PriceListPrint.h"
 
 #include <QAction>
@@ -96,6 +97,8 @@ private slots:
     void pdfReadsEveryPriceWhole();
     void headingNamesTheFirm();
     void unsavedPricesAsked();
+    void allTabsInOneDocument();
+    void tooWideGoesInParts();
     void pipesOnEveryPageWithHeadings();
     void narrowTemplateTellsWhatIsLeftOut();
     void designerGetsTheUsersFile();
@@ -448,6 +451,81 @@ void TestPriceListPrint::unsavedPricesAsked()
     form->barFiyatListesiYazdir->trigger();
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(m_documents.size(), 1);
+}
+
+void TestPriceListPrint::allTabsInOneDocument()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    form->barTumSekmeleriYazdir->trigger();
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(m_documents.size(), 1);
+    const report::Document &doc = m_documents.first();
+    // A section per list, in the tabs' order, each opening on a new page
+    // with its name and its column headings; the pages numbered through.
+    QStringList names;
+    const int pages = doc.pageCount();
+    for (int p = 0; p < pages; ++p) {
+        const report::Page &page = doc.pages[std::size_t(p)];
+        const QString name = textOf(page, QStringLiteral("ListeAdi"));
+        if (names.isEmpty() || names.last() != name)
+            names << name;
+        QVERIFY(!textOf(page, QStringLiteral("Baslik1")).isEmpty());
+        QCOMPARE(textOf(page, QStringLiteral("SayfaNo")),
+                 QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages));
+    }
+    QStringList expected;
+    for (const TTabBilgi &tab : form->FTabList)
+        expected << tab.Tanim->tabCaption + QStringLiteral(" Fiyat Listesi");
+    QCOMPARE(names, expected);
+    // The firm's line heads each section's first page only.
+    int titles = 0;
+    for (const report::PlacedText *item : doc.items())
+        titles += item->objectName == QLatin1String("Memo1") ? 1 : 0;
+    QCOMPARE(titles, int(expected.size()));
+}
+
+void TestPriceListPrint::tooWideGoesInParts()
+{
+    // Two size columns and 18 prices of nine digits: too wide for one
+    // landscape page even printed smaller.
+    TPriceListSheet sheet;
+    sheet.name = QStringLiteral("Profil");
+    sheet.captions << QStringLiteral("Ebat 1") << QStringLiteral("Ebat 2");
+    sheet.numeric << false << false;
+    for (int c = 0; c < 18; ++c) {
+        sheet.captions << QStringLiteral("%1,00 HR").arg(c + 1);
+        sheet.numeric << true;
+    }
+    for (int r = 0; r < 5; ++r) {
+        QVariantList values{QStringLiteral("%1x%1").arg(100 + r), QStringLiteral("%1").arg(r)};
+        for (int c = 0; c < 18; ++c)
+            values << 123456789.12 + r * 1000 + c;
+        sheet.rows << values;
+    }
+    report::Template whole = PriceListDefaultTemplate();
+    QVERIFY(!FitPriceListTemplate(whole, sheet, QLocale()));
+
+    const QList<TPriceListSheet> parts = SplitPriceListSheet(sheet, 2);
+    QCOMPARE(parts.size(), 2);
+    QStringList prices;
+    for (int p = 0; p < 2; ++p) {
+        const TPriceListSheet &part = parts.at(p);
+        QCOMPARE(part.name, QStringLiteral("Profil (%1/2)").arg(p + 1));
+        // The sizes in each part, then its share of the prices in order.
+        QCOMPARE(part.captions.mid(0, 2), sheet.captions.mid(0, 2));
+        QCOMPARE(part.captions.size(), 2 + 9);
+        prices << part.captions.mid(2);
+        QCOMPARE(part.rows.size(), sheet.rows.size());
+        QCOMPARE(part.rows.at(3).mid(0, 2), sheet.rows.at(3).mid(0, 2));
+        QCOMPARE(part.rows.at(3).mid(2), sheet.rows.at(3).mid(2 + 9 * p, 9));
+        report::Template t = PriceListDefaultTemplate();
+        QVERIFY(FitPriceListTemplate(t, part, QLocale()));
+    }
+    QCOMPARE(prices, sheet.captions.mid(2));
+    // One part, or more parts than prices: no more than there is.
+    QCOMPARE(SplitPriceListSheet(sheet, 1).size(), 1);
+    QCOMPARE(SplitPriceListSheet(sheet, 40).size(), 18);
 }
 
 void TestPriceListPrint::narrowTemplateTellsWhatIsLeftOut()

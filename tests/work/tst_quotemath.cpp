@@ -85,6 +85,11 @@ void TestQuoteMath::compute_data()
         << qint64(64274);
     QTest::newRow("negative quantity") << 100.0 << 20.0 << 20.0 << -2.0 << false << 0.0 << true
                                        << qint64(48000) << qint64(57600) << qint64(-115200);
+    // Negative amounts on exactly half a kuruş round away from zero too.
+    QTest::newRow("-2,5 bars at 10,01") << 1.6685 << 0.0 << 0.0 << -2.5 << false << 0.0 << true
+                                        << qint64(1001) << qint64(1001) << qint64(-2503);
+    QTest::newRow("negative P on half a kuruş") << 0.0075 << 200.0 << 0.0 << 1.0 << false << 0.0
+                                                << true << qint64(-5) << qint64(-5) << qint64(-5);
 
     // A manual sales price is used as typed; the VAT no longer counts.
     QTest::newRow("manual S") << 100.0 << 20.0 << 20.0 << 3.0 << true << 550.0 << true
@@ -92,6 +97,9 @@ void TestQuoteMath::compute_data()
     QTest::newRow("manual S, half cent net")
         << 100.0 << 20.0 << 99.0 << 2.5 << true << 10.01 << true << qint64(48000) << qint64(1001)
         << qint64(2503);
+    QTest::newRow("manual S, negative half cent net")
+        << 100.0 << 20.0 << 99.0 << -2.5 << true << 10.01 << true << qint64(48000) << qint64(1001)
+        << qint64(-2503);
     QTest::newRow("manual S empty") << 100.0 << 20.0 << 20.0 << 3.0 << true << 0.0 << true
                                     << qint64(48000) << qint64(0) << qint64(0);
     QTest::newRow("manual S negative") << 0.0 << 0.0 << 0.0 << 2.0 << true << -12.5 << true

@@ -8,6 +8,7 @@
 #include "support/NoticeRecorder.h"
 #include "ui/DataSetModel.h"
 #include "ui/GridControl.h"
+#include "ui/GridNavigator.h"
 #include "ui/NumberEdit.h"
 #include "ui/WrapTabWidget.h"
 #include "work/uTeklifKaydet.h"
@@ -133,6 +134,8 @@ private slots:
     void stripFollowsItsCell_data();
     void stripFollowsItsCell();
     void otherCellsLeaveTheStrip();
+    void materialFollowsItsRow_data();
+    void materialFollowsItsRow();
     void addCommitsTheOpenEditor();
     void manualPriceBelongsToItsCell();
 
@@ -141,8 +144,12 @@ private slots:
 
     void unsavedLinesOnCancel_data();
     void unsavedLinesOnCancel();
+    void unsavedLinesWarnBeforeKeeping_data();
     void unsavedLinesWarnBeforeKeeping();
     void linesKeepTheirSourceWhenKept();
+    void copyTakesTodaysPrices_data();
+    void copyTakesTodaysPrices();
+    void reopenedRevisionKeepsItsPrices();
 
 private:
     ZelvaranFixture m_fixture;
@@ -167,6 +174,7 @@ void TestSeciliFiyat::init()
 // row's size clears it, and a material's name is that material's price.
 void TestSeciliFiyat::sizeOrNameAfterPrice_data()
 {
+    QTest::addColumn<int>("priceTab");
     QTest::addColumn<int>("tab");
     QTest::addColumn<int>("priceRow");
     QTest::addColumn<QString>("priceField");
@@ -177,24 +185,31 @@ void TestSeciliFiyat::sizeOrNameAfterPrice_data()
     const int profil = int(Tab::Profil);
     const int pipes = int(Tab::Borular);
     const int materials = int(Tab::DigerMalz);
-    QTest::newRow("profile, size of another row") << profil << 1 << "HR_150" << 3 << "EBAT1"
-                                                  << "cleared";
-    QTest::newRow("profile, second size of another row") << profil << 1 << "HR_150" << 2 << "EBAT2"
-                                                         << "cleared";
-    QTest::newRow("profile, size of the same row") << profil << 1 << "HR_150" << 1 << "EBAT2"
-                                                   << "kept";
-    QTest::newRow("pipe, size of another row") << pipes << 0 << "HR_200" << 2 << "EBAT"
+    QTest::newRow("profile, size of another row")
+        << profil << profil << 1 << "HR_150" << 3 << "EBAT1"
+        << "cleared";
+    QTest::newRow("profile, second size of another row")
+        << profil << profil << 1 << "HR_150" << 2 << "EBAT2"
+        << "cleared";
+    QTest::newRow("profile, size of the same row")
+        << profil << profil << 1 << "HR_150" << 1 << "EBAT2"
+        << "kept";
+    QTest::newRow("pipe, size of another row") << pipes << pipes << 0 << "HR_200" << 2 << "EBAT"
                                                << "cleared";
     QTest::newRow("material, name of another row")
-        << materials << 0 << "FIYATI" << 2 << "MALZEMEADI"
+        << materials << materials << 0 << "FIYATI" << 2 << "MALZEMEADI"
         << "own";
     QTest::newRow("material, name of the same row")
-        << materials << 1 << "FIYATI" << 1 << "MALZEMEADI"
+        << materials << materials << 1 << "FIYATI" << 1 << "MALZEMEADI"
+        << "own";
+    QTest::newRow("material name after a profile price")
+        << profil << materials << 1 << "HR_150" << 2 << "MALZEMEADI"
         << "own";
 }
 
 void TestSeciliFiyat::sizeOrNameAfterPrice()
 {
+    QFETCH(int, priceTab);
     QFETCH(int, tab);
     QFETCH(int, priceRow);
     QFETCH(QString, priceField);
@@ -205,12 +220,14 @@ void TestSeciliFiyat::sizeOrNameAfterPrice()
     MessageBoxRecorder boxes;
     OpenForm form;
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    showTab(form.get(), Tab(tab));
-    ui::GridView *view = tabOf(form.get(), Tab(tab)).View;
-    clickCell(view, priceRow, priceField);
-    const double price = cell(view, priceRow, priceField);
+    showTab(form.get(), Tab(priceTab));
+    ui::GridView *priced = tabOf(form.get(), Tab(priceTab)).View;
+    clickCell(priced, priceRow, priceField);
+    const double price = cell(priced, priceRow, priceField);
     QVERIFY(price != 0);
     QCOMPARE(form->txtBirimFiyat->value().toDouble(), price);
+    showTab(form.get(), Tab(tab));
+    ui::GridView *view = tabOf(form.get(), Tab(tab)).View;
 
     clickCell(view, sizeRow, sizeField);
     const QString size = view->value(sizeRow, view->columnIndexOfField(sizeField)).toString();
@@ -249,6 +266,7 @@ void TestSeciliFiyat::stripFollowsItsCell_data()
     QTest::newRow("typed and saved") << "saved" << true;
     QTest::newRow("written by a tool") << "tool" << false;
     QTest::newRow("written, then İptal") << "cancel" << true;
+    QTest::newRow("written, then let go on leaving the tab") << "leave" << true;
     QTest::newRow("saved by another desk, tab entered again") << "elsewhere" << true;
 }
 
@@ -275,11 +293,19 @@ void TestSeciliFiyat::stripFollowsItsCell()
         typeIntoFocusedCell(view, QStringLiteral("321,5"), true);
         if (how == u"saved")
             form->barFiyatKaydet->trigger();
-    } else if (how == u"tool" || how == u"cancel") {
+    } else if (how == u"tool" || how == u"cancel" || how == u"leave") {
         writePrice(form.get(), Tab::Profil, row, QStringLiteral("HR_150"), 321.5);
+        QCOMPARE(form->txtBirimFiyat->value().toDouble(), 321.5);
         if (how == u"cancel") {
-            QCOMPARE(form->txtBirimFiyat->value().toDouble(), 321.5);
             form->barIslemIptal->trigger();
+        } else if (how == u"leave") {
+            boxes.answer(QMessageBox::Yes); // "Değişiklikler silinsin mi?"
+            showTab(form.get(), Tab::Borular);
+            QCOMPARE(boxes.count(), 1);
+            // Already on the other tab, not only once this one is entered again.
+            QCOMPARE(form->txtBirimFiyat->value().toDouble(), before);
+            QVERIFY(form->FHesap->source().saved);
+            showTab(form.get(), Tab::Profil);
         }
     } else {
         m_fixture.execElsewhere(
@@ -288,7 +314,7 @@ void TestSeciliFiyat::stripFollowsItsCell()
         showTab(form.get(), Tab::Profil);
     }
     QCOMPARE(idOf(view, row), id);
-    const double expected = how == u"cancel" ? before : 321.5;
+    const double expected = how == u"cancel" || how == u"leave" ? before : 321.5;
     QCOMPARE(cell(view, row, QStringLiteral("HR_150")), expected);
     QCOMPARE(form->txtBirimFiyat->value().toDouble(), expected);
     QCOMPARE(form->FHesap->source().saved, saved);
@@ -320,6 +346,59 @@ void TestSeciliFiyat::otherCellsLeaveTheStrip()
     QVERIFY(form->FHesap->source().saved);
     QVERIFY(!form->lblHesapNotu->isVisible());
     boxes.answer(QMessageBox::Yes);
+}
+
+// A material changed or deleted in its list (by its record window, another
+// desk) is followed by name and price when the list is read again.
+void TestSeciliFiyat::materialFollowsItsRow_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("repriced") << "UPDATE ZLV_DIGERMALZ SET FIYATI = 55.5 WHERE ID = %1";
+    QTest::newRow("renamed and repriced")
+        << "UPDATE ZLV_DIGERMALZ SET MALZEMEADI = 'Elektrot 3,2 mm', FIYATI = 55.5 WHERE ID = %1";
+    QTest::newRow("deleted") << "DELETE FROM ZLV_DIGERMALZ WHERE ID = %1";
+}
+
+void TestSeciliFiyat::materialFollowsItsRow()
+{
+    QFETCH(QString, change);
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    showTab(form.get(), Tab::DigerMalz);
+    ui::GridView *view = form->grDigerMalzDBTableView1;
+    // A material of its own, so the others' tests keep theirs.
+    m_fixture.exec(QStringLiteral(
+        "INSERT INTO ZLV_DIGERMALZ (MALZEMEADI, FIYATI) VALUES ('Elektrot 2,5 mm', 27.36)"));
+    showTab(form.get(), Tab::Profil);
+    showTab(form.get(), Tab::DigerMalz);
+    int row = -1;
+    for (int r = 0; r < view->dataSet()->recordCount(); ++r) {
+        if (view->value(r, view->columnIndexOfField(u"MALZEMEADI")) == u"Elektrot 2,5 mm"_s)
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    const int id = idOf(view, row).toInt();
+    clickCell(view, row, QStringLiteral("MALZEMEADI"));
+    QCOMPARE(form->txtBirimFiyat->value().toDouble(), 27.36);
+
+    m_fixture.execElsewhere(change.arg(id));
+    showTab(form.get(), Tab::Profil);
+    showTab(form.get(), Tab::DigerMalz);
+    QVERIFY(form->lblHesapNotu->isVisible());
+    form->barTeklifeEkle->trigger();
+    if (change.startsWith(u"DELETE")) {
+        QVERIFY(!form->FHesap->source().isValid());
+        QCOMPARE(form->txtBirimFiyat->value().toDouble(), 0.0);
+        QCOMPARE(boxes.texts(), QStringList{choosePrice});
+        return;
+    }
+    const QString name = change.contains(u"3,2") ? u"Elektrot 3,2 mm"_s : u"Elektrot 2,5 mm"_s;
+    QCOMPARE(form->txtEbat->text(), name);
+    QCOMPARE(form->txtBirimFiyat->value().toDouble(), 55.5);
+    QCOMPARE(lineValue(form.get(), 0, u"Ebat").toString(), name);
+    QCOMPARE(lineValue(form.get(), 0, u"BirimFiyat").toDouble(), 55.5);
+    m_fixture.exec(QStringLiteral("DELETE FROM ZLV_DIGERMALZ WHERE ID = %1").arg(id));
 }
 
 // F6 while a cell editor is open adds what the editor shows.
@@ -448,13 +527,16 @@ void TestSeciliFiyat::selectionLaidBackByRow()
 void TestSeciliFiyat::unsavedLinesOnCancel_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::newRow("Evet removes the lines") << int(QMessageBox::Yes);
-    QTest::newRow("Hayır keeps them marked") << int(QMessageBox::No);
+    QTest::addColumn<bool>("byRefresh"); // the navigator's refresh, the edits let go
+    QTest::newRow("Evet removes the lines") << int(QMessageBox::Yes) << false;
+    QTest::newRow("Hayır keeps them marked") << int(QMessageBox::No) << false;
+    QTest::newRow("refresh, Evet removes the lines") << int(QMessageBox::Yes) << true;
 }
 
 void TestSeciliFiyat::unsavedLinesOnCancel()
 {
     QFETCH(int, answer);
+    QFETCH(bool, byRefresh);
     MessageBoxRecorder boxes;
     OpenForm form;
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -475,10 +557,21 @@ void TestSeciliFiyat::unsavedLinesOnCancel()
     QVERIFY(stored.data(Qt::DecorationRole).isNull());
     QVERIFY(!unsaved.data(Qt::DecorationRole).value<QIcon>().isNull());
 
-    boxes.answer(QMessageBox::StandardButton(answer));
-    form->barIslemIptal->trigger();
-    QCOMPARE(boxes.texts(), QStringList{"Teklifte kaydedilmemiş fiyatlarla eklenmiş 2 satır var. "
-                                        "Satırlar silinsin mi?"});
+    const QString question = QStringLiteral("Teklifte kaydedilmemiş fiyatlarla eklenmiş 2 satır "
+                                            "var. Satırlar silinsin mi?");
+    if (byRefresh) {
+        boxes.answer(QMessageBox::Yes); // "Değişiklikler silinsin mi?"
+        boxes.answer(QMessageBox::StandardButton(answer));
+        qobject_cast<ui::GridControl *>(view->parentWidget())
+            ->navigator()
+            ->trigger(ui::GridNavigator::Refresh);
+        QCOMPARE(boxes.count(), 2);
+        QCOMPARE(boxes.last().text, question);
+    } else {
+        boxes.answer(QMessageBox::StandardButton(answer));
+        form->barIslemIptal->trigger();
+        QCOMPARE(boxes.texts(), QStringList{question});
+    }
     if (answer == QMessageBox::Yes) {
         QCOMPARE(form->vtTeklif->recordCount(), 1);
         QCOMPARE(lineValue(form.get(), 0, u"BirimFiyat").toDouble(), cell(view, 0, u"HR_150"_s));
@@ -492,9 +585,18 @@ void TestSeciliFiyat::unsavedLinesOnCancel()
     boxes.answer(QMessageBox::Yes);
 }
 
-// Keeping a quotation with marked lines asks first; No keeps nothing.
+// Keeping a quotation or writing its PDF with marked lines asks first; No
+// does nothing.
+void TestSeciliFiyat::unsavedLinesWarnBeforeKeeping_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Teklifi Kaydet") << "keep";
+    QTest::newRow("PDF Kaydet") << "pdf";
+}
+
 void TestSeciliFiyat::unsavedLinesWarnBeforeKeeping()
 {
+    QFETCH(QString, command);
     MessageBoxRecorder boxes;
     NoticeRecorder notices;
     OpenForm form;
@@ -503,11 +605,21 @@ void TestSeciliFiyat::unsavedLinesWarnBeforeKeeping()
     writePrice(form.get(), Tab::Profil, 1, QStringLiteral("HR_150"), 777);
     form->barTeklifeEkle->trigger();
     const int kept = m_fixture.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLV_TEKLIF")).toInt();
+    bool asked = false;
+    SetPdfDosyaSecici([&asked](QWidget *, const QString &) {
+        asked = true;
+        return QString();
+    });
     boxes.answer(QMessageBox::No);
-    QVERIFY(!runSaveDialog(form->barTeklifiKaydet));
+    if (command == u"keep")
+        QVERIFY(!runSaveDialog(form->barTeklifiKaydet));
+    else
+        QVERIFY(!form->barPdfKaydetClick());
+    SetPdfDosyaSecici({});
     QCOMPARE(boxes.count(), 1);
     QVERIFY2(boxes.last().text.contains(QStringLiteral("kaydedilmemiş fiyatlarla eklenmiş 1")),
              qPrintable(boxes.last().text));
+    QVERIFY(!asked);
     QCOMPARE(m_fixture.scalar(QStringLiteral("SELECT COUNT(*) FROM ZLV_TEKLIF")).toInt(), kept);
     QVERIFY(!form->QuoteHeader().IsStored());
     boxes.answer(QMessageBox::Yes);
@@ -550,6 +662,103 @@ void TestSeciliFiyat::linesKeepTheirSourceWhenKept()
     QCOMPARE(lineValue(form.get(), 0, u"KaynakID").toInt(), id0.toInt());
     boxes.answer(QMessageBox::Yes);
     boxes.answer(QMessageBox::Yes);
+}
+
+namespace {
+
+// A kept quotation of two lines, row 0's and row 1's HR_150; returns its record.
+qint64 keepTwoLines(TfrmZelvaran *form)
+{
+    ui::GridView *view = form->grProfilDBTableView1;
+    for (int row : {0, 1}) {
+        const int column = view->columnIndexOfField(u"HR_150");
+        const QModelIndex index = view->model()->index(view->visualRowOf(row), column);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        form->barTeklifeEkle->trigger();
+    }
+    if (!runSaveDialog(form->barTeklifiKaydet))
+        return 0;
+    return ZelvaranFixture::scalar(QStringLiteral("SELECT MAX(ID) FROM ZLV_TEKLIF")).toLongLong();
+}
+
+} // namespace
+
+// "Kopyasıyla Yeni" is a new offer: it lists the lines whose list price
+// moved since and takes today's price, or keeps the old ones when asked.
+void TestSeciliFiyat::copyTakesTodaysPrices_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("today's prices") << int(QMessageBox::Yes);
+    QTest::newRow("old prices kept") << int(QMessageBox::No);
+}
+
+void TestSeciliFiyat::copyTakesTodaysPrices()
+{
+    QFETCH(int, answer);
+    MessageBoxRecorder boxes;
+    NoticeRecorder notices;
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const qint64 quote = keepTwoLines(form.get());
+    QVERIFY(quote > 0);
+    const QVariant moved = idOf(form->grProfilDBTableView1, 1);
+    const double oldUnit = lineValue(form.get(), 1, u"BirimFiyat").toDouble();
+    const double oldSales = lineValue(form.get(), 1, u"SatisFiyat").toDouble();
+    const double unchanged = lineValue(form.get(), 0, u"SatisFiyat").toDouble();
+    m_fixture.execElsewhere(
+        QStringLiteral("UPDATE ZLV_KPROFIL SET HR_150 = 150 WHERE ID = %1").arg(moved.toInt()));
+
+    boxes.clear();
+    boxes.answer(QMessageBox::StandardButton(answer));
+    QVERIFY(form->OpenStoredQuote(quote, true));
+    QCOMPARE(boxes.count(), 1);
+    const QString text = boxes.last().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Kopyadaki 1 satırın fiyatı bugünkü listede farklı")),
+             qPrintable(text));
+    TQuoteInput in;
+    in.unitPrice = 150;
+    in.discount = lineValue(form.get(), 1, u"Iskonto").toDouble();
+    in.vat = lineValue(form.get(), 1, u"KdvOrani").toDouble();
+    in.quantity = lineValue(form.get(), 1, u"Miktar").toDouble();
+    const TQuoteResult today = ComputeQuote(in);
+    QVERIFY2(text.contains(QLocale().toString(today.sales(), 'f', 2) + QStringLiteral(" ₺")),
+             qPrintable(text));
+    QVERIFY(!form->QuoteHeader().IsStored());
+    QCOMPARE(lineValue(form.get(), 0, u"SatisFiyat").toDouble(), unchanged);
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(lineValue(form.get(), 1, u"BirimFiyat").toDouble(), 150.0);
+        QCOMPARE(lineValue(form.get(), 1, u"SatisFiyat").toDouble(), today.sales());
+        QCOMPARE(lineValue(form.get(), 1, u"NetTutar").toDouble(), today.net());
+    } else {
+        QCOMPARE(lineValue(form.get(), 1, u"BirimFiyat").toDouble(), oldUnit);
+        QCOMPARE(lineValue(form.get(), 1, u"SatisFiyat").toDouble(), oldSales);
+    }
+    boxes.answer(QMessageBox::Yes);
+}
+
+// "Teklifi Aç" of a stored revision shows it as it was kept and says in the
+// title area that today's prices differ.
+void TestSeciliFiyat::reopenedRevisionKeepsItsPrices()
+{
+    MessageBoxRecorder boxes;
+    NoticeRecorder notices;
+    OpenForm form;
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const qint64 quote = keepTwoLines(form.get());
+    QVERIFY(quote > 0);
+    const double oldUnit = lineValue(form.get(), 0, u"BirimFiyat").toDouble();
+    QVERIFY(!form->lblTeklifBilgi->text().contains(QStringLiteral("farklı")));
+
+    QVERIFY(form->OpenStoredQuote(quote));
+    QVERIFY(!form->lblTeklifBilgi->text().contains(QStringLiteral("farklı")));
+    m_fixture.execElsewhere(QStringLiteral("UPDATE ZLV_KPROFIL SET HR_150 = HR_150 + 5"));
+    boxes.clear();
+    QVERIFY(form->OpenStoredQuote(quote));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(lineValue(form.get(), 0, u"BirimFiyat").toDouble(), oldUnit);
+    QVERIFY2(form->lblTeklifBilgi->text().contains(QStringLiteral("bugünkü fiyatlar farklı")),
+             qPrintable(form->lblTeklifBilgi->text()));
+    QVERIFY(form->lblTeklifBilgi->toolTip().contains(QStringLiteral("→")));
 }
 
 QTEST_MAIN(TestSeciliFiyat)

@@ -103,11 +103,13 @@ void TestZelvaran::commandBar()
     }
     QCOMPARE(
         seen,
-        QStringList({"barFiyatDuzenle=Fiyat Düzenle=", "barFiyatKaydet=Fiyat Kaydet=",
-                     "barFiyatlariSil=Fiyatları Sil=", "barExceldenYapistir=Excel Yapıştır=Ctrl+V",
-                     "barIslemIptal=İptal=", "|", "barYeniTeklif=Yeni Teklif=",
-                     "barTeklifeEkle=Teklife Ekle=F6", "barTeklifYazdir=Teklif Yazdır=F8",
-                     "barFisDizayn=Rapor Dizayn=", "|", "barKapat=Kapat=", "barYardim=Yardım="}));
+        // İptal takes Escape only in the edit mode.
+        QStringList({"barFiyatDuzenle=Fiyat Düzenle=Ctrl+E", "barFiyatKaydet=Fiyat Kaydet=Ctrl+S",
+                     "barFiyatlariSil=Fiyatları Sil=Ctrl+Del",
+                     "barExceldenYapistir=Excel Yapıştır=Ctrl+V", "barIslemIptal=İptal=", "|",
+                     "barYeniTeklif=Yeni Teklif=", "barTeklifeEkle=Teklife Ekle=F6",
+                     "barTeklifYazdir=Teklif Yazdır=F8", "barFisDizayn=Rapor Dizayn=", "|",
+                     "barKapat=Kapat=", "barYardim=Yardım="}));
     for (QAction *a : bar->actions()) {
         if (!a->isSeparator() && !a->text().isEmpty()) {
             QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));

@@ -114,7 +114,8 @@ private slots:
     void editRights();
     void otherMaterialsGridSaveChecks_data();
     void otherMaterialsGridSaveChecks();
-    // Ends the data module's attachment: keep it last.
+    // End the data module's attachment (the first connects it again): keep them last.
+    void failedRefreshKeepsTheGrid();
     void lostConnectionIsReportedInTurkish();
 
 private:
@@ -802,6 +803,42 @@ void TestZelvaranFiyat::lostConnectionIsReportedInTurkish()
     QCOMPARE(cellValue(vt, 0, "HR_200").toDouble(), 77.25);
     QCOMPARE(editMode(view), QStringLiteral("editable"));
     QVERIFY(form->HasUnsavedPrices());
+}
+
+// "Yenile" whose read fails (the connection gone): the grid keeps its rows,
+// the typed price and its mark, and the edit mode, for a save once the
+// database is back.
+void TestZelvaranFiyat::failedRefreshKeepsTheGrid()
+{
+    MessageBoxRecorder boxes;
+    OpenForm form;
+    db::MemTable *vt = form->vtProfil;
+    ui::GridView *view = form->grProfilDBTableView1;
+    const int rows = vt->recordCount();
+    QVERIFY(rows > 2);
+    const QVariant size = cellValue(vt, 1, "EBAT1");
+    form->barFiyatDuzenle->trigger();
+    typeInto(view, 2, "HR_200", 66.5);
+    m_fixture.execElsewhere(
+        "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+    const auto reconnect = qScopeGuard([] {
+        try {
+            DM->ConFbVelmora->disconnect();
+        } catch (const std::exception &) {
+            // The attachment is gone already.
+        }
+        DM->ConFbVelmora->connect();
+    });
+    boxes.answer(QMessageBox::Yes); // drop the edits: the read is what fails
+    view->refresh();
+
+    QVERIFY(boxes.count() >= 1);
+    QCOMPARE(boxes.last().icon, QMessageBox::Critical);
+    QCOMPARE(vt->recordCount(), rows);
+    QCOMPARE(cellValue(vt, 1, "EBAT1"), size);
+    QCOMPARE(cellValue(vt, 2, "HR_200").toDouble(), 66.5);
+    QVERIFY(form->HasUnsavedPrices());
+    QCOMPARE(editMode(view), QStringLiteral("editable"));
 }
 
 QTEST_MAIN(TestZelvaranFiyat)

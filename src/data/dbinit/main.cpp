@@ -2,8 +2,13 @@
 // delivered price lists.
 //   velmora-dbinit [--force] [--empty] [--bundle DIR] FILE.FDB
 //   velmora-dbinit --upgrade [--bundle DIR] FILE.FDB   adds the later tables
+//   velmora-dbinit --desk-user NAME [--admin-user SYSDBA] [--bundle DIR] SERVER-LOCATION
+//       the desks' server account with exactly the program's rights; the
+//       administrator's password and then the account's are read from
+//       standard input, one a line (asked without echo on a terminal)
 #include "data/DataLocation.h"
 #include "data/DatabaseBuilder.h"
+#include "data/DeskAccount.h"
 #include "data/Settings.h"
 #include "db/Client.h"
 #include "db/Error.h"
@@ -13,6 +18,11 @@
 #include <QDir>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +33,32 @@ QString defaultBundle()
     if (IsInstalledFolder(here + QStringLiteral("/..")))
         return QDir::cleanPath(here + QStringLiteral("/../FbDb503"));
     return here + QStringLiteral("/AppFolder/FbDb503");
+}
+
+// One line of standard input; on a terminal asked for without echo, so a
+// password is never on the command line, in the shell's history or shown.
+QString readSecret(const char *prompt)
+{
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    termios saved{};
+    if (terminal) {
+        std::fprintf(stderr, "%s: ", prompt);
+        std::fflush(stderr);
+        if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios quiet = saved;
+            quiet.c_lflag &= ~tcflag_t(ECHO);
+            ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        }
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
 }
 
 } // namespace
@@ -44,12 +80,42 @@ int main(int argc, char *argv[])
     const QCommandLineOption upgrade(
         QStringLiteral("upgrade"),
         QStringLiteral("Var olan dosyaya eksik tabloları ekle (önce dosyayı yedekler)."));
-    parser.addOptions({force, empty, bundle, upgrade});
+    const QCommandLineOption deskUser(
+        QStringLiteral("desk-user"),
+        QStringLiteral("Sunucudaki veritabanında masaların hesabını kur (parolalar standart "
+                       "girdiden: önce yöneticininki, sonra hesabınki)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption adminUser(QStringLiteral("admin-user"),
+                                       QStringLiteral("Sunucunun yönetici hesabı."),
+                                       QStringLiteral("NAME"), QStringLiteral("SYSDBA"));
+    parser.addOptions({force, empty, bundle, upgrade, deskUser, adminUser});
     parser.addPositionalArgument(QStringLiteral("file"),
                                  QStringLiteral("Oluşturulacak .FDB dosyası."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
+
+    if (parser.isSet(deskUser)) {
+        DeskAccountOptions desk;
+        desk.database = parser.positionalArguments().first();
+        desk.clientLibrary =
+            QDir(parser.value(bundle)).absoluteFilePath(QStringLiteral("libfbclient.so.2"));
+        desk.adminUser = parser.value(adminUser);
+        desk.deskUser = parser.value(deskUser);
+        desk.adminPassword = readSecret("Yönetici parolası");
+        desk.deskPassword = readSecret("Masa hesabının parolası");
+        int rc = 0;
+        try {
+            SetUpDeskAccount(desk);
+            std::printf("%s: %s hesabı kuruldu\n", qPrintable(desk.database),
+                        qPrintable(desk.deskUser.toUpper()));
+        } catch (const db::Error &e) {
+            std::fprintf(stderr, "velmora-dbinit: %s\n", e.what());
+            rc = 1;
+        }
+        db::Client::shutdown();
+        return rc;
+    }
 
     DatabaseBuildOptions options;
     options.databasePath =

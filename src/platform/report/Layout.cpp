@@ -559,7 +559,7 @@ private:
                 pieces.push_back(valueText(s, aggregateValue(r.aggregate), format, locale));
                 break;
             case Segment::Kind::Page:
-                pieces.push_back(locale.toString(m_doc.pageCount()));
+                pieces.push_back(locale.toString(m_options.firstPage - 1 + m_doc.pageCount()));
                 break;
             case Segment::Kind::Line:
                 pieces.push_back(locale.toString(m_line));
@@ -627,7 +627,7 @@ private:
             const TextObject &o = *co.object;
             pieces[i] = evaluate(co);
             // Until the count is known, assume the pages so far.
-            text[i] = compose(co, pieces[i], m_doc.pageCount());
+            text[i] = compose(co, pieces[i], m_options.firstPage - 1 + m_doc.pageCount());
             styles[i] = co.style;
             if (o.shrinkToFit && !o.isImage()) {
                 // Fits its own cell: the band does not grow for it.
@@ -832,7 +832,8 @@ private:
 
     void resolveDeferred()
     {
-        const int total = m_doc.pageCount();
+        const int total =
+            m_options.totalPages.value_or(m_options.firstPage - 1 + m_doc.pageCount());
         for (const DeferredItem &d : m_deferred) {
             PlacedText &p = m_doc.pages[std::size_t(d.page)].items[std::size_t(d.item)];
             const TextObject &o = *d.object->object;
@@ -916,6 +917,34 @@ std::vector<const PlacedText *> Document::items() const
 Document layoutReport(const Template &t, const DataBindings &bindings, const LayoutOptions &options)
 {
     return Engine(t, bindings, options).run();
+}
+
+Document layoutSections(const std::vector<Section> &sections, const LayoutOptions &options)
+{
+    // Laid out once to count the pages, then again numbered through.
+    std::vector<int> counts;
+    int total = 0;
+    for (const Section &s : sections) {
+        LayoutOptions first = options;
+        first.firstPage = 1;
+        first.totalPages.reset();
+        counts.push_back(layoutReport(s.t, s.bindings, first).pageCount());
+        total += counts.back();
+    }
+    Document out;
+    int before = 0;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        LayoutOptions numbered = options;
+        numbered.firstPage = before + 1;
+        numbered.totalPages = total;
+        Document doc = layoutReport(sections[i].t, sections[i].bindings, numbered);
+        if (i == 0)
+            out.page = doc.page;
+        before += doc.pageCount();
+        for (Page &p : doc.pages)
+            out.pages.push_back(std::move(p));
+    }
+    return out;
 }
 
 PlacedText layoutText(const TextObject &o, const QString &text, const QRect &rect)

@@ -86,6 +86,17 @@ struct LayoutOptions
     QDateTime now = QDateTime::currentDateTime();
     // Replaces the template's page settings (page setup in the preview).
     std::optional<PageSettings> page;
+    // Numbering of a report printed as a part of a larger one: [Page#] of
+    // its first page, and [TotalPages#] instead of its own count.
+    int firstPage = 1;
+    std::optional<int> totalPages;
+};
+
+// One part of a document: a template over its own data.
+struct Section
+{
+    Template t;
+    DataBindings bindings;
 };
 
 // Lays the template out over the bound data: report title once at the top of
@@ -97,6 +108,12 @@ struct LayoutOptions
 // or band, or an expression it cannot read.
 Document layoutReport(const Template &t, const DataBindings &bindings,
                       const LayoutOptions &options = LayoutOptions());
+
+// The sections one after the other, each from a new page with its own
+// title and headers, the pages numbered through; the first section's page
+// settings stand for all.
+Document layoutSections(const std::vector<Section> &sections,
+                        const LayoutOptions &options = LayoutOptions());
 
 // Lines of text laid inside rect (µm) as a cell of o would show them;
 // rect.height() only matters for vertical alignment and clipping.

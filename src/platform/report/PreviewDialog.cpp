@@ -30,9 +30,13 @@ const int zoomSteps[] = {25, 50, 75, 100, 125, 150, 200, 300, 400};
 
 PreviewDialog::PreviewDialog(const Template &t, const DataBindings &bindings,
                              const Document &document, QWidget *parent)
+    : PreviewDialog(std::vector<Section>{Section{t, bindings}}, document, parent)
+{}
+
+PreviewDialog::PreviewDialog(const std::vector<Section> &sections, const Document &document,
+                             QWidget *parent)
     : QDialog(parent)
-    , m_template(t)
-    , m_bindings(bindings)
+    , m_sections(sections)
     , m_document(document)
     , m_printer(QPrinter::HighResolution)
 {
@@ -313,7 +317,7 @@ void PreviewDialog::applyPageLayout(const QPageLayout &layout)
     try {
         LayoutOptions options;
         options.page = page;
-        m_document = layoutReport(m_template, m_bindings, options);
+        m_document = layoutSections(m_sections, options);
     } catch (const Error &e) {
         showError(e.message());
     }

@@ -26,6 +26,10 @@ class PreviewDialog : public QDialog
 public:
     PreviewDialog(const Template &t, const DataBindings &bindings, const Document &document,
                   QWidget *parent = nullptr);
+    // A document of several sections (layoutSections); page setup lays them
+    // all out again.
+    PreviewDialog(const std::vector<Section> &sections, const Document &document,
+                  QWidget *parent = nullptr);
     ~PreviewDialog() override;
 
     const Document &document() const { return m_document; }
@@ -51,8 +55,7 @@ private:
                        const QString &fallback, const QKeySequence &shortcut);
     void showError(const QString &message);
 
-    Template m_template;
-    DataBindings m_bindings;
+    std::vector<Section> m_sections;
     Document m_document;
     QPrinter m_printer;
     QToolBar *m_toolBar = nullptr;

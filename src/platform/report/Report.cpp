@@ -74,6 +74,16 @@ void Report::showPreview(QWidget *parent)
     dialog.exec();
 }
 
+void showPreview(QWidget *parent, const std::vector<Section> &sections, const Document &document)
+{
+    if (const PreviewHandler &handler = previewHandler()) {
+        handler(parent, sections.empty() ? Template() : sections.front().t, document);
+        return;
+    }
+    PreviewDialog dialog(sections, document, parent);
+    dialog.exec();
+}
+
 void Report::exportPdf(const QString &path, int resolution)
 {
     report::exportPdf(document(), path, resolution, QFileInfo(path).completeBaseName());

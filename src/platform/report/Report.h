@@ -66,6 +66,11 @@ private:
     std::optional<Document> m_document;
 };
 
+// Opens the modal preview on a document laid out from sections
+// (layoutSections); the preview handler, when installed, gets the first
+// section's template.
+void showPreview(QWidget *parent, const std::vector<Section> &sections, const Document &document);
+
 // Opens the report designer modally on the template file at path (a missing
 // file starts a new report; a malformed one is reported and the default
 // template offered instead, the file untouched until saved). The bindings

@@ -65,6 +65,11 @@ private slots:
     void pageFooterPinnedWithPageNumbers();
     void unboundBandDataSetFails();
     void pageSettingsOverride();
+    void shrinkToFit_data();
+    void shrinkToFit();
+    void datesTwoDigits_data();
+    void datesTwoDigits();
+    void sectionsNumberedThrough();
 };
 
 void TestReportLayout::pagination_data()
@@ -361,6 +366,129 @@ void TestReportLayout::pageSettingsOverride()
     const Document doc = layoutReport(defaultTemplate(), bindings, options);
     QCOMPARE(doc.page.paperSize(), QSize(mm(210), mm(297)));
     QCOMPARE(doc.pageCount(), 1); // 30 lines fit on A4
+}
+
+void TestReportLayout::shrinkToFit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("wordWrap");
+    QTest::addColumn<bool>("smaller");
+    QTest::addColumn<bool>("elided");
+    // A 30 × 6 mm cell at 13 px holds one line of some 15 characters.
+    QTest::newRow("fits as it is") << "KISA AD" << true << false << false;
+    QTest::newRow("a number printed smaller, never broken")
+        << "1.234.567.890.123,00 ₺" << false << true << false;
+    QTest::newRow("one long word smaller, not broken in two")
+        << "DEMİRÇELİKPROFİL" << true << true << false;
+    QTest::newRow("too long even at the smallest size")
+        << QString("UZUN MÜŞTERİ ADI ").repeated(12).trimmed() << true << true << true;
+}
+
+void TestReportLayout::shrinkToFit()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, wordWrap);
+    QFETCH(bool, smaller);
+    QFETCH(bool, elided);
+    Template t = newTemplate();
+    Band &title = t.bands.front();
+    title.height = mm(6);
+    TextObject o;
+    o.name = QStringLiteral("Kutu");
+    o.rect = QRect(0, 0, mm(30), mm(6));
+    o.text = text;
+    o.wordWrap = wordWrap;
+    o.shrinkToFit = true;
+    title.objects.push_back(o);
+    const Document doc = layoutReport(t, DataBindings(), turkish());
+    const auto items = itemsNamed(doc, QStringLiteral("Kutu"));
+    QCOMPARE(int(items.size()), 1);
+    const PlacedText &p = *items.front();
+    QCOMPARE(p.elided, elided);
+    QVERIFY(!p.clipped);
+    QCOMPARE(p.style.pixelSize < o.fontSize, smaller);
+    QVERIFY(p.style.pixelSize >= smallestFitSize(o));
+    // The band does not grow for it.
+    QCOMPARE(p.rect.height(), mm(6));
+    QString shown;
+    for (const TextLine &l : p.lines)
+        shown += l.text;
+    if (elided) {
+        QVERIFY(shown.endsWith(QStringLiteral("…")));
+    } else {
+        // Every character printed, none broken off onto a line of its own.
+        QCOMPARE(shown.remove(u' '), QString(text).remove(u' '));
+        if (!text.contains(u' '))
+            QCOMPARE(int(p.lines.size()), 1);
+    }
+}
+
+void TestReportLayout::datesTwoDigits_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("expected");
+    const QLocale tr(QLocale::Turkish, QLocale::Turkey);
+    QTest::newRow("Turkish, one-digit day") << tr << QDate(2027, 1, 3) << "03.01.2027";
+    QTest::newRow("Turkish, two digits") << tr << QDate(2027, 1, 10) << "10.01.2027";
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << QDate(2027, 1, 3)
+                            << "03.01.2027";
+    QTest::newRow("US order kept, year in full")
+        << QLocale(QLocale::English, QLocale::UnitedStates) << QDate(2027, 1, 3) << "01/03/2027";
+}
+
+void TestReportLayout::datesTwoDigits()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QDate, date);
+    QFETCH(QString, expected);
+    QCOMPARE(dateText(date, locale), expected);
+    // A date value and [Date] print the same way.
+    QCOMPARE(valueText(QVariant(date), QString(), locale), expected);
+    Template t = newTemplate();
+    TextObject o;
+    o.name = QStringLiteral("Tarih");
+    o.rect = QRect(0, 0, mm(60), mm(6));
+    o.text = QStringLiteral("[Date]");
+    t.bands.front().objects.push_back(o);
+    LayoutOptions options;
+    options.locale = locale;
+    options.now = QDateTime(date, QTime(9, 5));
+    QCOMPARE(
+        itemsNamed(layoutReport(t, DataBindings(), options), QStringLiteral("Tarih")).front()->text,
+        expected);
+}
+
+void TestReportLayout::sectionsNumberedThrough()
+{
+    // Two reports, each from a new page, the pages numbered through.
+    auto first = makeQuoteLines(60);
+    auto second = makeQuoteLines(30);
+    Template t = defaultTemplate();
+    TextObject page;
+    page.name = QStringLiteral("SayfaNo");
+    page.rect = QRect(0, 0, mm(60), mm(5));
+    page.text = QStringLiteral("[Page#]/[TotalPages#]");
+    for (Band &b : t.bands) {
+        if (b.type == BandType::PageFooter)
+            b.objects.push_back(page);
+    }
+    std::vector<Section> sections(2, Section{t, DataBindings()});
+    sections[0].bindings.bind(QStringLiteral("dbTeklif"), first.get());
+    sections[1].bindings.bind(QStringLiteral("dbTeklif"), second.get());
+    const int own = layoutReport(t, sections[0].bindings, turkish()).pageCount();
+    const int total = own + layoutReport(t, sections[1].bindings, turkish()).pageCount();
+    QVERIFY(own > 1);
+    const Document doc = layoutSections(sections, turkish());
+    QCOMPARE(doc.pageCount(), total);
+    QStringList numbers, expected;
+    for (const PlacedText *p : itemsNamed(doc, QStringLiteral("SayfaNo")))
+        numbers << p->text;
+    for (int n = 1; n <= total; ++n)
+        expected << QStringLiteral("%1/%2").arg(n).arg(total);
+    QCOMPARE(numbers, expected);
+    // Each section starts with its own title.
+    QCOMPARE(pagesOf(doc, QStringLiteral("Memo1")), (QList<int>{1, own + 1}));
 }
 
 QTEST_MAIN(TestReportLayout)

@@ -1,5 +1,6 @@
 #include "db/DataSource.h"
 #include "db/MemTable.h"
+#include "db/Scopes.h"
 #include "support/MessageBoxRecorder.h"
 #include "ui/DataSetModel.h"
 #include "ui/GridControl.h"
@@ -156,6 +157,8 @@ private slots:
     void navigator();
     void keyDownHookConsumesCtrlV();
     void sortingKeepsDataSetOrder();
+    void frozenOrderKeepsRowsInPlace_data();
+    void frozenOrderKeepsRowsInPlace();
     void columnFilter();
     void updateBracket();
     void filterPopup();
@@ -570,6 +573,56 @@ void TestGridView::sortingKeepsDataSetOrder()
     QCOMPARE(f.grid()->sortColumn(), -1);
     f.grid()->horizontalHeader()->sectionClicked(Name);
     QCOMPARE(f.grid()->sortColumn(), int(Name));
+}
+
+// Frozen, a sorted grid keeps what it shows while values change under it,
+// however they are written; a header sort and the end of the freeze sort again.
+void TestGridView::frozenOrderKeepsRowsInPlace_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("one posted row") << "row";
+    QTest::newRow("rows written with the display links off") << "bulk";
+}
+
+void TestGridView::frozenOrderKeepsRowsInPlace()
+{
+    QFETCH(QString, write);
+    Fixture f(threeItems);
+    f.grid()->sortByColumn(Price, Qt::AscendingOrder);
+    const QStringList before = shownNames(f.grid());
+    f.grid()->setRowOrderFrozen(true);
+    QVERIFY(f.grid()->rowOrderFrozen());
+    // The first shown becomes the dearest.
+    const int first = f.grid()->dataRowAt(0);
+    if (write == u"row") {
+        f.table.setCurrentRow(first);
+        f.table.edit();
+        f.table.fieldByName(u"PRICE").setValue(1e6);
+        f.table.post();
+    } else {
+        const db::ControlsDisabled off(&f.table);
+        for (int r = 0; r < f.table.recordCount(); ++r) {
+            f.table.setCurrentRow(r);
+            f.table.edit();
+            f.table.fieldByName(u"PRICE").setValue(r == first ? 1e6 : 10.0 + r);
+            f.table.post();
+        }
+    }
+    QCOMPARE(shownNames(f.grid()), before);
+    QCOMPARE(f.grid()->dataRowAt(0), first);
+
+    f.grid()->setRowOrderFrozen(false);
+    QCOMPARE(f.grid()->dataRowAt(f.grid()->visibleRowCount() - 1), first);
+
+    // A header click while frozen sorts as asked and stays frozen after.
+    f.grid()->setRowOrderFrozen(true);
+    f.grid()->sortByColumn(Price, Qt::DescendingOrder);
+    QCOMPARE(f.grid()->dataRowAt(0), first);
+    f.table.setCurrentRow(first);
+    f.table.edit();
+    f.table.fieldByName(u"PRICE").setValue(0.0);
+    f.table.post();
+    QCOMPARE(f.grid()->dataRowAt(0), first);
 }
 
 void TestGridView::columnFilter()
