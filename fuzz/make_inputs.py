@@ -238,3 +238,12 @@ put('corpus', 'supplierfile', 'txt-tab', 'Ölçü\t1.00\t2.00\n40x40\t1,250.50\t
     'ok:')
 put('corpus', 'supplierfile', 'csv-open-quote', 'Ebat;1,00\n"40x40;1\n', 'refused')
 put('corpus', 'supplierfile', 'old-xls', bytes.fromhex('D0CF11E0A1B11AE1') + bytes(64), 'refused')
+
+# --- tax numbers: the text of the customer card's "Vergi No / T.C. Kimlik No"
+put('corpus', 'taxnumber', 'vkn-valid', '1234567890', 'valid')
+put('corpus', 'taxnumber', 'vkn-slip', '1234567891', 'invalid')
+put('corpus', 'taxnumber', 'vkn-same', '4444444444', 'invalid')
+put('corpus', 'taxnumber', 'tckn-valid', '10000000146', 'valid')
+put('corpus', 'taxnumber', 'tckn-leading-zero', '01234567840', 'invalid')
+put('corpus', 'taxnumber', 'full-width', '１２３４５６７８９０', 'invalid')
+put('corpus', 'taxnumber', 'too-long', '100000001460', 'invalid')

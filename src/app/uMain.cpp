@@ -10,6 +10,7 @@
 #include "common/uHata.h"
 #include "data/AppFolder.h"
 #include "data/DatabaseServer.h"
+#include "data/SchemaAdditions.h"
 #include "data/Settings.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
@@ -18,6 +19,7 @@
 #include "ui/Skin.h"
 #include "users/uUsers.h"
 #include "work/uFirmaBilgileri.h"
+#include "work/uMusteriler.h"
 #include "work/uTeklifler.h"
 #include "work/uZelvaran.h"
 
@@ -142,6 +144,8 @@ void TfrmMain::buildMenu()
                            &TfrmMain::barTekliflerClick);
     barTeklifler->setIcon(ui::themeIcon(QStringLiteral("document-multiple"),
                                         QStringLiteral(":/app/icons/pricelist.svg")));
+    barMusteriler = command(smFirmalar, "barMusteriler", QStringLiteral("&Müşteriler"),
+                            miKullanicilar, &TfrmMain::barMusterilerClick);
     smAraclar = menu("smAraclar", QStringLiteral("&Araçlar"));
     niKullanicilar = command(smAraclar, "niKullanicilar", QStringLiteral("&Kullanıcılar"),
                              miKullanicilar, &TfrmMain::niKullanicilarClick);
@@ -218,6 +222,18 @@ void TfrmMain::SetLoggedIn(bool LoggedIn)
             for (QAction *command : commands)
                 command->setEnabled(LoggedIn);
         }
+    }
+    // Only a connected database can be said to lack the table.
+    const bool connected = DM && DM->ConFbVelmora && DM->ConFbVelmora->isConnected();
+    if (LoggedIn && connected && !ProgramDatabaseHasTable(QString::fromLatin1(CustomerTable))) {
+        // An older database: the command says how to get the table.
+        barMusteriler->setEnabled(false);
+        barMusteriler->setToolTip(SchemaUpgradeHint(QStringLiteral("müşteri tablosu")));
+        barMusteriler->setStatusTip(
+            QStringLiteral("Veritabanında müşteri tablosu yok (velmora-dbinit --upgrade)"));
+    } else {
+        barMusteriler->setToolTip(QStringLiteral("Müşteriler"));
+        barMusteriler->setStatusTip(QStringLiteral("Müşteriler"));
     }
 }
 
@@ -478,6 +494,18 @@ void TfrmMain::barTekliflerClick()
             return nullptr;
         return qobject_cast<TfrmZelvaran *>(OpenChildForm(ZelvaranForm, zelvaranFactory()));
     });
+}
+
+void TfrmMain::barMusterilerClick()
+{
+    if (!mayRead(this))
+        return;
+    if (!ProgramDatabaseHasTable(QString::fromLatin1(CustomerTable))) {
+        ui::messageBox(this, SchemaUpgradeHint(QStringLiteral("müşteri tablosu")),
+                       QStringLiteral("Müşteriler"), QMessageBox::Warning);
+        return;
+    }
+    OpenChildForm(MusterilerForm, [](QWidget *Owner) { return new TfrmMusteriler(Owner); });
 }
 
 void TfrmMain::niKullanicilarClick()

@@ -42,6 +42,7 @@ public:
 
     void barZelvaranClick();
     void barTekliflerClick();
+    void barMusterilerClick();
     void niKullanicilarClick();
     void niHakkimizdaClick();
     void niWebSayfasiClick();
@@ -85,6 +86,7 @@ public:
     QMenu *smCikis = nullptr;
     QAction *barZelvaran = nullptr;
     QAction *barTeklifler = nullptr;
+    QAction *barMusteriler = nullptr;
     QAction *niKullanicilar = nullptr;
     QAction *niYardim = nullptr;
     QAction *niHakkimizda = nullptr;
@@ -98,6 +100,7 @@ public:
     QPointer<QWidget> ZelvaranForm;
     QPointer<QWidget> UsersForm;
     QPointer<QWidget> TekliflerForm;
+    QPointer<QWidget> MusterilerForm;
 
 protected:
     bool event(QEvent *e) override;

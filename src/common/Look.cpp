@@ -1,11 +1,14 @@
 #include "common/Look.h"
 
+#include "ui/EditorLook.h"
 #include "ui/Skin.h"
 #include "ui/WrapTabWidget.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QTabBar>
 #include <QTabWidget>
@@ -153,6 +156,39 @@ QFrame *Look::NewSearchPanel(QWidget *Parent, QHBoxLayout **Layout)
     layout->setSpacing(8);
     *Layout = layout;
     return panel;
+}
+
+ui::WrapTabBar *Look::NewFilterTabs(QWidget *Parent, const QString &Name,
+                                    const QString &AccessibleName, const QStringList &Tabs,
+                                    int Width)
+{
+    auto *tabs = new ui::WrapTabBar(Parent);
+    tabs->setObjectName(Name);
+    tabs->setAccessibleName(AccessibleName);
+    tabs->setTabWidth(Width);
+    for (const QString &caption : Tabs)
+        tabs->addTab(QIcon(), caption);
+    tabs->setFixedWidth(int(Tabs.size()) * Width + 2 * int(Tabs.size()));
+    return tabs;
+}
+
+QLineEdit *Look::NewGridSearchBox(QWidget *Parent, QHBoxLayout *Layout, QLabel **Label)
+{
+    auto *label = new QLabel(QStringLiteral("Kayıt Ara"), Parent);
+    label->setObjectName(QStringLiteral("lblGridBul"));
+    label->setFont(BarFont());
+    auto *edit = new QLineEdit(Parent);
+    edit->setObjectName(QStringLiteral("txtGridBul"));
+    edit->setFixedWidth(160);
+    edit->setClearButtonEnabled(true);
+    ui::applyEditorLook(edit);
+    label->setBuddy(edit);
+    edit->setAccessibleName(label->text());
+    Layout->addWidget(label);
+    Layout->addWidget(edit);
+    if (Label)
+        *Label = label;
+    return edit;
 }
 
 void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Color)

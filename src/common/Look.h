@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QList>
+#include <QStringList>
 
 #include "ui/GridColumn.h"
 
@@ -83,7 +84,13 @@ enum TMenuIconIndex {
 
 class QFrame;
 class QHBoxLayout;
+class QLabel;
+class QLineEdit;
 class QWidget;
+
+namespace ui {
+class WrapTabBar;
+}
 
 namespace Look {
 
@@ -100,6 +107,12 @@ QFont BarFont();
 // The light steel blue panel above a list window's grid that holds its
 // filter tabs and search box, named "gbBulPanel", with its row laid out.
 QFrame *NewSearchPanel(QWidget *Parent, QHBoxLayout **Layout);
+// Filter tabs for a search panel: Tabs captions, each Width pixels wide.
+ui::WrapTabBar *NewFilterTabs(QWidget *Parent, const QString &Name, const QString &AccessibleName,
+                              const QStringList &Tabs, int Width);
+// The "Kayıt Ara" box (txtGridBul, 160 pixels) with its caption (lblGridBul),
+// added to Layout.
+QLineEdit *NewGridSearchBox(QWidget *Parent, QHBoxLayout *Layout, QLabel **Label);
 
 } // namespace Look
 

@@ -7,7 +7,7 @@ class QAction;
 class QToolBar;
 class QWidget;
 
-// The command bar of a record window: 24-pixel icons over their captions in
+// The command bar of a record or list window: 24-pixel icons over their captions in
 // the bar font, fixed in place.
 QToolBar *NewRecordBar(QWidget *Owner, const QString &Name);
 

@@ -31,6 +31,7 @@ const TGrant grants[] = {
     {"ZLV_TEKLIF", "SELECT, INSERT, DELETE"},
     {"ZLV_TEKLIFSATIR", "SELECT, INSERT, DELETE"},
     {"ZLV_AGIRLIK", "SELECT, INSERT, DELETE"},
+    {"ZLV_MUSTERI", "SELECT, INSERT, UPDATE, DELETE"},
 };
 
 void checkName(const QString &name)

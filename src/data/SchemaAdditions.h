@@ -33,6 +33,10 @@ inline constexpr const char *PriceHistoryTable = "ZLV_FIYATGECMISI";
 // The catalogue weights per list, size and wall thickness.
 inline constexpr const char *WeightCatalogueTable = "ZLV_AGIRLIK";
 
+// The customer cards, and the quotation's link to one of them.
+inline constexpr const char *CustomerTable = "ZLV_MUSTERI";
+inline constexpr const char *QuoteCustomerColumn = "MUSTERIID";
+
 // Whether a table exists in the connected database.
 bool TableExists(db::Connection &connection, const QString &table);
 bool ColumnExists(db::Connection &connection, const QString &table, const QString &column);

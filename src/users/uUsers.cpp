@@ -1,6 +1,7 @@
 #include "users/uUsers.h"
 
 #include "common/Look.h"
+#include "common/RecordBar.h"
 #include "common/uHata.h"
 #include "common/uUtilGridBasAyar.h"
 #include "common/uUtilKayitBul.h"
@@ -104,21 +105,10 @@ TfrmUsers::~TfrmUsers()
 
 void TfrmUsers::buildToolBar()
 {
-    bmUsersBar1 = new QToolBar(this);
-    bmUsersBar1->setObjectName(QStringLiteral("bmUsersBar1"));
-    bmUsersBar1->setIconSize(QSize(24, 24));
-    bmUsersBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bmUsersBar1->setFont(Look::BarFont());
-    bmUsersBar1->setMovable(false);
-    bmUsersBar1->setFloatable(false);
-    const QList<QIcon> &icons = Look::BarSvg24();
-    auto add = [&](const char *name, const char *caption, int image) {
-        QAction *action = bmUsersBar1->addAction(icons.value(image), QString::fromUtf8(caption));
-        action->setObjectName(QLatin1String(name));
-        // Reachable by Tab, like the buttons of a dialog.
-        if (QWidget *button = bmUsersBar1->widgetForAction(action))
-            button->setFocusPolicy(Qt::StrongFocus);
-        return action;
+    bmUsersBar1 = NewRecordBar(this, QStringLiteral("bmUsersBar1"));
+    auto add = [this](const char *name, const char *caption, int image) {
+        return AddRecordBarCommand(bmUsersBar1, QLatin1String(name), QString::fromUtf8(caption),
+                                   image);
     };
     barYeniKayit = add("barYeniKayit", "Yeni Kayıt", iiYeni);
     barDuzenle = add("barDuzenle", "Düzenle", iiDuzenle);
@@ -133,31 +123,13 @@ void TfrmUsers::buildSearchPanel()
 {
     QHBoxLayout *layout = nullptr;
     gbBulPanel = Look::NewSearchPanel(this, &layout);
-
-    tcAktifPasif = new ui::WrapTabBar(gbBulPanel);
-    tcAktifPasif->setObjectName(QStringLiteral("tcAktifPasif"));
-    tcAktifPasif->setAccessibleName(QStringLiteral("Aktif / Pasif"));
-    tcAktifPasif->setTabWidth(65);
-    tcAktifPasif->addTab(QIcon(), QStringLiteral("Aktif"));
-    tcAktifPasif->addTab(QIcon(), QStringLiteral("Pasif"));
-    tcAktifPasif->setFixedWidth(2 * 65 + 4);
+    tcAktifPasif = Look::NewFilterTabs(gbBulPanel, QStringLiteral("tcAktifPasif"),
+                                       QStringLiteral("Aktif / Pasif"),
+                                       {QStringLiteral("Aktif"), QStringLiteral("Pasif")}, 65);
     layout->addWidget(tcAktifPasif, 0, Qt::AlignBottom);
-
     layout->addSpacing(12);
-    lblGridBul = new QLabel(QStringLiteral("Kayıt Ara"), gbBulPanel);
-    lblGridBul->setObjectName(QStringLiteral("lblGridBul"));
-    lblGridBul->setFont(Look::BarFont());
-    txtGridBul = new QLineEdit(gbBulPanel);
-    txtGridBul->setObjectName(QStringLiteral("txtGridBul"));
-    txtGridBul->setFixedWidth(160);
-    txtGridBul->setClearButtonEnabled(true);
-    ui::applyEditorLook(txtGridBul);
-    lblGridBul->setBuddy(txtGridBul);
-    txtGridBul->setAccessibleName(lblGridBul->text());
-    layout->addWidget(lblGridBul);
-    layout->addWidget(txtGridBul);
+    txtGridBul = Look::NewGridSearchBox(gbBulPanel, layout, &lblGridBul);
     layout->addStretch(1);
-
     gbBulPanel->setVisible(false);
 }
 

@@ -23,6 +23,8 @@
 #include "work/uDigerMalzKyt.h"
 #include "work/uFirmaBilgileri.h"
 #include "work/uFiyatGecmisi.h"
+#include "work/uMusteriKayit.h"
+#include "work/uMusteriler.h"
 #include "work/uTeklifKaydet.h"
 #include "work/uTeklifler.h"
 #include "work/uTopluFiyat.h"
@@ -199,10 +201,12 @@ void TestEveryWindow::addWindowRows()
 {
     QTest::addColumn<QString>("which");
     for (const char *which :
-         {"TfrmGiris", "TfrmMain", "TfrmZelvaran", "TfrmTeklifler", "TfrmUsers", "TfrmUsersKayit",
-          "TfrmDigerMalzKyt", "TfrmYardim", "TfrmHakkimizda", "TfrmYedek", "TfrmYedekAyar",
-          "TfrmFirmaBilgileri", "TfrmTeklifKaydet", "TfrmFiyatGecmisi", "TfrmTopluFiyat",
-          "TfrmKgFiyat", "TfrmAgirlikTablosu", "PreviewDialog", "Designer"})
+         {"TfrmGiris",        "TfrmMain",           "TfrmZelvaran",       "TfrmTeklifler",
+          "TfrmUsers",        "TfrmUsersKayit",     "TfrmMusteriler",     "TfrmMusteriKayit",
+          "TfrmDigerMalzKyt", "TfrmYardim",         "TfrmHakkimizda",     "TfrmYedek",
+          "TfrmYedekAyar",    "TfrmFirmaBilgileri", "TfrmTeklifKaydet",   "TfrmFiyatGecmisi",
+          "TfrmTopluFiyat",   "TfrmKgFiyat",        "TfrmAgirlikTablosu", "PreviewDialog",
+          "Designer"})
         QTest::newRow(which) << QString::fromLatin1(which);
 }
 
@@ -238,6 +242,14 @@ QWidget *TestEveryWindow::open(const QString &which)
         auto *users = qobject_cast<TfrmUsers *>(m_main->UsersForm.data());
         users->barYeniKayit->trigger();
         return users->YeniKayitForm;
+    } else if (which == QLatin1String("TfrmMusteriler")) {
+        m_main->barMusterilerClick();
+        return main;
+    } else if (which == QLatin1String("TfrmMusteriKayit")) {
+        m_main->barMusterilerClick();
+        auto *list = qobject_cast<TfrmMusteriler *>(m_main->MusterilerForm.data());
+        list->barYeniKayit->trigger();
+        return list->YeniKayitForm;
     } else if (which == QLatin1String("TfrmDigerMalzKyt")) {
         TfrmZelvaran *z = work();
         z->cxPageControl1->setCurrentWidget(z->tsDigerMalz);
@@ -332,8 +344,8 @@ void TestEveryWindow::windowsAreNamedForScreenReaders()
 
 void TestEveryWindow::recordWindowsAreDialogs()
 {
-    for (const char *which :
-         {"TfrmUsersKayit", "TfrmDigerMalzKyt", "TfrmYardim", "TfrmHakkimizda"}) {
+    for (const char *which : {"TfrmUsersKayit", "TfrmMusteriKayit", "TfrmDigerMalzKyt",
+                              "TfrmYardim", "TfrmHakkimizda"}) {
         QWidget *window = open(QString::fromLatin1(which));
         QVERIFY2(window, which);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);

@@ -175,12 +175,12 @@ void TestMainWindow::menu()
     QCOMPARE(bars, QStringList({"&Firmalar", "&Araçlar", "&Çıkış"}));
     QCOMPARE(
         commands,
-        QStringList({"barZelvaran=&ZELVARAN", "barTeklifler=&Teklifler",
-                     "niKullanicilar=&Kullanıcılar", "niVeritabaniYedekle=&Veritabanı Yedekle",
-                     "niYedektenGeriYukle=Yedekten &Geri Yükle",
-                     "niYedekAyarlari=Yedekleme &Ayarları", "niFirmaBilgileri=&Firma Bilgileri…",
-                     "niYardim=&Yardım", "niHakkimizda=&Hakkımızda", "niWebSayfasi=&Web Sayfası",
-                     "smiProgramiKapat=&Programı Kapat"}));
+        QStringList(
+            {"barZelvaran=&ZELVARAN", "barTeklifler=&Teklifler", "barMusteriler=&Müşteriler",
+             "niKullanicilar=&Kullanıcılar", "niVeritabaniYedekle=&Veritabanı Yedekle",
+             "niYedektenGeriYukle=Yedekten &Geri Yükle", "niYedekAyarlari=Yedekleme &Ayarları",
+             "niFirmaBilgileri=&Firma Bilgileri…", "niYardim=&Yardım", "niHakkimizda=&Hakkımızda",
+             "niWebSayfasi=&Web Sayfası", "smiProgramiKapat=&Programı Kapat"}));
     QCOMPARE(main.niYardim->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(main.smiProgramiKapat->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 }

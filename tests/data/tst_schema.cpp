@@ -171,6 +171,23 @@ QList<Column> expectedColumns()
       << Column{"ZLV_AGIRLIK", "EBAT", Varchar, 50, true, ""}
       << Column{"ZLV_AGIRLIK", "KOLON", Varchar, 31, true, ""}
       << Column{"ZLV_AGIRLIK", "KGM", BigInt, 0, true, ""};
+    // The customer cards, and the quotation's link to one of them.
+    c << Column{"ZLV_MUSTERI", "ID", Integer, 0, true, ""}
+      << Column{"ZLV_MUSTERI", "UNVAN", Varchar, 250, true, ""}
+      << Column{"ZLV_MUSTERI", "KISAAD", Varchar, 50, false, ""}
+      << Column{"ZLV_MUSTERI", "VERGIDAIRESI", Varchar, 100, false, ""}
+      << Column{"ZLV_MUSTERI", "VERGINO", Varchar, 11, false, ""}
+      << Column{"ZLV_MUSTERI", "ADRES", Varchar, 500, false, ""}
+      << Column{"ZLV_MUSTERI", "ILCE", Varchar, 50, false, ""}
+      << Column{"ZLV_MUSTERI", "IL", Varchar, 50, false, ""}
+      << Column{"ZLV_MUSTERI", "TELEFON1", Varchar, 30, false, ""}
+      << Column{"ZLV_MUSTERI", "TELEFON2", Varchar, 30, false, ""}
+      << Column{"ZLV_MUSTERI", "EPOSTA", Varchar, 100, false, ""}
+      << Column{"ZLV_MUSTERI", "YETKILI", Varchar, 100, false, ""}
+      << Column{"ZLV_MUSTERI", "ISKONTO", BigInt, 0, true, "DEFAULT 0"}
+      << Column{"ZLV_MUSTERI", "ACIKLAMA", Varchar, 1000, false, ""}
+      << Column{"ZLV_MUSTERI", "AKTIFPASIFID", SmallInt, 0, true, "DEFAULT 1"}
+      << Column{"ZLV_TEKLIF", "MUSTERIID", Integer, 0, false, ""};
     return c;
 }
 } // namespace

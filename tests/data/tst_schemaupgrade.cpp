@@ -116,8 +116,8 @@ void TestSchemaUpgrade::upgradeAddsMissingTablesOnce()
     QString output;
     QCOMPARE(runDbinit(args, &output), 0);
     // Every table made is named, not only the one that marks its addition.
-    for (const char *table :
-         {"ZLV_FIYATGECMISI", "ZLV_TEKLIF,", "ZLV_TEKLIFYIL", "ZLV_TEKLIFSATIR", "ZLV_AGIRLIK"})
+    for (const char *table : {"ZLV_FIYATGECMISI", "ZLV_TEKLIF,", "ZLV_TEKLIFYIL", "ZLV_TEKLIFSATIR",
+                              "ZLV_AGIRLIK", "ZLV_MUSTERI", "ZLV_TEKLIF.MUSTERIID"})
         QVERIFY2(output.contains(QLatin1String(table)), qPrintable(output));
     {
         // The copy is the file as it was before anything was added.
@@ -133,6 +133,24 @@ void TestSchemaUpgrade::upgradeAddsMissingTablesOnce()
         auto connection = folder.connect();
         QCOMPARE(MissingSchemaAdditions(*connection), QStringList());
         QCOMPARE(dumpOriginalTables(*connection), before);
+        // The customer cards take their discount within 0 to 100, and a
+        // quotation's link keeps its customer from being deleted.
+        db::runScript(*connection,
+                      QStringLiteral("INSERT INTO ZLV_MUSTERI (ID, UNVAN, VERGINO, ISKONTO) "
+                                     "VALUES (5, 'DEMİR A.Ş.', '1234567890', 12.5);\n"
+                                     "INSERT INTO ZLV_TEKLIF (NUMARA, YIL, SIRANO, REVIZYON, "
+                                     "TARIH, KAYITZAMANI, GECERLILIK, UNVAN, KULLANICI, TOPLAM, "
+                                     "ACIKLAMA, MUSTERIID) VALUES ('2027-0001', 2027, 1, 0, "
+                                     "CURRENT_DATE, LOCALTIMESTAMP, CURRENT_DATE, 'DEMİR A.Ş.', "
+                                     "'Admin', 0, '', 5);\n"
+                                     "COMMIT;\n"));
+        QVERIFY_THROWS_EXCEPTION(
+            std::exception,
+            db::runScript(*connection, QStringLiteral("DELETE FROM ZLV_MUSTERI;\n")));
+        QVERIFY_THROWS_EXCEPTION(
+            std::exception,
+            db::runScript(*connection, QStringLiteral("INSERT INTO ZLV_MUSTERI (UNVAN, ISKONTO) "
+                                                      "VALUES ('X', 100.5);\n")));
     }
 
     // Run again: nothing missing, nothing copied, nothing changed.

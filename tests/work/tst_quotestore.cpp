@@ -54,7 +54,8 @@ void makeOlderDatabase(db::Connection &connection)
 {
     db::runScript(connection, SchemaScript());
     for (const SchemaAddition &addition : SchemaAdditions()) {
-        if (addition.table != QLatin1String(QuoteLineTable))
+        if (addition.table != QLatin1String(QuoteLineTable) &&
+            addition.table != QLatin1String(QuoteTable))
             db::runScript(connection, addition.script);
     }
 }
@@ -553,7 +554,8 @@ void TestQuoteStore::upgradeAddsQuotations()
         QVERIFY(!QuotationsAvailable(*connection));
         QCOMPARE(MissingSchemaAdditions(*connection),
                  (QStringList{QString::fromLatin1(QuoteLineTable),
-                              QuoteLineTable + QStringLiteral(".") + QuoteLineSourceColumn}));
+                              QuoteLineTable + QStringLiteral(".") + QuoteLineSourceColumn,
+                              QuoteTable + QStringLiteral(".") + QuoteCustomerColumn}));
     }
     const QString dbinit =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../velmora-dbinit");
@@ -606,7 +608,8 @@ void TestQuoteStore::upgradeCutShortRunsAgain()
     QVERIFY(!QuotationsAvailable(*connection));
     QCOMPARE(AddMissingSchemaAdditions(*connection),
              (QStringList{QString::fromLatin1(QuoteLineTable),
-                          QuoteLineTable + QStringLiteral(".") + QuoteLineSourceColumn}));
+                          QuoteLineTable + QStringLiteral(".") + QuoteLineSourceColumn,
+                          QuoteTable + QStringLiteral(".") + QuoteCustomerColumn}));
     QVERIFY(QuotationsAvailable(*connection));
     QCOMPARE(StoreNewQuote(*connection, quoteOn(QDate(2026, 9, 10))).Number.text(),
              QStringLiteral("2026-0001"));
