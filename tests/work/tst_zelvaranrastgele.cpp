@@ -10,7 +10,8 @@
 // row by row; (d) nothing the user did not touch changed.
 //
 // Sessions also save the quotation and open it again as a copy, priced as
-// the user answers: the stored lines must be the ones the model holds.
+// the user answers: the stored lines must be the ones the model holds; and
+// run the price tools ("Kg fiyatından hesapla", the bulk change) on a block.
 //
 // A failing session prints its seed and the shortest sequence that still
 // fails. VELMORA_RANDOM_SEEDS (comma separated) replaces the seeds drawn
@@ -38,9 +39,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 
 using velmora::test::MessageBoxRecorder;
 using velmora::test::OpenForm;
@@ -84,22 +88,31 @@ struct Action
         Paste,      // keys: a block as a spreadsheet copies it, at the focused cell
         SaveQuote,  // "Teklifi Kaydet"; a odd: goes on past unsaved prices; b: 0 "Vazgeç"
         CopyQuote,  // "Kopyasıyla Yeni" of the last saved one; a odd: at today's prices
+        // A block chosen from cell (a, b) to cell (c, d), then a price tool on
+        // it; e: the scope, the rounding and the figure the dialog is given.
+        KgPrice,   // "Kg fiyatından hesapla"
+        BulkBlock, // the bulk change by a percentage
     };
     Kind kind;
     int a = 0;
     int b = 0;
     QString keys;
+    int c = 0;
+    int d = 0;
+    int e = 0;
 
     QString text() const
     {
         static const char *names[] = {
-            "Click",     "Key",  "Navigate", "MoveColumn", "Sort",       "Edit",
-            "Type",      "Save", "Cancel",   "AddLine",    "DeleteLine", "NewQuote",
-            "SwitchTab", "Bulk", "Paste",    "SaveQuote",  "CopyQuote"};
+            "Click", "Key",       "Navigate",  "MoveColumn", "Sort",     "Edit",      "Type",
+            "Save",  "Cancel",    "AddLine",   "DeleteLine", "NewQuote", "SwitchTab", "Bulk",
+            "Paste", "SaveQuote", "CopyQuote", "KgPrice",    "BulkBlock"};
         QString t = QString::fromLatin1(names[kind]);
         if (kind == Type || kind == Paste)
             return t + QStringLiteral(" \"%1\"").arg(
                            QString(keys).replace(u'\t', u'|').replace(u'\n', u'/'));
+        if (kind == KgPrice || kind == BulkBlock)
+            return t + QStringLiteral("(%1,%2,%3,%4,%5)").arg(a).arg(b).arg(c).arg(d).arg(e);
         return t + QStringLiteral("(%1,%2)").arg(a).arg(b);
     }
 };
@@ -120,7 +133,8 @@ QList<Action> generate(quint32 seed, int length)
         {Action::Type, 16},      {Action::Save, 5},       {Action::Cancel, 3},
         {Action::AddLine, 10},   {Action::DeleteLine, 3}, {Action::NewQuote, 1},
         {Action::SwitchTab, 4},  {Action::Bulk, 2},       {Action::Paste, 4},
-        {Action::SaveQuote, 3},  {Action::CopyQuote, 2},
+        {Action::SaveQuote, 3},  {Action::CopyQuote, 2},  {Action::KgPrice, 2},
+        {Action::BulkBlock, 2},
     };
     int total = 0;
     for (const Entry &e : table)
@@ -164,6 +178,11 @@ QList<Action> generate(quint32 seed, int length)
         if (act.kind == Action::SaveQuote || act.kind == Action::CopyQuote) {
             act.a = pick(2);
             act.b = pick(5);
+        }
+        if (act.kind == Action::KgPrice || act.kind == Action::BulkBlock) {
+            act.c = pick(1000);
+            act.d = pick(1000);
+            act.e = pick(1000000);
         }
         if (act.kind == Action::SwitchTab)
             act.a = pick(int(lists().size()));
@@ -349,6 +368,10 @@ public:
             break;
         case Action::CopyQuote:
             copyQuote(boxes, act.a == 1);
+            break;
+        case Action::KgPrice:
+        case Action::BulkBlock:
+            priceTool(act);
             break;
         }
         QCoreApplication::processEvents();
@@ -591,6 +614,184 @@ private:
             }
         }
         m.editing = true;
+    }
+
+    // The shown cell at (row, column) per mille of the shown rows and columns.
+    QModelIndex shownCell(int rowPm, int colPm) const
+    {
+        QAbstractItemModel *model = view()->model();
+        const QList<int> columns = shownColumns();
+        return model->index(rowPm * model->rowCount() / 1000,
+                            columns[colPm * int(columns.size()) / 1000]);
+    }
+
+    // The logical columns shown, left to right.
+    QList<int> shownColumns() const
+    {
+        QHeaderView *header = view()->horizontalHeader();
+        QList<int> shown;
+        for (int v = 0; v < header->count(); ++v) {
+            if (!header->isSectionHidden(header->logicalIndex(v)))
+                shown << header->logicalIndex(v);
+        }
+        return shown;
+    }
+
+    // A price tool's dialog on a block chosen with a click and a Shift+click.
+    // The model takes what the tool wrote only for the cells of the scope
+    // holding a price, and checks each: "Kg fiyatından hesapla" writes a price
+    // on the rounding step or leaves one whose weight it does not know; the bulk change writes the
+    // exact result rounded once to the step in the chosen direction, or leaves the cell where that
+    // is no price or goes against the change. Everything else must stay.
+    void priceTool(const Action &act)
+    {
+        if (view()->model()->rowCount() == 0)
+            return;
+        click(act.a, act.b);
+        const QModelIndex from = view()->currentIndex();
+        const QModelIndex to = shownCell(act.c, act.d);
+        view()->scrollTo(to);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          view()->visualRect(to).center());
+        if (view()->currentIndex() != from)
+            chosen(view()->currentIndex());
+        if (!from.isValid())
+            return;
+        // The block as the user sees it: its rows' IDs, its price fields.
+        std::set<int> ids;
+        for (int r = std::min(from.row(), to.row()); r <= std::max(from.row(), to.row()); ++r) {
+            if (const std::optional<int> id = idAt(r))
+                ids.insert(*id);
+        }
+        const QList<int> columns = shownColumns();
+        const qsizetype left =
+            std::min(columns.indexOf(from.column()), columns.indexOf(to.column()));
+        const qsizetype right =
+            std::max(columns.indexOf(from.column()), columns.indexOf(to.column()));
+        QStringList fields;
+        for (qsizetype i = left; i <= right; ++i) {
+            if (isPrice(view()->column(columns[i]).fieldName))
+                fields << view()->column(columns[i]).fieldName;
+        }
+
+        int scope = act.e % 3; // TfrmTopluFiyat::TKapsam
+        const int step = PriceRoundingSteps()[(act.e / 3) % PriceRoundingSteps().size()];
+        const auto direction = TRoundingDirection((act.e / 24) % 3);
+        const bool kg = act.kind == Action::KgPrice;
+        const int figure = kg ? 2000 + act.e / 72 % 8000 // ₺/kg in kuruş
+                              : 1 + act.e / 72 % 40;     // percent
+        const bool raise = act.e / 72 % 2 == 0;
+        auto setUp = [&](QComboBox *scopes, QComboBox *steps, QComboBox *directions) {
+            if (scopes->findData(scope) < 0)
+                scope = TfrmTopluFiyat::TumSekme;
+            scopes->setCurrentIndex(scopes->findData(scope));
+            steps->setCurrentIndex(steps->findData(step));
+            directions->setCurrentIndex(directions->findData(int(direction)));
+        };
+        bool seen = false;
+        if (kg) {
+            seen = runDialog<TfrmKgFiyat>(form->barKgFiyat, [&](TfrmKgFiyat *d) {
+                d->edtKgFiyat->setValue(figure / 100.0);
+                setUp(d->cmbKapsam, d->cmbYuvarlama, d->cmbYuvarlamaYonu);
+            });
+        } else {
+            seen = runDialog<TfrmTopluFiyat>(form->barTopluFiyat, [&](TfrmTopluFiyat *d) {
+                d->cmbIslem->setCurrentIndex(d->cmbIslem->findData(
+                    int(raise ? TPriceChangeKind::RaisePercent : TPriceChangeKind::LowerPercent)));
+                d->edtMiktar->setValue(double(figure));
+                setUp(d->cmbKapsam, d->cmbYuvarlama, d->cmbYuvarlamaYonu);
+            });
+        }
+        if (!seen) {
+            m_fault = QStringLiteral("the price tool's dialog did not come");
+            return;
+        }
+        m.editing = true;
+
+        db::DataSet *vt = form->FTabList[size_t(lists()[m.list].tab)].VT;
+        const int idField = vt->fieldIndex(u"ID");
+        for (int r = 0; r < vt->recordCount(); ++r) {
+            const int id = vt->value(r, idField).toInt();
+            auto row = m.working[m.table()].find(id);
+            if (row == m.working[m.table()].end())
+                continue; // the list check names it
+            for (auto &[field, value] : row->second) {
+                const bool inScope = scope == TfrmTopluFiyat::SeciliSatir   ? ids.count(id) > 0
+                                     : scope == TfrmTopluFiyat::SeciliSutun ? fields.contains(field)
+                                                                            : true;
+                if (!inScope || value.isNull() || value.toDouble() == 0)
+                    continue;
+                const QVariant now = vt->value(r, vt->fieldIndex(field));
+                // A size whose weight is not known keeps its price.
+                const QString why = !kg ? bulkResult(value, now, raise, figure, step, direction)
+                                    : velmora::test::sameValue(now, value) ? QString()
+                                                                           : onStep(now, step);
+                if (!why.isEmpty()) {
+                    m_fault = QStringLiteral("row ID %1 %2 was %3, now %4: %5")
+                                  .arg(id)
+                                  .arg(field, value.toString(), now.toString(), why);
+                    return;
+                }
+                value = now;
+            }
+        }
+    }
+
+    // Triggers Action and, once its dialog D is up, lets Fill set it and
+    // presses OK. False when no dialog came.
+    template<class D> bool runDialog(QAction *action, const std::function<void(D *)> &fill)
+    {
+        bool seen = false;
+        {
+            QObject scope; // a refusal before the dialog leaves no timer behind
+            QTimer::singleShot(0, &scope, [&] {
+                auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+                if (!d)
+                    return;
+                seen = true;
+                fill(d);
+                d->btnlar->button(QDialogButtonBox::Ok)->click();
+            });
+            action->trigger();
+        }
+        form->activateWindow(); // the dialog gave the focus back
+        if (!QTest::qWaitForWindowActive(form.get()))
+            m_fault = QStringLiteral("the work window is not active after a dialog");
+        return seen;
+    }
+
+    // A written price: above 0 and a whole number of steps (in kuruş).
+    static QString onStep(const QVariant &now, int step)
+    {
+        const double cents = now.toDouble() * 100;
+        if (now.isNull() || cents < 0.5)
+            return QStringLiteral("no price");
+        if (std::abs(cents - std::round(cents)) > 1e-6 || qRound64(cents) % step != 0)
+            return QStringLiteral("not on the %1 kuruş step").arg(step);
+        return QString();
+    }
+
+    // The bulk change's result, in exact kuruş arithmetic: old × (100 ± p) / 100
+    // rounded to the step; a result that is no price, or that the rounding
+    // takes past the old price the other way, leaves the cell.
+    static QString bulkResult(const QVariant &old, const QVariant &now, bool raise, int percent,
+                              int step, TRoundingDirection direction)
+    {
+        const qint64 oldCents = qRound64(old.toDouble() * 100);
+        const qint64 num = oldCents * (raise ? 100 + percent : 100 - percent); // cents × 100
+        const qint64 unit = 100 * qint64(step);
+        qint64 steps = num / unit; // num is never negative here
+        const qint64 rest = num % unit;
+        if ((direction == TRoundingDirection::Up && rest > 0) ||
+            (direction == TRoundingDirection::Nearest && 2 * rest >= unit))
+            ++steps;
+        const qint64 cents = steps * step;
+        const bool left = cents <= 0 || (raise ? cents < oldCents : cents > oldCents);
+        const qint64 expected = left ? oldCents : cents;
+        if (qRound64(now.toDouble() * 100) != expected ||
+            std::abs(now.toDouble() * 100 - double(expected)) > 1e-6)
+            return QStringLiteral("expected %1").arg(double(expected) / 100);
+        return QString();
     }
 
     // "Teklifi Kaydet": past the question about lines from unsaved prices,
