@@ -9,6 +9,9 @@
 // that price was not saved; (c) after a save the database equals the model
 // row by row; (d) nothing the user did not touch changed.
 //
+// Sessions also save the quotation and open it again as a copy, priced as
+// the user answers: the stored lines must be the ones the model holds.
+//
 // A failing session prints its seed and the shortest sequence that still
 // fails. VELMORA_RANDOM_SEEDS (comma separated) replaces the seeds drawn
 // afresh for a run.
@@ -20,7 +23,9 @@
 #include "ui/NumberEdit.h"
 #include "ui/WrapTabWidget.h"
 
+#include "data/QuoteStore.h"
 #include "work/PriceChange.h"
+#include "work/uTeklifKaydet.h"
 #include "work/uTopluFiyat.h"
 
 #include <QAction>
@@ -77,6 +82,8 @@ struct Action
         SwitchTab,  // a: index into lists(); b odd: lets lines from dropped prices go
         Bulk,       // the bulk change: a lira added to every price of the tab
         Paste,      // keys: a block as a spreadsheet copies it, at the focused cell
+        SaveQuote,  // "Teklifi Kaydet"; a odd: goes on past unsaved prices; b: 0 "Vazgeç"
+        CopyQuote,  // "Kopyasıyla Yeni" of the last saved one; a odd: at today's prices
     };
     Kind kind;
     int a = 0;
@@ -86,8 +93,9 @@ struct Action
     QString text() const
     {
         static const char *names[] = {
-            "Click",  "Key",     "Navigate",   "MoveColumn", "Sort",      "Edit", "Type", "Save",
-            "Cancel", "AddLine", "DeleteLine", "NewQuote",   "SwitchTab", "Bulk", "Paste"};
+            "Click",     "Key",  "Navigate", "MoveColumn", "Sort",       "Edit",
+            "Type",      "Save", "Cancel",   "AddLine",    "DeleteLine", "NewQuote",
+            "SwitchTab", "Bulk", "Paste",    "SaveQuote",  "CopyQuote"};
         QString t = QString::fromLatin1(names[kind]);
         if (kind == Type || kind == Paste)
             return t + QStringLiteral(" \"%1\"").arg(
@@ -112,6 +120,7 @@ QList<Action> generate(quint32 seed, int length)
         {Action::Type, 16},      {Action::Save, 5},       {Action::Cancel, 3},
         {Action::AddLine, 10},   {Action::DeleteLine, 3}, {Action::NewQuote, 1},
         {Action::SwitchTab, 4},  {Action::Bulk, 2},       {Action::Paste, 4},
+        {Action::SaveQuote, 3},  {Action::CopyQuote, 2},
     };
     int total = 0;
     for (const Entry &e : table)
@@ -152,6 +161,10 @@ QList<Action> generate(quint32 seed, int length)
         }
         if (act.kind == Action::Bulk)
             act.a = 1 + pick(50);
+        if (act.kind == Action::SaveQuote || act.kind == Action::CopyQuote) {
+            act.a = pick(2);
+            act.b = pick(5);
+        }
         if (act.kind == Action::SwitchTab)
             act.a = pick(int(lists().size()));
         if (act.kind == Action::Type) {
@@ -188,6 +201,19 @@ struct Line
     bool saved = true;
 };
 
+// A quotation as saved: its record and the lines it holds.
+struct SavedQuote
+{
+    qint64 id = 0;
+    QList<Line> lines;
+};
+
+// A price as the quotation tables keep it, in ten-thousandths.
+TQuoteAmount amount(double value)
+{
+    return qRound64(value * 10000);
+}
+
 struct Model
 {
     std::map<QString, List> stored;                      // the database
@@ -198,6 +224,7 @@ struct Model
     std::optional<Cell> price; // the cell the strip's price comes from
     bool sizeShown = false;    // the strip's size text is not empty
     QList<Line> lines;
+    std::optional<SavedQuote> quote; // the last one saved
 
     const QString &table() const { return lists()[list].table; }
     static double number(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
@@ -317,8 +344,16 @@ public:
         case Action::Paste:
             paste(act.keys);
             break;
+        case Action::SaveQuote:
+            saveQuote(boxes, act.a == 1, act.b != 0);
+            break;
+        case Action::CopyQuote:
+            copyQuote(boxes, act.a == 1);
+            break;
         }
         QCoreApplication::processEvents();
+        if (!m_fault.isEmpty())
+            return std::exchange(m_fault, QString());
         const bool refused = (act.kind == Action::Save && act.a == 1 && m.editing) ||
                              std::exchange(m_stopped, false);
         return check(act.kind == Action::Save, refused, boxes);
@@ -558,6 +593,108 @@ private:
         m.editing = true;
     }
 
+    // "Teklifi Kaydet": past the question about lines from unsaved prices,
+    // the save dialog kept or left; a kept quotation holds the lines as they are.
+    void saveQuote(MessageBoxRecorder &boxes, bool goOn, bool keep)
+    {
+        bool unsaved = false;
+        for (const Line &l : std::as_const(m.lines))
+            unsaved = unsaved || !l.saved;
+        if (unsaved)
+            boxes.answer(goOn ? QMessageBox::Yes : QMessageBox::No);
+        bool seen = false;
+        {
+            QObject scope; // a save refused before the dialog leaves no timer behind
+            QTimer::singleShot(0, &scope, [&] {
+                auto *d = qobject_cast<TfrmTeklifKaydet *>(QApplication::activeModalWidget());
+                if (!d)
+                    return;
+                seen = true;
+                d->btnlar->button(keep ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+            });
+            form->barTeklifiKaydet->trigger();
+        }
+        form->activateWindow(); // the dialog gave the focus back
+        if (!QTest::qWaitForWindowActive(form.get()))
+            m_fault = QStringLiteral("the work window is not active after the save dialog");
+        const bool expected = !m.lines.isEmpty() && (!unsaved || goOn);
+        if (seen != expected) {
+            m_fault = QStringLiteral("the save dialog %1").arg(seen ? "came" : "did not come");
+            return;
+        }
+        if (!seen || !keep)
+            return;
+        const TQuoteHeader &header = form->QuoteHeader();
+        qint64 id = 0;
+        for (const TStoredQuote &q : ListQuotes(*DM->ConFbVelmora, true)) {
+            if (q.Number.text() == header.Number && q.Revision == header.Revision)
+                id = q.Id;
+        }
+        const std::optional<TStoredQuote> stored = LoadQuote(*DM->ConFbVelmora, id);
+        if (!stored || stored->Lines.size() != m.lines.size()) {
+            m_fault = QStringLiteral("(c) quotation %1/%2 is not stored with %3 lines")
+                          .arg(header.Number)
+                          .arg(header.Revision)
+                          .arg(m.lines.size());
+            return;
+        }
+        for (qsizetype i = 0; i < m.lines.size(); ++i) {
+            const TStoredQuoteLine &s = stored->Lines[i];
+            const Line &l = m.lines[i];
+            if (s.SourceTable != l.source.table || s.SourceId != l.source.id ||
+                s.SourceField != l.source.field || s.UnitPrice != amount(l.unit) ||
+                s.SourceSaved != l.saved)
+                m_fault = QStringLiteral("(c) stored quotation line %1 is %2 from %3/%4/%5")
+                              .arg(i + 1)
+                              .arg(QuoteAmountText(s.UnitPrice), s.SourceTable)
+                              .arg(s.SourceId)
+                              .arg(s.SourceField);
+        }
+        m.quote = SavedQuote{id, m.lines};
+    }
+
+    // "Kopyasıyla Yeni" of the last saved quotation: its lines, and where a
+    // source cell stores another price today, a question; at today's prices
+    // such a line takes the stored price and counts as a stored one.
+    void copyQuote(MessageBoxRecorder &boxes, bool todays)
+    {
+        if (!m.quote)
+            return;
+        QList<Line> copied = m.quote->lines;
+        bool differ = false;
+        for (Line &l : copied) {
+            const double today =
+                Model::number(m.stored[l.source.table][l.source.id][l.source.field]);
+            if (amount(today) == amount(l.unit))
+                continue;
+            differ = true;
+            if (todays)
+                l = Line{l.source, today, true};
+        }
+        bool asked = false;
+        // Each box by its text: the lines held now go; the prices as asked.
+        for (int i = 0; i < 2; ++i) {
+            boxes.onNext([&](const ui::MessageBoxRequest &r) {
+                if (r.text.startsWith(QStringLiteral("Teklifteki satırlar silinecek"))) {
+                    boxes.answer(QMessageBox::Yes);
+                } else if (r.text.startsWith(QStringLiteral("Kopyadaki"))) {
+                    asked = true;
+                    boxes.answer(todays ? QMessageBox::Yes : QMessageBox::No);
+                }
+            });
+        }
+        if (!form->OpenStoredQuote(m.quote->id, true)) {
+            m_fault = QStringLiteral("the saved quotation did not open as a copy");
+            return;
+        }
+        if (asked != differ) {
+            m_fault = QStringLiteral("the copy %1 about changed prices")
+                          .arg(asked ? "asked" : "did not ask");
+            return;
+        }
+        m.lines = copied;
+    }
+
     // The database refuses every row (a trigger of the test's database):
     // nothing is stored, the edits and the edit mode stay.
     void failedSave()
@@ -781,6 +918,7 @@ private:
     OpenForm form;
     Model m;
     bool m_stopped = false; // the last paste stopped at a cell that is no number
+    QString m_fault;        // what the last action saw go wrong on the way
 };
 
 struct Failure
