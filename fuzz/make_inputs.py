@@ -247,3 +247,35 @@ put('corpus', 'taxnumber', 'tckn-valid', '10000000146', 'valid')
 put('corpus', 'taxnumber', 'tckn-leading-zero', '01234567840', 'invalid')
 put('corpus', 'taxnumber', 'full-width', '１２３４５６７８９０', 'invalid')
 put('corpus', 'taxnumber', 'too-long', '100000001460', 'invalid')
+
+# --- quotation PDF name: flag byte (0x80: texts in UTF-16LE; the rest is the
+# revision + 1, 0x7f the largest, 0x7e the smallest), number length, number, customer
+def qname(rev, number, customer, utf16=False):
+    enc = (lambda t: t.encode('utf-16-le', 'surrogatepass')) if utf16 else (lambda t: t.encode())
+    n = enc(number)
+    return bytes([(0x80 if utf16 else 0) | rev, len(n)]) + n + enc(customer)
+
+
+put('corpus', 'quotefilename', 'plain', qname(0, '2026-0007', 'ACME İNŞAAT A/Ş'), 'ok: whole')
+put('corpus', 'quotefilename', 'revision', qname(3, '2026/0012', 'Demir: "Çelik" <Ltd>'), 'ok: whole')
+put('corpus', 'quotefilename', 'not-saved', qname(0, '', 'Yılmaz Boru\tve\r\nProfil'), 'ok: whole')
+put('corpus', 'quotefilename', 'long-accents', qname(1, '7', 'e\u0301' * 120), 'ok: cut')
+put('corpus', 'quotefilename', 'long-emoji', qname(2, '8', 'ACME \U0001F529' * 40), 'ok: cut')
+put('corpus', 'quotefilename', 'lone-surrogate',
+    qname(0, '9', 'A\ud83d' + 'Ş' * 150 + '\udd29', utf16=True), 'ok: cut')
+# A long number once made a name of any length: it is cut like the customer's name.
+put('repro', 'quotefilename', 'long-number', qname(3, 'A' + '\ufffd' * 80, 'ACME'), 'ok: no customer')
+put('corpus', 'quotefilename', 'astral-format', qname(0, '\U000E0031', 'ACME\U000E0001 \U0001D173LTD'),
+    'ok: whole')
+put('corpus', 'quotefilename', 'only-dots', qname(0x7f, '...', ' . - '), 'ok: no customer')
+
+# --- Database/Location: the embedded file, host:/path, host/port:/path, host:alias
+put('corpus', 'databaselocation', 'empty', '  ', 'embedded')
+put('corpus', 'databaselocation', 'host-path', 'dukkan:/srv/firebird/VELMORA.FDB', 'ok: dukkan:/srv')
+put('corpus', 'databaselocation', 'host-port-path', ' 192.168.1.10/3051:/data/VELMORA.FDB ',
+    'ok: 192.168.1.10/3051:/data')
+put('corpus', 'databaselocation', 'alias', 'ofis.local:VELMORA', 'ok: ofis.local:VELMORA')
+put('corpus', 'databaselocation', 'windows-path', 'kasa:C:\\Veri\\VELMORA.FDB', 'ok: kasa:C:')
+put('corpus', 'databaselocation', 'leading-zero-port', 'kasa/03050: x.fdb', 'ok: kasa/3050:x.fdb')
+put('corpus', 'databaselocation', 'port-too-big', 'dukkan/70000:/x.fdb', 'refused')
+put('corpus', 'databaselocation', 'drive-letter', 'C:\\Veri\\VELMORA.FDB', 'refused')

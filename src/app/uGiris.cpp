@@ -13,6 +13,7 @@
 #include "data/Settings.h"
 #include "data/uDM.h"
 #include "db/Connection.h"
+
 #include "db/Error.h"
 #include "db/Query.h"
 #include "db/Scopes.h"
@@ -21,6 +22,7 @@
 #include "ui/EditorLook.h"
 #include "ui/LookupCombo.h"
 #include "ui/MessageBox.h"
+#include <QTimer>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -249,11 +251,15 @@ void TfrmGiris::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
-    try {
-        FormShow();
-    } catch (const std::exception &error) {
-        ShowErrorBox(error);
-    }
+    // Connecting waits on the engine; the window maps first and fills its list
+    // right after, so the user sees it at once.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            FormShow();
+        } catch (const std::exception &error) {
+            ShowErrorBox(error);
+        }
+    });
 }
 
 void TfrmGiris::FormShow()

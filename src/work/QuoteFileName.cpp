@@ -50,12 +50,19 @@ QString Utf8Prefix(const QString &Text, qsizetype Bytes)
 
 QString SafeFileNamePart(const QString &Text)
 {
-    QString out;
-    out.reserve(Text.size());
+    QString clean;
+    clean.reserve(Text.size());
     bool blank = false;
-    for (const QChar c : Text) {
-        QChar put = c;
-        switch (c.unicode()) {
+    // By code point: a format character beyond the first plane (a tag, an
+    // invisible joiner of a script) is as unwanted as one within it.
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        char32_t put = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < Text.size() && Text.at(i + 1).isLowSurrogate())
+            put = QChar::surrogateToUcs4(c, Text.at(++i));
+        else if (c.isSurrogate())
+            continue; // a lone half of a surrogate pair is not a character
+        switch (put) {
         case '/':
         case '\\':
         case '|':
@@ -69,31 +76,26 @@ QString SafeFileNamePart(const QString &Text)
         case '>':
             put = u' ';
             break;
-        default:
-            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-                c.category() == QChar::Separator_Line ||
-                c.category() == QChar::Separator_Paragraph || c.isNonCharacter())
+        default: {
+            const QChar::Category category = QChar::category(put);
+            if (category == QChar::Other_Control || category == QChar::Other_Format ||
+                category == QChar::Separator_Line || category == QChar::Separator_Paragraph ||
+                QChar::isNonCharacter(put))
                 put = u' ';
         }
-        if (IsBlank(put)) {
-            blank = !out.isEmpty();
+        }
+        if (put <= 0xffff && IsBlank(QChar(char16_t(put)))) {
+            blank = !clean.isEmpty();
             continue;
         }
         if (blank)
-            out += u' ';
+            clean += u' ';
         blank = false;
-        out += put;
-    }
-    // A lone half of a surrogate pair is not a character.
-    QString clean;
-    clean.reserve(out.size());
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const QChar c = out.at(i);
-        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate()) {
-            clean += c;
-            clean += out.at(++i);
-        } else if (!c.isSurrogate()) {
-            clean += c;
+        if (QChar::requiresSurrogates(put)) {
+            clean += QChar(QChar::highSurrogate(put));
+            clean += QChar(QChar::lowSurrogate(put));
+        } else {
+            clean += QChar(char16_t(put));
         }
     }
     clean = TrimEnds(clean);
@@ -105,13 +107,18 @@ QString SafeFileNamePart(const QString &Text)
 
 QString QuotePdfFileName(const QString &Number, int Revision, const QString &Customer)
 {
-    const QString number = SafeFileNamePart(Number);
-    QString name =
-        number.isEmpty() ? QStringLiteral("Yeni teklif") : QStringLiteral("Teklif ") + number;
-    if (!number.isEmpty() && Revision > 0)
-        name += QStringLiteral("-R%1").arg(Revision);
-    QString customer = SafeFileNamePart(Customer);
     const QString extension = QStringLiteral(".pdf");
+    const QString prefix = QStringLiteral("Teklif ");
+    const QString revision = Revision > 0 ? QStringLiteral("-R%1").arg(Revision) : QString();
+    // A number is short, but it is text the user typed: it gets the same
+    // bound as the customer's name, and the revision stays readable after it.
+    QString number = SafeFileNamePart(Number);
+    if (!number.isEmpty()) {
+        number = TrimEnds(Utf8Prefix(number, MaxQuoteFileNameBytes - Utf8Size(prefix) -
+                                                 Utf8Size(revision) - Utf8Size(extension)));
+    }
+    QString name = number.isEmpty() ? QStringLiteral("Yeni teklif") : prefix + number + revision;
+    QString customer = SafeFileNamePart(Customer);
     const QString separator = QStringLiteral(" - ");
     const qsizetype room =
         MaxQuoteFileNameBytes - Utf8Size(name) - Utf8Size(separator) - Utf8Size(extension);

@@ -176,7 +176,7 @@ public:
     QAction *barFiyatListesiYazdir = nullptr;
     QMenu *mnuFiyatListesiYazdir = nullptr;
     QAction *barBuSekmeyiYazdir = nullptr;    // "Bu Sekme"
-    QAction *barTumSekmeleriYazdir = nullptr; // "Tüm Sekmeler"
+    QAction *barTumSekmeleriYazdir = nullptr; // "Tüm sekmeler"
     QAction *barFiyatListesiDizayn = nullptr;
     QAction *barExcelAktar = nullptr;
     // The rows and headings of the printed list, under the names the template reads.

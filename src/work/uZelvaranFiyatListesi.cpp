@@ -171,7 +171,7 @@ void TfrmZelvaran::buildFiyatListesiMenusu()
     mnuFiyatListesiYazdir->setAccessibleName(QStringLiteral("Fiyat Listesi Yazdır"));
     barBuSekmeyiYazdir = mnuFiyatListesiYazdir->addAction(QStringLiteral("Bu Sekme"));
     barBuSekmeyiYazdir->setObjectName(QStringLiteral("barBuSekmeyiYazdir"));
-    barTumSekmeleriYazdir = mnuFiyatListesiYazdir->addAction(QStringLiteral("Tüm Sekmeler"));
+    barTumSekmeleriYazdir = mnuFiyatListesiYazdir->addAction(QStringLiteral("Tüm sekmeler"));
     barTumSekmeleriYazdir->setObjectName(QStringLiteral("barTumSekmeleriYazdir"));
     barTumSekmeleriYazdir->setToolTip(
         QStringLiteral("Her sekmenin listesi kendi başlıklarıyla, tek belgede"));

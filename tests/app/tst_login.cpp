@@ -174,7 +174,9 @@ std::unique_ptr<TfrmGiris> TestLogin::openLogin(QWidget *owner)
     // Wired as the main window wires its own login.
     if (auto *main = qobject_cast<TfrmMain *>(owner))
         QObject::connect(window.get(), &TfrmGiris::LoggedIn, main, &TfrmMain::FillStatusBar);
-    window->show(); // the first showing connects, seeds and preselects
+    window->show();
+    // Right after it maps, the window connects, seeds and preselects.
+    QCoreApplication::processEvents();
     return window;
 }
 

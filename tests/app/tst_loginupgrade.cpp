@@ -89,7 +89,9 @@ void TestLoginUpgrade::cleanup()
 std::unique_ptr<TfrmGiris> TestLoginUpgrade::openLogin()
 {
     auto window = std::make_unique<TfrmGiris>(nullptr);
-    window->show(); // the first showing connects
+    window->show();
+    // Right after it maps, the window connects.
+    QCoreApplication::processEvents();
     return window;
 }
 

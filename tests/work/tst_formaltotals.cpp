@@ -368,6 +368,15 @@ void TestFormalTotals::fileName_data()
     QTest::newRow("a cut that ends in a blank is trimmed")
         << "" << 0 << QString(181, u'A') + QStringLiteral(" BCD")
         << "Yeni teklif - " + QString(181, u'A') + ".pdf";
+    QTest::newRow("a long number is cut too, the revision kept")
+        << QString(250, u'7') << 2 << QStringLiteral("ACME")
+        << "Teklif " + QString(186, u'7') + "-R2.pdf";
+    QTest::newRow("a long number is cut between two characters")
+        << QString::fromUtf8("\xC5\x9E").repeated(100) << 0 << QStringLiteral("ACME")
+        << "Teklif " + QString::fromUtf8("\xC5\x9E").repeated(94) + ".pdf";
+    QTest::newRow("format characters beyond the first plane")
+        << "" << 0 << QString::fromUcs4(U"ACME\U000E0001LTD \U0001D173\U0001FFFE\U0001D17A")
+        << "Yeni teklif - ACME LTD.pdf";
     QTest::newRow("emoji kept whole")
         << "" << 0 << QString::fromUtf8("ACME \xF0\x9F\x94\xA9")
         << QString::fromUtf8("Yeni teklif - ACME \xF0\x9F\x94\xA9.pdf");
