@@ -12,6 +12,8 @@
 // Sessions also save the quotation and open it again as a copy, priced as
 // the user answers: the stored lines must be the ones the model holds; and
 // run the price tools ("Kg fiyatından hesapla", the bulk change) on a block.
+// A cell saved at least twice takes an old value back from "Fiyat Geçmişi",
+// which must list the session's changes of it, newest first.
 //
 // A failing session prints its seed and the shortest sequence that still
 // fails. VELMORA_RANDOM_SEEDS (comma separated) replaces the seeds drawn
@@ -26,6 +28,7 @@
 
 #include "data/QuoteStore.h"
 #include "work/PriceChange.h"
+#include "work/uFiyatGecmisi.h"
 #include "work/uTeklifKaydet.h"
 #include "work/uTopluFiyat.h"
 
@@ -36,6 +39,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -92,6 +96,10 @@ struct Action
         // it; e: the scope, the rounding and the figure the dialog is given.
         KgPrice,   // "Kg fiyatından hesapla"
         BulkBlock, // the bulk change by a percentage
+        // "Fiyat Geçmişi" on a cell saved at least twice in the session: the
+        // old value of one of its changes back into the tab; a: the cell, b:
+        // the change (per mille).
+        History,
     };
     Kind kind;
     int a = 0;
@@ -104,9 +112,9 @@ struct Action
     QString text() const
     {
         static const char *names[] = {
-            "Click", "Key",       "Navigate",  "MoveColumn", "Sort",     "Edit",      "Type",
-            "Save",  "Cancel",    "AddLine",   "DeleteLine", "NewQuote", "SwitchTab", "Bulk",
-            "Paste", "SaveQuote", "CopyQuote", "KgPrice",    "BulkBlock"};
+            "Click", "Key",       "Navigate",  "MoveColumn", "Sort",      "Edit",      "Type",
+            "Save",  "Cancel",    "AddLine",   "DeleteLine", "NewQuote",  "SwitchTab", "Bulk",
+            "Paste", "SaveQuote", "CopyQuote", "KgPrice",    "BulkBlock", "History"};
         QString t = QString::fromLatin1(names[kind]);
         if (kind == Type || kind == Paste)
             return t + QStringLiteral(" \"%1\"").arg(
@@ -134,7 +142,7 @@ QList<Action> generate(quint32 seed, int length)
         {Action::AddLine, 10},   {Action::DeleteLine, 3}, {Action::NewQuote, 1},
         {Action::SwitchTab, 4},  {Action::Bulk, 2},       {Action::Paste, 4},
         {Action::SaveQuote, 3},  {Action::CopyQuote, 2},  {Action::KgPrice, 2},
-        {Action::BulkBlock, 2},
+        {Action::BulkBlock, 2},  {Action::History, 3},
     };
     int total = 0;
     for (const Entry &e : table)
@@ -227,6 +235,14 @@ struct SavedQuote
     QList<Line> lines;
 };
 
+// The changes a cell's saves recorded in the session, oldest first.
+struct SavedChanges
+{
+    Cell cell;
+    QList<QVariant> olds;
+    QList<QVariant> news;
+};
+
 // A price as the quotation tables keep it, in ten-thousandths.
 TQuoteAmount amount(double value)
 {
@@ -243,7 +259,8 @@ struct Model
     std::optional<Cell> price; // the cell the strip's price comes from
     bool sizeShown = false;    // the strip's size text is not empty
     QList<Line> lines;
-    std::optional<SavedQuote> quote; // the last one saved
+    std::optional<SavedQuote> quote;         // the last one saved
+    std::map<QString, SavedChanges> history; // "table|id|field" -> its saves
 
     const QString &table() const { return lists()[list].table; }
     static double number(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
@@ -372,6 +389,9 @@ public:
         case Action::KgPrice:
         case Action::BulkBlock:
             priceTool(act);
+            break;
+        case Action::History:
+            takeBack(act.a, act.b);
             break;
         }
         QCoreApplication::processEvents();
@@ -521,6 +541,18 @@ private:
             return;
         form->barFiyatKaydet->trigger();
         m.editing = false;
+        for (const auto &[id, prices] : m.working[m.table()]) {
+            for (const auto &[field, value] : prices) {
+                const QVariant &old = m.stored[m.table()][id][field];
+                if (velmora::test::sameValue(old, value))
+                    continue;
+                SavedChanges &c =
+                    m.history[QStringLiteral("%1|%2|%3").arg(m.table()).arg(id).arg(field)];
+                c.cell = Cell{m.table(), id, field};
+                c.olds << old;
+                c.news << value;
+            }
+        }
         m.stored[m.table()] = m.working[m.table()];
         // A line whose cell now stores its price is a stored price.
         for (Line &l : m.lines) {
@@ -735,6 +767,86 @@ private:
                 value = now;
             }
         }
+    }
+
+    // The old value of one of a cell's changes saved in the session, taken
+    // back from "Fiyat Geçmişi": the cell holds it, unsaved, in the edit mode.
+    void takeBack(int cellPm, int changePm)
+    {
+        QList<const SavedChanges *> cells;
+        for (const auto &[key, c] : m.history) {
+            if (c.cell.table == m.table() && c.olds.size() >= 2)
+                cells << &c;
+        }
+        if (cells.isEmpty())
+            return;
+        const SavedChanges &c = *cells[cellPm * int(cells.size()) / 1000];
+        const int column = view()->columnIndexOfField(c.cell.field);
+        if (column < 0 || view()->horizontalHeader()->isSectionHidden(column))
+            return;
+        QModelIndex index;
+        for (int r = 0; r < view()->model()->rowCount() && !index.isValid(); ++r) {
+            if (idAt(r) == c.cell.id)
+                index = view()->model()->index(r, column);
+        }
+        if (!index.isValid())
+            return;
+        view()->scrollTo(index);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {},
+                          view()->visualRect(index).center());
+        chosen(index);
+        // The dialog lists the cell's changes newest first: the session's lead.
+        const int n = int(c.olds.size());
+        const int shown = changePm * n / 1000;
+        const QVariant old = c.olds[n - 1 - shown];
+        const QVariant now = c.news[n - 1 - shown];
+        auto same = [](const QVariant &a, const QVariant &b) {
+            const bool emptyA = !a.isValid() || a.isNull(), emptyB = !b.isValid() || b.isNull();
+            return emptyA == emptyB && (emptyA || amount(a.toDouble()) == amount(b.toDouble()));
+        };
+        bool seen = false, taken = false;
+        {
+            QObject scope; // a refusal before the dialog leaves no timer behind
+            QTimer::singleShot(0, &scope, [&] {
+                auto *d = qobject_cast<TfrmFiyatGecmisi *>(QApplication::activeModalWidget());
+                if (!d)
+                    return;
+                seen = true;
+                if (d->cmbKapsam->currentData().toInt() != TfrmFiyatGecmisi::Hucre) {
+                    m_fault = QStringLiteral("the history does not open on the cell");
+                } else if (d->grdGecmis->rowCount() < n) {
+                    m_fault = QStringLiteral("the history lists %1 changes of the cell, the "
+                                             "session saved %2")
+                                  .arg(d->grdGecmis->rowCount())
+                                  .arg(n);
+                } else {
+                    d->grdGecmis->setCurrentCell(shown, 0);
+                    const TFiyatGecmisiSatiri *s = d->Selected();
+                    if (!s || s->RowId != c.cell.id ||
+                        s->Column.compare(c.cell.field, Qt::CaseInsensitive) != 0 ||
+                        !same(s->Old, old) || !same(s->New, now)) {
+                        m_fault = QStringLiteral("history line %1 is not the change %2 -> %3")
+                                      .arg(shown + 1)
+                                      .arg(old.toString(), now.toString());
+                    } else {
+                        d->btnEskiDegeriAl->click();
+                        taken = true;
+                    }
+                }
+                d->btnKapat->click();
+            });
+            form->barFiyatGecmisi->trigger();
+        }
+        form->activateWindow(); // the dialog gave the focus back
+        if (!QTest::qWaitForWindowActive(form.get()))
+            m_fault = QStringLiteral("the work window is not active after the history");
+        if (!seen && m_fault.isEmpty())
+            m_fault = QStringLiteral("the history's dialog did not come");
+        if (!taken)
+            return;
+        m.working[m.table()][c.cell.id][c.cell.field] =
+            old.isNull() ? QVariant() : QVariant(old.toDouble());
+        m.editing = true;
     }
 
     // Triggers Action and, once its dialog D is up, lets Fill set it and
