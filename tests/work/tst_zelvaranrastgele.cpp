@@ -14,6 +14,8 @@
 // run the price tools ("Kg fiyatından hesapla", the bulk change) on a block.
 // A cell saved at least twice takes an old value back from "Fiyat Geçmişi",
 // which must list the session's changes of it, newest first.
+// On "Diğer Malzeme" a click on a material's name or price puts that
+// material and its own price on the strip, ready for the quotation.
 //
 // A failing session prints its seed and the shortest sequence that still
 // fails. VELMORA_RANDOM_SEEDS (comma separated) replaces the seeds drawn
@@ -66,7 +68,8 @@ const QList<ListTab> &lists()
 {
     static const QList<ListTab> l{{0, QStringLiteral("ZLV_KPROFIL")},
                                   {1, QStringLiteral("ZLV_BKPROFIL")},
-                                  {2, QStringLiteral("ZLV_KBORU")}};
+                                  {2, QStringLiteral("ZLV_KBORU")},
+                                  {5, QStringLiteral("ZLV_DIGERMALZ")}};
     return l;
 }
 
@@ -270,11 +273,13 @@ struct Model
 
 bool isPrice(const QString &field)
 {
-    return field.toUpper().startsWith(QLatin1String("HR_"));
+    return field.toUpper().startsWith(QLatin1String("HR_")) ||
+           field.compare(QLatin1String("FIYATI"), Qt::CaseInsensitive) == 0;
 }
 bool isSize(const QString &field)
 {
-    return field.toUpper().startsWith(QLatin1String("EBAT"));
+    return field.toUpper().startsWith(QLatin1String("EBAT")) ||
+           field.compare(QLatin1String("MALZEMEADI"), Qt::CaseInsensitive) == 0;
 }
 
 // Every row of a list as the database holds it.
@@ -323,6 +328,14 @@ public:
     QString step(const Action &act)
     {
         MessageBoxRecorder boxes; // answers this action's boxes only
+        // The other materials are priced in their own window: on their tab
+        // the sessions only click names and prices and build the quotation.
+        static const std::set<Action::Kind> pricing{
+            Action::Edit,    Action::Type,  Action::Save,     Action::Cancel,
+            Action::Bulk,    Action::Paste, Action::KgPrice,  Action::BulkBlock,
+            Action::History, Action::Key,   Action::Navigate, Action::MoveColumn};
+        if (m.table() == QLatin1String("ZLV_DIGERMALZ") && pricing.count(act.kind))
+            return QString();
         switch (act.kind) {
         case Action::Click:
             click(act.a, act.b);
@@ -433,6 +446,12 @@ private:
         if (!id || !index.isValid())
             return;
         const QString field = view()->column(index.column()).fieldName;
+        // A material's name, or its price, names the material and its price.
+        if (m.table() == QLatin1String("ZLV_DIGERMALZ") && (isPrice(field) || isSize(field))) {
+            m.price = Cell{m.table(), *id, QStringLiteral("FIYATI")};
+            m.sizeShown = true;
+            return;
+        }
         if (isPrice(field)) {
             m.price = Cell{m.table(), *id, field};
             m.sizeShown = true; // the caption at least
@@ -454,7 +473,9 @@ private:
         QList<int> shown;
         for (int v = 0; v < header->count(); ++v) {
             const int logical = header->logicalIndex(v);
-            if (!header->isSectionHidden(logical))
+            const QString field = view()->column(logical).fieldName;
+            if (!header->isSectionHidden(logical) &&
+                (m.table() != QLatin1String("ZLV_DIGERMALZ") || isPrice(field) || isSize(field)))
                 shown << logical;
         }
         const QModelIndex index = model->index(row, shown[colPm * int(shown.size()) / 1000]);
