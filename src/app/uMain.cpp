@@ -500,7 +500,9 @@ void TfrmMain::barMusterilerClick()
 {
     if (!mayRead(this))
         return;
-    if (!ProgramDatabaseHasTable(QString::fromLatin1(CustomerTable))) {
+    // A lost connection is the window's own first-read failure, not a missing table.
+    if (DM->ConFbVelmora->isConnected() &&
+        !ProgramDatabaseHasTable(QString::fromLatin1(CustomerTable))) {
         ui::messageBox(this, SchemaUpgradeHint(QStringLiteral("müşteri tablosu")),
                        QStringLiteral("Müşteriler"), QMessageBox::Warning);
         return;

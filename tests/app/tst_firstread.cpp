@@ -89,6 +89,7 @@ void TestFirstRead::childWindowWithFailedFirstRead_data()
     QTest::newRow("work window") << "barZelvaran";
     QTest::newRow("Teklifler") << "barTeklifler";
     QTest::newRow("users") << "niKullanicilar";
+    QTest::newRow("Müşteriler") << "barMusteriler";
     QTest::newRow("backup") << "niVeritabaniYedekle";
     QTest::newRow("restore") << "niYedektenGeriYukle";
 }
@@ -111,7 +112,8 @@ void TestFirstRead::childWindowWithFailedFirstRead()
              qPrintable(boxes.last().text));
     QVERIFY(!boxes.last().text.contains(QStringLiteral("not open")));
     QVERIFY(m_main->tmmVelmora->subWindowList().isEmpty());
-    QVERIFY(!m_main->ZelvaranForm && !m_main->TekliflerForm && !m_main->UsersForm);
+    QVERIFY(!m_main->ZelvaranForm && !m_main->TekliflerForm && !m_main->UsersForm &&
+            !m_main->MusterilerForm);
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible() || w == m_main.get(), qPrintable(w->objectName()));
     if (backup)
@@ -163,6 +165,8 @@ void TestFirstRead::firstReadRefusedByTheDatabase_data()
                                                            << "ZLV_TEKLIF";
     QTest::newRow("work window, no right on the first list") << "barZelvaran"
                                                              << "ZLV_KPROFIL";
+    QTest::newRow("Müşteriler, no right on the customers") << "barMusteriler"
+                                                           << "ZLV_MUSTERI";
     QTest::newRow("price history, no right on the history") << "history"
                                                             << "ZLV_FIYATGECMISI";
     QTest::newRow("materials tab, no right on the materials") << "materials"
@@ -214,7 +218,7 @@ void TestFirstRead::firstReadRefusedByTheDatabase()
     QVERIFY2(boxes.last().detail.contains(denied), qPrintable(boxes.last().detail));
     for (QWidget *w : QApplication::topLevelWidgets())
         QVERIFY2(!w->isVisible() || w == m_main.get(), qPrintable(w->objectName()));
-    QVERIFY(!m_main->TekliflerForm);
+    QVERIFY(!m_main->TekliflerForm && !m_main->MusterilerForm);
     // A list the work window cannot read is refused; the window stays.
     const bool stays = command == u"history" || command == u"materials";
     QCOMPARE(m_main->tmmVelmora->subWindowList().size(), stays ? 1 : 0);
