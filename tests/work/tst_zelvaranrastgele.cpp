@@ -23,6 +23,7 @@
 #include "tst_zelvaran_fixture.h"
 
 #include "support/MessageBoxRecorder.h"
+#include "support/NoticeRecorder.h"
 #include "ui/GridControl.h"
 #include "ui/GridNavigator.h"
 #include "ui/NumberEdit.h"
@@ -53,6 +54,7 @@
 #include <set>
 
 using velmora::test::MessageBoxRecorder;
+using velmora::test::NoticeRecorder;
 using velmora::test::OpenForm;
 using velmora::test::ZelvaranFixture;
 
@@ -1263,6 +1265,8 @@ struct Failure
 
 Failure run(const QList<Action> &actions)
 {
+    // Notices close on their own timers; those still open go with the session.
+    const NoticeRecorder notices;
     Session s;
     for (int i = 0; i < actions.size(); ++i) {
         const QString why = s.step(actions[i]);
