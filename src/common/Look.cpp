@@ -1,6 +1,7 @@
 #include "common/Look.h"
 
 #include "ui/EditorLook.h"
+#include "ui/GridView.h"
 #include "ui/Skin.h"
 #include "ui/WrapTabWidget.h"
 
@@ -216,4 +217,31 @@ void HighlightActiveTab(const QObject *Control, int Tab, QFont &Font, QColor &Co
     Font.setPointSize(10);
     Color = QColor(0, 0, 255);
     Font.setUnderline(true);
+}
+QFrame *Look::NewActivePassiveSearchPanel(QWidget *Parent, ui::WrapTabBar **Tabs,
+                                          QLineEdit **Search, QLabel **Label)
+{
+    QHBoxLayout *layout = nullptr;
+    QFrame *panel = NewSearchPanel(Parent, &layout);
+    *Tabs = NewFilterTabs(panel, QStringLiteral("tcAktifPasif"), QStringLiteral("Aktif / Pasif"),
+                          {QStringLiteral("Aktif"), QStringLiteral("Pasif")}, 65);
+    layout->addWidget(*Tabs, 0, Qt::AlignBottom);
+    layout->addSpacing(12);
+    *Search = NewGridSearchBox(panel, layout, Label);
+    layout->addStretch(1);
+    panel->setVisible(false);
+    return panel;
+}
+
+void Look::SetUpListView(ui::GridView *View, const QString &Caption, const QString &EmptyText)
+{
+    View->setCaption(Caption);
+    View->setEditingEnabled(false);
+    View->setRowSelect(true);
+    View->setIndicatorVisible(true);
+    View->setFilterButtonsVisible(true);
+    View->setColumnChooserEnabled(true);
+    View->setEmptyText(EmptyText);
+    View->setHeaderStyle(Look::stylRepos().GridHeader.ToGridStyle());
+    View->setSelectionStyle(Look::stylRepos().GridSelection.ToGridStyle());
 }

@@ -89,8 +89,9 @@ class QLineEdit;
 class QWidget;
 
 namespace ui {
+class GridView;
 class WrapTabBar;
-}
+} // namespace ui
 
 namespace Look {
 
@@ -113,6 +114,13 @@ ui::WrapTabBar *NewFilterTabs(QWidget *Parent, const QString &Name, const QStrin
 // The "Kayıt Ara" box (txtGridBul, 160 pixels) with its caption (lblGridBul),
 // added to Layout.
 QLineEdit *NewGridSearchBox(QWidget *Parent, QHBoxLayout *Layout, QLabel **Label);
+// A hidden search panel with the "Aktif" / "Pasif" tabs (tcAktifPasif) and
+// the "Kayıt Ara" box, as the user and customer lists show it.
+QFrame *NewActivePassiveSearchPanel(QWidget *Parent, ui::WrapTabBar **Tabs, QLineEdit **Search,
+                                    QLabel **Label);
+// A list window's read-only grid: whole rows, the indicator, filters and the
+// column chooser, in the shared header and selection styles.
+void SetUpListView(ui::GridView *View, const QString &Caption, const QString &EmptyText);
 
 } // namespace Look
 

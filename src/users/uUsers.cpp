@@ -121,16 +121,7 @@ void TfrmUsers::buildToolBar()
 
 void TfrmUsers::buildSearchPanel()
 {
-    QHBoxLayout *layout = nullptr;
-    gbBulPanel = Look::NewSearchPanel(this, &layout);
-    tcAktifPasif = Look::NewFilterTabs(gbBulPanel, QStringLiteral("tcAktifPasif"),
-                                       QStringLiteral("Aktif / Pasif"),
-                                       {QStringLiteral("Aktif"), QStringLiteral("Pasif")}, 65);
-    layout->addWidget(tcAktifPasif, 0, Qt::AlignBottom);
-    layout->addSpacing(12);
-    txtGridBul = Look::NewGridSearchBox(gbBulPanel, layout, &lblGridBul);
-    layout->addStretch(1);
-    gbBulPanel->setVisible(false);
+    gbBulPanel = Look::NewActivePassiveSearchPanel(this, &tcAktifPasif, &txtGridBul, &lblGridBul);
 }
 
 void TfrmUsers::buildGrid()
@@ -140,15 +131,7 @@ void TfrmUsers::buildGrid()
     grUsersDBTableView1 = grUsers->view();
     grUsersDBTableView1->setObjectName(QStringLiteral("grUsersDBTableView1"));
     ui::GridView *view = grUsersDBTableView1;
-    view->setCaption(QStringLiteral("Kullanıcı Listesi"));
-    view->setEditingEnabled(false);
-    view->setRowSelect(true);
-    view->setIndicatorVisible(true);
-    view->setFilterButtonsVisible(true);
-    view->setColumnChooserEnabled(true);
-    view->setEmptyText(QStringLiteral(" "));
-    view->setHeaderStyle(Look::stylRepos().GridHeader.ToGridStyle());
-    view->setSelectionStyle(Look::stylRepos().GridSelection.ToGridStyle());
+    Look::SetUpListView(view, QStringLiteral("Kullanıcı Listesi"), QStringLiteral(" "));
 
     grUsers->setFooterVisible(false);
     grUsers->setNavigatorVisible(true);

@@ -110,16 +110,7 @@ void TfrmMusteriler::buildToolBar()
 
 void TfrmMusteriler::buildSearchPanel()
 {
-    QHBoxLayout *layout = nullptr;
-    gbBulPanel = Look::NewSearchPanel(this, &layout);
-    tcAktifPasif = Look::NewFilterTabs(gbBulPanel, QStringLiteral("tcAktifPasif"),
-                                       QStringLiteral("Aktif / Pasif"),
-                                       {QStringLiteral("Aktif"), QStringLiteral("Pasif")}, 65);
-    layout->addWidget(tcAktifPasif, 0, Qt::AlignBottom);
-    layout->addSpacing(12);
-    txtGridBul = Look::NewGridSearchBox(gbBulPanel, layout, &lblGridBul);
-    layout->addStretch(1);
-    gbBulPanel->setVisible(false);
+    gbBulPanel = Look::NewActivePassiveSearchPanel(this, &tcAktifPasif, &txtGridBul, &lblGridBul);
 }
 
 void TfrmMusteriler::buildGrid()
@@ -129,15 +120,7 @@ void TfrmMusteriler::buildGrid()
     grMusterilerDBTableView1 = grMusteriler->view();
     grMusterilerDBTableView1->setObjectName(QStringLiteral("grMusterilerDBTableView1"));
     ui::GridView *view = grMusterilerDBTableView1;
-    view->setCaption(QStringLiteral("Müşteriler"));
-    view->setEditingEnabled(false);
-    view->setRowSelect(true);
-    view->setIndicatorVisible(true);
-    view->setFilterButtonsVisible(true);
-    view->setColumnChooserEnabled(true);
-    view->setEmptyText(QStringLiteral(" "));
-    view->setHeaderStyle(Look::stylRepos().GridHeader.ToGridStyle());
-    view->setSelectionStyle(Look::stylRepos().GridSelection.ToGridStyle());
+    Look::SetUpListView(view, QStringLiteral("Müşteriler"), QStringLiteral(" "));
 
     grMusteriler->setFooterVisible(false);
     grMusteriler->setNavigatorVisible(true);

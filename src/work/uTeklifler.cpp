@@ -245,15 +245,7 @@ void TfrmTeklifler::buildGrid()
     grTekliflerDBTableView1->setObjectName(QStringLiteral("grTekliflerDBTableView1"));
     grTekliflerDBTableView1->setAccessibleName(QStringLiteral("Kayıtlı teklifler"));
     ui::GridView *view = grTekliflerDBTableView1;
-    view->setCaption(QStringLiteral("Teklifler"));
-    view->setEditingEnabled(false);
-    view->setRowSelect(true);
-    view->setIndicatorVisible(true);
-    view->setFilterButtonsVisible(true);
-    view->setColumnChooserEnabled(true);
-    view->setEmptyText(QStringLiteral("Kayıtlı teklif yok."));
-    view->setHeaderStyle(Look::stylRepos().GridHeader.ToGridStyle());
-    view->setSelectionStyle(Look::stylRepos().GridSelection.ToGridStyle());
+    Look::SetUpListView(view, QStringLiteral("Teklifler"), QStringLiteral("Kayıtlı teklif yok."));
 
     // Expired quotations grey, earlier revisions in italics.
     auto style = [this](const ui::GridColumn &, int row) {
